@@ -1,0 +1,19 @@
+#pragma once
+// The program-wide tables, slots and run settings. They live as long as the form,
+// start zeroed or empty, and are not cleared between runs.
+#include <cstdint>
+
+#include "members/member_table.h"
+#include "messages/board_tables.h"
+#include "platform/ansi_string.h"
+#include "source/source_data.h"
+
+struct ProgramState {
+  SourceData Source;     // SrcFile, IdsFile, CurMember, IdsExtra
+  MemberTable Members;   // UserTable, MemberCount
+  BoardTables Boards;    // MesBoards, FileBoards
+  AnsiString MesDir;
+  AnsiString FileDir;
+  AnsiString FBoardsPath;
+  int32_t LogLineCount = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// Code page 932 (Shift_JIS): conversion to and from UTF-8 at the program's edges, and
+// the lead-byte rule that decides where a double-byte character starts.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "platform/ansi_string.h"
+
+namespace platform {
+
+// The program's own texts are written in UTF-8 in the source; Ansi() turns one into
+// code page 932 bytes. A text that the code page cannot hold is a programming error
+// and raises std::logic_error.
+AnsiString Ansi(std::string_view utf8);
+
+// UTF-8 to code page 932; nullopt when some character has no code page 932 form.
+std::optional<AnsiString> Utf8ToCp932(std::string_view utf8);
+
+// Code page 932 to UTF-8. A byte that does not decode is kept as that raw byte, so
+// nothing is lost (the result is then not valid UTF-8).
+std::string Cp932ToUtf8(std::string_view cp932);
+
+// As Cp932ToUtf8, but a byte that does not decode becomes U+FFFD: for display.
+std::string Cp932ToDisplayUtf8(std::string_view cp932);
+
+// Lead range of code page 932: 81-9F and E0-FC.
+inline bool InLeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// Whether byte i (0-based) of s is the first byte of a double-byte character: the
+// count of lead-range bytes standing directly before it decides. An odd count makes it
+// a second byte; an even count makes it a first byte when it is in the lead range.
+bool IsLeadByteAt(std::string_view s, size_t i);
+
+// Whether byte i of s is a character of its own (not the second byte of a double-byte
+// character).
+inline bool IsSingleCharAt(std::string_view s, size_t i) {
+  size_t run = 0;
+  while (run < i && InLeadRange(static_cast<uint8_t>(s[i - run - 1]))) ++run;
+  return run % 2 == 0 && !InLeadRange(static_cast<uint8_t>(s[i]));
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+// Number texts.
+#include <cstdint>
+
+#include "platform/ansi_string.h"
+
+namespace platform {
+
+// An optional "+" or "-", then decimal digits, within 32 bits; nothing else. Any other
+// text raises ConvertError "'<text>' は数値ではありません".
+int32_t StrToInt(const AnsiString& text);
+
+AnsiString IntToStr(int64_t value);
+
+// printf's "%.Nd": at least `digits` digits, zero-padded.
+AnsiString ZeroPad(int64_t value, int digits);
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+#include "platform/datetime.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+
+namespace platform {
+namespace {
+
+constexpr int64_t kMsPerDay = 86'400'000;
+// Days from 0001-01-01 to 1899-12-30 in the proleptic Gregorian calendar.
+constexpr int64_t kDaysTo18991230 = 693'594;
+
+bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
+int DaysInMonth(int y, int m) {
+  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && IsLeapYear(y) ? 29 : kDays[m - 1];
+}
+
+// Days since 0001-01-01 (day 0) of a valid date.
+int64_t DaysFromCivil(int y, int m, int d) {
+  int64_t days = d - 1;
+  for (int i = 1; i < m; ++i) days += DaysInMonth(y, i);
+  const int64_t py = y - 1;
+  return days + py * 365 + py / 4 - py / 100 + py / 400;
+}
+
+void CivilFromDays(int64_t n, int* y, int* m, int* d) {
+  // n: days since 0001-01-01. 400-year cycles of 146097 days.
+  int64_t year = 1 + 400 * (n / 146097);
+  n %= 146097;
+  int64_t c = n / 36524;
+  if (c == 4) c = 3;
+  year += 100 * c;
+  n -= c * 36524;
+  year += 4 * (n / 1461);
+  n %= 1461;
+  int64_t k = n / 365;
+  if (k == 4) k = 3;
+  year += k;
+  n -= k * 365;
+  int month = 1;
+  while (n >= DaysInMonth(static_cast<int>(year), month)) n -= DaysInMonth(static_cast<int>(year), month++);
+  *y = static_cast<int>(year);
+  *m = month;
+  *d = static_cast<int>(n) + 1;
+}
+
+const TDateTime* g_fixed_now = nullptr;
+TDateTime g_fixed_now_value = 0;
+
+[[noreturn]] void ThrowNotADate(const AnsiString& text) {
+  static const AnsiString kTail = Ansi("' は日付または時刻ではありません");
+  throw ConvertError("'" + text + kTail);
+}
+
+// One number of a date or time text: its value (saturated) and its count of digits.
+struct Number {
+  int64_t value = 0;
+  int digits = 0;
+};
+
+// Parses numbers separated by `sep` over [begin, end); nullopt when the text is not
+// exactly such a list.
+std::optional<std::vector<Number>> SplitNumbers(const AnsiString& s, size_t begin, size_t end, char sep) {
+  std::vector<Number> out;
+  size_t i = begin;
+  while (true) {
+    Number n;
+    while (i < end && s[i] >= '0' && s[i] <= '9') {
+      if (n.value < 100000) n.value = n.value * 10 + (s[i] - '0');
+      ++n.digits;
+      ++i;
+    }
+    if (n.digits == 0) return std::nullopt;
+    out.push_back(n);
+    if (i == end) return out;
+    if (s[i] != sep) return std::nullopt;
+    ++i;
+  }
+}
+
+int WindowYear(int64_t two_digits, int current_year) {
+  int y = current_year - 50;
+  y += static_cast<int>(((two_digits - y) % 100 + 100) % 100);
+  return y;
+}
+
+}  // namespace
+
+bool TryEncodeDate(int year, int month, int day, TDateTime* out) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return false;
+  *out = static_cast<double>(DaysFromCivil(year, month, day) - kDaysTo18991230);
+  return true;
+}
+
+bool TryEncodeTime(int hour, int minute, int second, int millisecond, TDateTime* out) {
+  if (hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
+      millisecond > 999)
+    return false;
+  *out = static_cast<double>(((hour * 60 + minute) * 60 + second) * int64_t{1000} + millisecond) / kMsPerDay;
+  return true;
+}
+
+TDateTime ComposeDateTime(TDateTime date, TDateTime time) { return date < 0 ? date - time : date + time; }
+
+CivilDateTime DecodeDateTime(TDateTime value) {
+  CivilDateTime c;
+  // Whole milliseconds, rounded, with the time of day taken from the magnitude of the
+  // fraction.
+  double whole = std::trunc(value);
+  int64_t ms = std::llround(std::fabs(value - whole) * kMsPerDay);
+  if (ms >= kMsPerDay) {
+    ms -= kMsPerDay;
+    whole += value < 0 ? -1 : 1;
+  }
+  CivilFromDays(static_cast<int64_t>(whole) + kDaysTo18991230, &c.year, &c.month, &c.day);
+  c.hour = static_cast<int>(ms / 3'600'000);
+  c.minute = static_cast<int>(ms / 60'000 % 60);
+  c.second = static_cast<int>(ms / 1000 % 60);
+  c.millisecond = static_cast<int>(ms % 1000);
+  return c;
+}
+
+TDateTime StrToDateTime(const AnsiString& text) {
+  size_t begin = 0, end = text.size();
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  if (begin == end) ThrowNotADate(text);
+
+  // Date part: up to the first blank, when it holds a "/".
+  size_t blank = text.find(' ', begin);
+  if (blank == AnsiString::npos || blank > end) blank = end;
+  size_t time_begin = begin;
+  std::optional<TDateTime> date;
+  if (text.substr(begin, blank - begin).find('/') != AnsiString::npos) {
+    auto parts = SplitNumbers(text, begin, blank, '/');
+    if (!parts || parts->size() < 2 || parts->size() > 3) ThrowNotADate(text);
+    const int current_year = DecodeDateTime(Now()).year;
+    int64_t year = current_year, month, day;
+    if (parts->size() == 3) {
+      const Number& y = (*parts)[0];
+      year = y.digits <= 2 ? WindowYear(y.value, current_year) : y.value;
+      month = (*parts)[1].value;
+      day = (*parts)[2].value;
+    } else {
+      month = (*parts)[0].value;
+      day = (*parts)[1].value;
+    }
+    TDateTime d;
+    if (year > 9999 || month > 12 || day > 31 ||
+        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), &d))
+      ThrowNotADate(text);
+    date = d;
+    time_begin = blank;
+    while (time_begin < end && text[time_begin] == ' ') ++time_begin;
+    if (time_begin == end) return d;
+  }
+
+  auto t = SplitNumbers(text, time_begin, end, ':');
+  if (!t || t->size() < 2 || t->size() > 3) ThrowNotADate(text);
+  const int64_t h = (*t)[0].value, m = (*t)[1].value, s = t->size() == 3 ? (*t)[2].value : 0;
+  TDateTime time;
+  if (h > 23 || m > 59 || s > 59 ||
+      !TryEncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), 0, &time))
+    ThrowNotADate(text);
+  return date ? ComposeDateTime(*date, time) : time;
+}
+
+AnsiString DateTimeToStr(TDateTime value) {
+  const CivilDateTime c = DecodeDateTime(value);
+  char buf[48];
+  if (c.hour == 0 && c.minute == 0 && c.second == 0 && c.millisecond == 0)
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.year, c.month, c.day);
+  else
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
+  return buf;
+}
+
+TDateTime FileDateToDateTime(int32_t dos) {
+  const uint32_t v = static_cast<uint32_t>(dos);
+  const uint32_t date = v >> 16, time = v & 0xFFFF;
+  TDateTime d, t;
+  if (!TryEncodeDate(static_cast<int>((date >> 9) + 1980), static_cast<int>((date >> 5) & 15),
+                     static_cast<int>(date & 31), &d)) {
+    static const AnsiString kMessage = Ansi("日付に変換できない値が渡されました");
+    throw ConvertError(kMessage);
+  }
+  if (!TryEncodeTime(static_cast<int>(time >> 11), static_cast<int>((time >> 5) & 63),
+                     static_cast<int>((time & 31) * 2), 0, &t)) {
+    static const AnsiString kMessage = Ansi("時刻に変換できない値が渡されました");
+    throw ConvertError(kMessage);
+  }
+  return ComposeDateTime(d, t);
+}
+
+void SetNowForTesting(const TDateTime* fixed) {
+  if (fixed) g_fixed_now_value = *fixed;
+  g_fixed_now = fixed ? &g_fixed_now_value : nullptr;
+}
+
+TDateTime SystemNow();  // posix/clock_posix.cc
+
+TDateTime Now() { return g_fixed_now ? *g_fixed_now : SystemNow(); }
+
+}  // namespace platform

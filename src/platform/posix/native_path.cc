@@ -1,0 +1,144 @@
+#include "platform/posix/native_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/codepage.h"
+
+namespace platform::posix {
+namespace {
+
+std::string Fold(std::string s) {
+  for (char& c : s)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return s;
+}
+
+struct FolderEntry {
+  timespec mtime{};
+  ino_t ino = 0;
+  std::unordered_map<std::string, std::vector<std::string>> by_folded;
+};
+
+std::unordered_map<std::string, FolderEntry>& Cache() {
+  static std::unordered_map<std::string, FolderEntry> cache;
+  return cache;
+}
+
+bool SameStamp(const FolderEntry& e, const struct stat& st) {
+  return e.ino == st.st_ino && e.mtime.tv_sec == st.st_mtim.tv_sec && e.mtime.tv_nsec == st.st_mtim.tv_nsec;
+}
+
+// What `folder` holds, read anew when the folder changed; nullptr when it is no folder.
+const FolderEntry* Folder(const std::string& folder) {
+  struct stat st;
+  const std::string key = folder.empty() ? "." : folder;
+  if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    Cache().erase(key);
+    return nullptr;
+  }
+  auto it = Cache().find(key);
+  if (it != Cache().end() && SameStamp(it->second, st)) return &it->second;
+  FolderEntry entry;
+  entry.mtime = st.st_mtim;
+  entry.ino = st.st_ino;
+  if (DIR* d = opendir(key.c_str())) {
+    while (dirent* de = readdir(d)) {
+      std::string name = de->d_name;
+      if (name == "." || name == "..") continue;
+      entry.by_folded[Fold(name)].push_back(std::move(name));
+    }
+    closedir(d);
+  }
+  return &(Cache()[key] = std::move(entry));
+}
+
+void SplitLast(const std::string& native, std::string* folder, std::string* name) {
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos) {
+    folder->clear();
+    *name = native;
+  } else {
+    *folder = slash == 0 ? "/" : native.substr(0, slash);
+    *name = native.substr(slash + 1);
+  }
+}
+
+void Touch(std::string native, bool created) {
+  while (native.size() > 1 && native.back() == '/') native.pop_back();
+  std::string folder, name;
+  SplitLast(native, &folder, &name);
+  const std::string key = folder.empty() ? "." : folder;
+  auto it = Cache().find(key);
+  if (it == Cache().end()) return;
+  struct stat st;
+  if (stat(key.c_str(), &st) != 0) {
+    Cache().erase(it);
+    return;
+  }
+  auto& names = it->second.by_folded[Fold(name)];
+  std::erase(names, name);
+  if (created) names.push_back(name);
+  it->second.mtime = st.st_mtim;
+  it->second.ino = st.st_ino;
+}
+
+}  // namespace
+
+std::string ToNative(const AnsiString& path) {
+  std::string decoded = Cp932ToUtf8(path);
+  for (char& c : decoded)
+    if (c == '\\') c = '/';
+  return decoded;
+}
+
+std::string ResolveCaseless(const std::string& native, bool* exists) {
+  std::string out;
+  size_t pos = 0;
+  if (!native.empty() && native[0] == '/') {
+    out = "/";
+    pos = 1;
+  }
+  bool found = true;
+  bool last_found = true;
+  while (pos <= native.size()) {
+    size_t next = native.find('/', pos);
+    if (next == std::string::npos) next = native.size();
+    const std::string name = native.substr(pos, next - pos);
+    const bool last = next == native.size();
+    pos = next + 1;
+    if (name.empty() && !last) continue;  // a doubled separator
+    std::string chosen = name;
+    if (found && !name.empty() && name != "." && name != "..") {
+      const std::string folder = out.empty() ? "" : (out.size() > 1 && out.back() == '/' ? out.substr(0, out.size() - 1) : out);
+      const FolderEntry* f = Folder(folder);
+      const std::vector<std::string>* names = nullptr;
+      if (f) {
+        auto it = f->by_folded.find(Fold(name));
+        if (it != f->by_folded.end() && !it->second.empty()) names = &it->second;
+      }
+      if (!names) {
+        found = false;
+      } else {
+        bool exact = false;
+        for (const auto& n : *names) exact |= n == name;
+        if (!exact) chosen = names->front();
+      }
+    }
+    last_found = found;
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += chosen;
+    if (last) break;
+  }
+  if (!native.empty() && native.back() == '/' && (out.empty() || out.back() != '/')) out += '/';
+  *exists = last_found;
+  return out;
+}
+
+void NoteCreated(const std::string& native) { Touch(native, true); }
+void NoteRemoved(const std::string& native) { Touch(native, false); }
+
+}  // namespace platform::posix

@@ -1,0 +1,26 @@
+#pragma once
+// How a program path meets the POSIX file system. The path is decoded from code page
+// 932 as a whole (so the 5C that ends a double-byte character never separates), then
+// split at "\" and "/"; names are written in UTF-8, a byte that does not decode kept
+// raw. Existing names are found without regard to ASCII letter case, the exact name
+// preferred, through a cache of what each folder holds; the cache is checked against
+// the folder's change time and kept true as the program itself creates and deletes.
+#include <string>
+
+#include "platform/ansi_string.h"
+
+namespace platform::posix {
+
+// The path with "/" between names, each name in UTF-8.
+std::string ToNative(const AnsiString& path);
+
+// Resolves each existing name of `native` without regard to case. Sets *exists to
+// whether the last name exists (in some case). Names past the first missing one stay
+// as given.
+std::string ResolveCaseless(const std::string& native, bool* exists);
+
+// Keep the folder cache true after the program created or removed `native`.
+void NoteCreated(const std::string& native);
+void NoteRemoved(const std::string& native);
+
+}  // namespace platform::posix

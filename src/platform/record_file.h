@@ -1,0 +1,56 @@
+#pragma once
+// Files of fixed-size records, as the host programs use them: sizes, positions and
+// counts are in records of the size given at opening. Every failure raises
+// InOutError naming the path and the reason, except TryOpenExisting, which reports it.
+// Paths are code page 932 texts with "\" or "/" between names (see file_services.h).
+#include <cstdint>
+
+#include "platform/ansi_string.h"
+
+namespace platform {
+
+class RecordFile {
+ public:
+  RecordFile() = default;
+  ~RecordFile();  // closes without raising
+  RecordFile(const RecordFile&) = delete;
+  RecordFile& operator=(const RecordFile&) = delete;
+
+  // Opens an existing file for reading and writing; other programs may read and write
+  // it too. A file whose write bits are all clear is read-only and refuses, as the
+  // Windows attribute does. Returns false (and stays closed) where OpenExisting raises.
+  bool TryOpenExisting(const AnsiString& path, int record_size);
+  void OpenExisting(const AnsiString& path, int record_size);
+  // Creates the file, or truncates an existing one, for reading and writing.
+  void Create(const AnsiString& path, int record_size);
+
+  bool IsOpen() const { return fd_ >= 0; }
+  const AnsiString& Path() const { return path_; }
+  int RecordSize() const { return record_size_; }
+
+  // Whole records in the file; a partial tail does not count.
+  int64_t Size() const;
+  int64_t SizeInBytes() const;
+  // Moves to record n (n may lie past the end; n < 0 raises).
+  void Seek(int64_t record);
+  // Reads or writes `count` records at the position and advances it; a short
+  // transfer raises.
+  void Read(void* buffer, int64_t count);
+  void Write(const void* buffer, int64_t count);
+  // Reads up to `length` bytes at byte offset `offset` without moving the position;
+  // returns the bytes read (fewer only at the end of the file).
+  int64_t ReadAtMost(int64_t offset, void* buffer, int64_t length);
+  // Closes; a failure raises. Closing a closed file does nothing.
+  void Close();
+
+ private:
+  void Attach(int fd, const AnsiString& path, int record_size);
+
+  int fd_ = -1;
+  int record_size_ = 1;
+  int64_t position_ = 0;  // bytes
+  int64_t size_ = 0;      // bytes, kept current by this handle's own writes
+  AnsiString path_;
+};
+
+}  // namespace platform

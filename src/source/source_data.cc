@@ -1,0 +1,46 @@
+#include "source/source_data.h"
+
+#include "platform/codepage.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+#include "source/ids_record.h"
+
+using platform::CutBytes;
+
+bool SourceData::LoadMember(int32_t index) {
+  if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS")) return false;
+  const int64_t record_size = ids::kBaseSize + IdsExtra;
+  const int64_t start = int64_t{index} * record_size;
+  if (IdsFile.SizeInBytes() <= start) {
+    IdsFile.Close();
+    return false;
+  }
+  if (index < 0) {
+    CurMember.ID = "GUEST";
+    CurMember.Handle.clear();
+    IdsFile.Close();
+    return true;
+  }
+  // Offsets are 32-bit, as the readers take them.
+  const int32_t s = static_cast<int32_t>(start);
+  const int32_t x = IdsExtra;
+  TCurMember& m = CurMember;
+  m.ID = CutBytes(IdsReadStr(s + ids::kId), 8);
+  m.Handle = CutBytes(IdsReadStr(s + ids::kHandle + x), 14);
+  m.Password = CutBytes(IdsReadStr(s + ids::kPassword), 14);
+  m.Level = IdsReadInt(s + ids::kLevel, 1);
+  m.OtherText = CutBytes(IdsReadStr(s + ids::kOtherText), 14);
+  m.Memo = CutBytes(IdsReadStr(s + ids::kMemo), 26);
+  m.Phone = CutBytes(IdsReadStr(s + ids::kPhone + x), 14);
+  m.Address = CutBytes(IdsReadStr(s + ids::kAddress + x), 65);
+  m.Hobby = CutBytes(IdsReadStr(s + ids::kHobby + x), 80);
+  m.SignOn = platform::StrToDateTime(IdsReadStr(s + ids::kSignOn + x) + " 00:00:00");
+  m.Birthday = CutBytes("??" + IdsReadStr(s + ids::kBirthday + x), 6);
+  m.LastLogin = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastLogin, 4));
+  m.LastNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastNews, 4));
+  m.LastFileNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastFileNews, 4));
+  for (int k = 0; k < 100; ++k) m.Flags[k] = (IdsReadInt(s + ids::kFlags + k / 8, 1) >> (k % 8)) & 1;
+  m.TelegramBell = IdsReadInt(s + ids::kTelegramBell + x, 1) == 1 ? 1 : 0;
+  IdsFile.Close();
+  return true;
+}

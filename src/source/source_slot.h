@@ -1,0 +1,40 @@
+#pragma once
+// A source file slot: one existing file at a time, opened for reading and writing (so a
+// read-only or locked file cannot be opened) with a record size of one byte, read at
+// absolute byte offsets. Reads are served from a window of the file read with one
+// positioned read, so a record's fields cost one system call, not one each.
+#include <cstdint>
+#include <vector>
+
+#include "platform/ansi_string.h"
+#include "platform/record_file.h"
+
+class SourceSlot {
+ public:
+  // Opens an existing file; false when it cannot be opened (nothing is raised).
+  bool TryOpen(const AnsiString& path);
+  // Closes the slot; a failure raises the input/output error.
+  void Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+  const AnsiString& Path() const { return file_.Path(); }
+  int64_t SizeInBytes() const { return file_.SizeInBytes(); }
+
+  // Up to `width` (1, 2 or 4) bytes at `offset`, little-endian, into the low bytes of a
+  // zeroed 32-bit result: bytes past the end of the file stay 0. A negative offset or a
+  // closed slot raises the input/output error.
+  int32_t ReadInt(int32_t offset, int width);
+  // The length byte at `offset`, then that many bytes, NUL bytes for what lies past the
+  // end of the file. Returned at the stored length, byte for byte.
+  AnsiString ReadStr(int32_t offset);
+
+ private:
+  // Copies `length` bytes at `offset` into out, zeros past the end of the file.
+  void Fetch(int64_t offset, uint8_t* out, int length);
+
+  platform::RecordFile file_;
+  std::vector<uint8_t> window_;
+  int64_t window_start_ = 0;
+  int64_t window_length_ = 0;  // bytes of the file held in window_
+  bool window_at_end_ = false;  // the window reaches the end of the file
+  bool window_valid_ = false;
+};

@@ -1,0 +1,62 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/short_string.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+
+TEST(Codepage, ProgramTextsHaveTheirCodePageBytes) {
+  const struct { const char* utf8; const char* hex; } kCases[] = {
+      {"一言", "88 EA 8C BE"},
+      {"ﾌｫﾙﾀﾞ", "CC AB D9 C0 DE"},  // half-width katakana are single bytes
+      {"ソ", "83 5C"},
+      {"趣味　=", "8E EF 96 A1 81 40 3D"},
+      {"\\~", "5C 7E"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.utf8);
+    EXPECT_EQ(Hex(Ansi(c.utf8)), c.hex);
+    EXPECT_EQ(Cp932ToUtf8(Ansi(c.utf8)), c.utf8);
+  }
+}
+
+TEST(Codepage, UndecodableBytesSurviveTheRoundTrip) {
+  const std::string raw = "A\x85\x40Z\xFF";
+  EXPECT_EQ(Cp932ToUtf8(raw).find("A"), 0u);
+  EXPECT_NE(Cp932ToUtf8(raw).find('\x85'), std::string::npos);
+  EXPECT_EQ(Cp932ToDisplayUtf8("\xFF"), "\xEF\xBF\xBD");
+  EXPECT_FALSE(Utf8ToCp932("\xF0\x9F\x98\x80").has_value());  // an emoji has no code page 932 form
+}
+
+TEST(Codepage, LeadByteRuleCountsTheRunBefore) {
+  // Bytes: 83 5C 41 83 83 83 5C
+  const std::string s = "\x83\x5C" "A" "\x83\x83\x83\x5C";
+  const struct { size_t i; bool lead; bool single; } kCases[] = {
+      {0, true, false},   // first byte in the lead range
+      {1, false, false},  // 5C after one lead byte: second byte
+      {2, false, true},   // A after a second byte... run before it is 5C: even (0)
+      {3, true, false},   // 83 after 'A': run 0
+      {4, false, false},  // 83 after one lead-range byte: second byte
+      {5, true, false},   // run of 2: first byte again
+      {6, false, false},  // 5C after a run of 3: second byte
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.i);
+    EXPECT_EQ(IsLeadByteAt(s, c.i), c.lead);
+    EXPECT_EQ(IsSingleCharAt(s, c.i), c.single);
+  }
+  EXPECT_FALSE(IsLeadByteAt(std::string("\0\x83", 2), 0));  // a NUL is a single-byte character
+  EXPECT_TRUE(IsLeadByteAt(std::string("\0\x83", 2), 1));
+}
+
+TEST(ShortString, WritesLengthTextAndZeroTail) {
+  uint8_t field[6];
+  std::memset(field, 0xEE, sizeof field);
+  PutShortString(field, 5, "abcdefg");
+  EXPECT_EQ(Hex(std::string_view(reinterpret_cast<char*>(field), 6)), "05 61 62 63 64 65");
+  PutShortString(field, 5, "ab");
+  EXPECT_EQ(Hex(std::string_view(reinterpret_cast<char*>(field), 6)), "02 61 62 00 00 00");
+  EXPECT_EQ(GetShortString(field, 5), "ab");
+}
