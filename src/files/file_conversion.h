@@ -1,0 +1,13 @@
+#pragma once
+// FConv: one file board's list, Filesnn.BBS in the file source folder, entry by entry
+// into the board's FILES.IDX with its files copied.
+#include "messages/board_tables.h"
+#include "source/source_data.h"
+#include "ui/host.h"
+
+void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, ui::Host& host, int board,
+           const AnsiString& folder);
+
+// Inserts a blank before byte `position` (from 1); where the byte after it starts a
+// double-byte character, the byte before it becomes two blanks instead.
+AnsiString InsertSpaceAt(const AnsiString& text, int position);

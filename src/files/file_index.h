@@ -1,0 +1,25 @@
+#pragma once
+// FileBoardWrite: stores one file entry in the board's FILES.IDX under file_dir, copies
+// its uploaded file and long description from the source folder, and makes it the
+// board's newest entry.
+#include <cstdint>
+
+#include "messages/board_tables.h"
+#include "platform/ansi_string.h"
+#include "platform/datetime.h"
+#include "ui/host.h"
+
+struct TFileInfo {
+  int32_t Number = 0;       // position in the source list (from 1)
+  AnsiString ID;            // string[8]
+  platform::TDateTime Date = 0;
+  AnsiString Description;   // string[60]
+  AnsiString FileName;      // string[12]; "!" marks a deleted entry
+  int32_t Size = 0;
+  AnsiString DescPath;      // the long description on the source side; may be empty
+  int32_t Downloads = 0;
+};
+
+// Returns the entry number given to the entry.
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
+                       ui::Host& host, int board, TFileInfo entry);
