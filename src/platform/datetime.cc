@@ -13,7 +13,7 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86'400'000;
 // Days from 0001-01-01 to 1899-12-30 in the proleptic Gregorian calendar.
-constexpr int64_t kDaysTo18991230 = 693'594;
+constexpr int64_t kDaysTo18991230 = 693'593;
 
 bool IsLeapYear(int y) { return y % 4 == 0 && (y % 100 != 0 || y % 400 == 0); }
 int DaysInMonth(int y, int m) {

@@ -65,13 +65,20 @@ void RecordFile::OpenExisting(const AnsiString& path, int record_size) {
 }
 
 void RecordFile::Create(const AnsiString& path, int record_size) {
-  const int fd = OpenCaseless(posix::ToNative(path), O_RDWR | O_CREAT | O_TRUNC);
-  if (fd < 0) ThrowOsError(path, errno);
-  struct stat st;
-  if (fstat(fd, &st) == 0 && (st.st_mode & 0222) == 0) {
-    ::close(fd);
-    ThrowOsError(path, EACCES);
+  const std::string native = posix::ToNative(path);
+  // An existing file (in any letter case) is truncated, unless it is read-only.
+  int fd = OpenCaseless(native, O_RDWR);
+  if (fd >= 0) {
+    struct stat st{};
+    if (fstat(fd, &st) != 0 || (st.st_mode & 0222) == 0 || ftruncate(fd, 0) != 0) {
+      const int err = (st.st_mode & 0222) == 0 ? EACCES : errno;
+      ::close(fd);
+      ThrowOsError(path, err);
+    }
+  } else if (errno == ENOENT) {
+    fd = OpenCaseless(native, O_RDWR | O_CREAT | O_TRUNC);
   }
+  if (fd < 0) ThrowOsError(path, errno);
   Attach(fd, path, record_size);
   size_ = 0;
 }
