@@ -8,6 +8,7 @@
 
 #include "platform/codepage.h"
 #include "platform/file_services.h"
+#include "platform/posix/fault_point.h"
 #include "platform/posix/native_path.h"
 
 namespace platform {
@@ -61,6 +62,7 @@ bool FileExists(const AnsiString& path) {
 }
 
 bool CreateDir(const AnsiString& path) {
+  if (posix::FaultNow()) return false;
   std::string native = posix::ToNative(path);
   bool exists = false;
   native = posix::ResolveCaseless(native, &exists);
@@ -71,6 +73,7 @@ bool CreateDir(const AnsiString& path) {
 }
 
 bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
+  if (posix::FaultNow()) return false;
   struct stat st;
   const std::string from = FindExisting(source, &st);
   if (from.empty() || !S_ISREG(st.st_mode)) return false;
@@ -101,6 +104,7 @@ bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
 }
 
 bool DeleteFile(const AnsiString& path) {
+  if (posix::FaultNow()) return false;
   std::string native = posix::ToNative(path);
   if (unlink(native.c_str()) != 0) {
     if (errno != ENOENT && errno != ENOTDIR) return false;

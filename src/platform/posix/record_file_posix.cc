@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/errors.h"
+#include "platform/posix/fault_point.h"
 #include "platform/posix/native_path.h"
 #include "platform/record_file.h"
 
@@ -14,6 +15,10 @@ namespace {
 // Opens `native` with `flags`; when the exact name is missing, the name found without
 // regard to case. Returns the descriptor or -1 with errno set.
 int OpenCaseless(const std::string& native, int flags, mode_t mode = 0666) {
+  if (posix::FaultNow()) {
+    errno = EIO;
+    return -1;
+  }
   int fd = ::open(native.c_str(), flags | O_CLOEXEC, mode);
   if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
     if (fd >= 0 && (flags & O_CREAT)) posix::NoteCreated(native);
@@ -106,6 +111,7 @@ int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
   if (fd_ < 0) ThrowIoError(path_, "ファイルが開かれていません");
   if (offset < 0) ThrowOsError(path_, EINVAL);
   int64_t done = 0;
+  if (posix::FaultNow()) ThrowOsError(path_, EIO);
   while (done < length) {
     const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + done, length - done, offset + done);
     if (n < 0) {
@@ -122,6 +128,7 @@ void RecordFile::Write(const void* buffer, int64_t count) {
   if (fd_ < 0) ThrowIoError(path_, "ファイルが開かれていません");
   const int64_t want = count * record_size_;
   int64_t done = 0;
+  if (posix::FaultNow()) ThrowOsError(path_, EIO);
   while (done < want) {
     const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, want - done, position_ + done);
     if (n < 0) {
@@ -139,7 +146,9 @@ void RecordFile::Close() {
   if (fd_ < 0) return;
   const int fd = fd_;
   fd_ = -1;
+  const bool fault = posix::FaultNow();
   if (::close(fd) != 0 && errno != EINTR) ThrowOsError(path_, errno);
+  if (fault) ThrowOsError(path_, EIO);
 }
 
 }  // namespace platform

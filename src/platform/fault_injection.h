@@ -1,0 +1,18 @@
+#pragma once
+// Fault injection for the tests of interrupted and failing runs: the file layer counts
+// its operations (opening, reading, writing, closing, creating a folder, copying,
+// deleting) and can be told to fail one of them as the disk would, with an
+// input/output error.
+#include <cstdint>
+
+namespace platform {
+
+// The n-th file operation from now (n >= 1) fails with EIO; 0 turns it off.
+void FailFileOperationAt(int64_t n);
+// Operations counted since the program started.
+int64_t FileOperationCount();
+// Prepares the process for the file layer: a write past the file-size limit then fails
+// with an error instead of ending the program.
+void PrepareProcess();
+
+}  // namespace platform
