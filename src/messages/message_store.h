@@ -17,4 +17,12 @@ struct TMessage {
   bool Deleted = false;
 };
 
+// Stores `message` in mes_dir + "MESnn.IDX" / ".TXT" (nn: board, two digits). Each file
+// is opened when it exists and message.Number is not 1, else created afresh (emptied).
+// The stored number N is one past the last index record whose first byte is 0 (trailing
+// deleted records are written over); the text block "#" + N in six or more digits +
+// Text is appended to the text file, the 112-byte record written at record N - 1, and
+// MesBoards[board - 1] gets LastDate = message.Date and LastNumber = N. Both files are
+// closed before returning, also when a failure raises the input/output error; what was
+// written until then stays.
 void MesWrite(BoardTables& tables, const AnsiString& mes_dir, int board, const TMessage& message);

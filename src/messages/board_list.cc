@@ -1,0 +1,66 @@
+#include "messages/board_list.h"
+
+#include "messages/boards_cfg_record.h"
+#include "platform/codepage.h"
+#include "platform/conversions.h"
+#include "platform/datetime.h"
+#include "platform/short_string.h"
+
+using platform::Ansi;
+using platform::CutBytes;
+using platform::IntToStr;
+
+namespace {
+
+void MakeVacant(TBoardRec& r, int n) {
+  static const AnsiString kReserve = Ansi("予備");
+  r.Name = "M" + IntToStr(n);
+  r.Title = kReserve;
+  r.ReadLevel = 9;
+  r.WriteLevel = 9;
+  r.SigOp = "SYSOP";
+  r.Visible = 0;
+}
+
+void ReadBoard(SourceData& source, TBoardRec& r, int n) {
+  const int32_t b = n * boards_cfg::kSize;
+  r.Name = CutBytes(source.SrcReadStr(b + boards_cfg::kName), 8);
+  r.Title = CutBytes(source.SrcReadStr(b + boards_cfg::kTitle), 32);
+  r.ReadLevel = source.SrcReadInt(b + boards_cfg::kReadLevel, 1);
+  r.WriteLevel = source.SrcReadInt(b + boards_cfg::kWriteLevel, 1);
+  r.SigOp = CutBytes(source.SrcReadStr(b + boards_cfg::kSigOp), 8);
+  const bool open_level = r.ReadLevel < 9 || r.WriteLevel < 9;
+  const bool hidden_name = !r.Name.empty() && r.Name[0] == '#';
+  r.Visible = open_level && !hidden_name ? 1 : 0;
+}
+
+}  // namespace
+
+bool MESBLconv(SourceData& source, BoardTables& tables, ui::Host& host, const AnsiString& folder) {
+  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
+  static const AnsiString kMissing = Ansi("は存在しない様子です。");
+  static const AnsiString kStart = Ansi("の処理を開始します。");
+  static const AnsiString kVisible = Ansi(" 可視");
+  static const AnsiString kHidden = Ansi(" 不可視");
+
+  const AnsiString path = folder + "BOARDS.CFG";
+  if (!source.SrcFile.TryOpen(path)) {
+    host.AllTracePuts(kFile + path + kMissing);
+    return false;
+  }
+  host.AllTracePuts(kFile + path + kStart);
+  for (int n = 1; n <= boards_cfg::kBoards; ++n) {
+    TBoardRec& r = tables.MesBoards[n - 1];
+    if (source.SrcFile.SizeInBytes() <= int64_t{n} * boards_cfg::kSize)
+      MakeVacant(r, n);
+    else
+      ReadBoard(source, r, n);
+    r.LastDate = platform::Now();
+    r.LastNumber = 0;
+    host.AllTracePuts("#" + IntToStr(n) + ":" + r.Name + " " + r.Title + " R:" + IntToStr(r.ReadLevel) +
+                      " W:" + IntToStr(r.WriteLevel) + " SigOp:" + r.SigOp + (r.Visible ? kVisible : kHidden));
+    host.ProcessMessages();
+  }
+  source.SrcFile.Close();
+  return true;
+}

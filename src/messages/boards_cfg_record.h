@@ -1,0 +1,13 @@
+#pragma once
+// A record of BOARDS.CFG, the source's message board list: 129 bytes. Board n (1..99)
+// is the record at n * kSize; record 0 belongs to no board. Only these fields are read.
+namespace boards_cfg {
+inline constexpr int kSize = 129;
+inline constexpr int kTitle = 0;        // string: length byte, up to 32 bytes of text
+inline constexpr int kReadLevel = 33;   // byte
+inline constexpr int kWriteLevel = 35;  // byte
+inline constexpr int kName = 78;        // string: length byte, up to 9 bytes of text
+inline constexpr int kSigOp = 88;       // string: the operator's member ID
+inline constexpr int kBoards = 99;      // records past board 99 are ignored
+static_assert(kSigOp + 1 < kSize);
+}  // namespace boards_cfg
