@@ -1,0 +1,110 @@
+#include "sample_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include "orvane_format.h"
+#include "platform/little_endian.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const uint8_t* Bytes(const std::string& s, size_t offset) {
+  return reinterpret_cast<const uint8_t*>(s.data()) + offset;
+}
+
+sample::Options SmallInto(const TempDir& dir, uint64_t seed) {
+  sample::Options o;
+  o.shape = sample::SmallShape();
+  o.seed = seed;
+  o.out = dir.PathOf("out");
+  return o;
+}
+
+TEST(SampleGenerator, SameSeedWritesTheSameFilesAndAnotherSeedDifferentOnes) {
+  TempDir a, b, c;
+  const sample::Summary first = sample::Generate(SmallInto(a, 7));
+  sample::Generate(SmallInto(b, 7));
+  sample::Generate(SmallInto(c, 8));
+  ASSERT_EQ(a.List(), b.List());
+  for (const std::string& name : a.List()) {
+    if (name.back() == '/') continue;
+    SCOPED_TRACE(name);
+    EXPECT_EQ(a.Read(name), b.Read(name));
+  }
+  EXPECT_NE(a.Read("out/home/IDS.BBS"), c.Read("out/home/IDS.BBS"));
+  EXPECT_NE(a.Read("out/msg/MESS01.TXT"), c.Read("out/msg/MESS01.TXT"));
+  EXPECT_EQ(first.members, 36);
+  EXPECT_EQ(first.message_boards, 5);
+  EXPECT_EQ(first.file_boards, 3);
+}
+
+TEST(SampleGenerator, MemberRecordsHaveTheChosenLengthAndTheSignOnDateAtItsShiftedPlace) {
+  const struct {
+    bool extended;
+    size_t record;
+  } kCases[] = {{false, 345}, {true, 354}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.record);
+    TempDir dir;
+    sample::Options o = SmallInto(dir, 1);
+    o.extended_ids = c.extended;
+    sample::Generate(o);
+    const std::string ids = dir.Read("out/home/IDS.BBS");
+    ASSERT_EQ(ids.size(), 36 * c.record);
+    const size_t sign_on = orvane::ids::kSignOn + (c.extended ? orvane::ids::kExtra : 0);
+    for (size_t r = 0; r < 36; ++r) {
+      const std::string date = ids.substr(r * c.record + sign_on, 9);
+      ASSERT_EQ(date[0], 8) << "record " << r;
+      EXPECT_EQ(date[3], '/');
+      EXPECT_EQ(date[6], '/');
+    }
+  }
+}
+
+// Authors count from 1 (0 a guest), uploaders from 0; both must name a record of IDS.BBS,
+// and each text must start inside MESSnn.TXT after its predecessor's.
+TEST(SampleGenerator, MessagesAndFilesReferToExistingMembersAndTexts) {
+  TempDir dir;
+  sample::Generate(SmallInto(dir, 3));
+  for (int board = 1; board <= 5; ++board) {
+    SCOPED_TRACE(board);
+    const std::string n = std::string(board < 10 ? "0" : "") + std::to_string(board);
+    const std::string index = dir.Read("out/msg/MESS" + n + ".BBS");
+    const std::string text = dir.Read("out/msg/MESS" + n + ".TXT");
+    ASSERT_GT(index.size(), 0u);
+    ASSERT_EQ(index.size() % orvane::mess_idx::kSize, 0u);
+    int64_t previous = -1;
+    for (size_t p = 0; p < index.size(); p += orvane::mess_idx::kSize) {
+      EXPECT_LE(platform::LoadLe16(Bytes(index, p + orvane::mess_idx::kAuthor)), 36);
+      const int64_t pos = static_cast<int32_t>(platform::LoadLe32(Bytes(index, p + orvane::mess_idx::kTextPos)));
+      EXPECT_GT(pos, previous);
+      EXPECT_LE(pos + orvane::mess_txt::kHeaderSize, static_cast<int64_t>(text.size()));
+      previous = pos;
+    }
+  }
+  for (int board = 1; board <= 3; ++board) {
+    SCOPED_TRACE(board);
+    const std::string list = dir.Read("out/files/FILES0" + std::to_string(board) + ".BBS");
+    ASSERT_EQ(list.size() % orvane::files_list::kSize, 0u);
+    for (size_t p = 0; p < list.size(); p += orvane::files_list::kSize)
+      EXPECT_LT(static_cast<uint8_t>(list[p + orvane::files_list::kUploader]), 36);
+  }
+}
+
+TEST(SampleGenerator, RefusesAFolderThatHoldsSomething) {
+  TempDir dir;
+  dir.Write("out/keep.txt", "mine");
+  try {
+    sample::Generate(SmallInto(dir, 1));
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), dir.PathOf("out") + ": exists and is not an empty folder; choose a new one");
+  }
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"out/", "out/keep.txt"}));
+}
+
+}  // namespace
