@@ -1,0 +1,22 @@
+// orvane2pellux-cli: the window's form and run without a screen; see command_line.h.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program_steps.h"
+
+int main(int argc, char** argv) {
+  static char out_buffer[1 << 16];
+  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const int code = RunCommandLine(
+      args, [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
+      [](std::string_view text) {
+        std::fflush(stdout);  // keep the error after the log lines that led to it
+        std::fwrite(text.data(), 1, text.size(), stderr);
+      },
+      &ProgramSteps::Make);
+  std::fflush(stdout);
+  return code;
+}

@@ -1,0 +1,272 @@
+#include "ui/qt/form_window.h"
+
+#include <algorithm>
+#include <functional>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+namespace {
+
+constexpr int kLogFlushMs = 16;  // about 60 times a second
+
+// A check box whose click goes to the model: the widget never toggles itself; the
+// model's new state comes back through the change listener.
+class ModelCheckBox : public QCheckBox {
+ public:
+  ModelCheckBox(CheckBox& box, QtApplication& app, QWidget* parent) : QCheckBox(parent), box_(box), app_(app) {}
+
+ protected:
+  void nextCheckState() override {
+    app_.Dispatch([this] { app_.ClickCheckBox(box_); });
+  }
+
+ private:
+  CheckBox& box_;
+  QtApplication& app_;
+};
+
+bool IsContainer(const Control& c) { return c.kind() == Kind::kGroupBox || c.kind() == Kind::kPanel; }
+
+}  // namespace
+
+LogView::LogView(Memo& memo, QWidget* parent) : QPlainTextEdit(parent), memo_(memo) {
+  setReadOnly(true);
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  setFocusPolicy(Qt::StrongFocus);
+  setTabChangesFocus(true);
+  setUndoRedoEnabled(false);
+  setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  QStringList lines;
+  for (const AnsiString& line : memo.Lines()) lines << Display(line);
+  setPlainText(lines.join(QLatin1Char('\n')));
+  shown_lines_ = static_cast<int>(memo.Lines().size());
+  flush_timer_.setSingleShot(true);
+  flush_timer_.setInterval(kLogFlushMs);
+  QObject::connect(&flush_timer_, &QTimer::timeout, this, [this] { Flush(); });
+  memo_.OnAppend = [this](const AnsiString& text) { Append(text); };
+  memo_.OnClear = [this] { Clear(); };
+}
+
+LogView::~LogView() {
+  memo_.OnAppend = nullptr;
+  memo_.OnClear = nullptr;
+}
+
+void LogView::Append(const AnsiString& text) {
+  for (AnsiString& line : SplitLines(text)) pending_.push_back(std::move(line));
+  if (!flush_timer_.isActive()) flush_timer_.start();
+}
+
+void LogView::Clear() {
+  pending_.clear();
+  clear_pending_ = true;
+  if (!flush_timer_.isActive()) flush_timer_.start();
+}
+
+void LogView::Flush() {
+  flush_timer_.stop();
+  if (!clear_pending_ && pending_.empty()) return;
+  if (clear_pending_) {
+    clear();
+    shown_lines_ = 0;
+    clear_pending_ = false;
+  }
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.beginEditBlock();
+  for (const AnsiString& line : pending_) {
+    // The first line of an empty pane goes into the block an empty document has.
+    if (shown_lines_++ > 0) cursor.insertBlock();
+    cursor.insertText(Display(line));
+  }
+  cursor.endEditBlock();
+  pending_.clear();
+  verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+FormWindow::FormWindow(Form& form, QtApplication& app) : QWidget(nullptr), form_(form), app_(app) {
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  const Bounds& client = form.GetBounds();
+  setFixedSize(client.width, client.height);
+  setWindowTitle(Display(form.Text()));
+  setFont(ProgramFont(form.Font()));
+  QPalette face = palette();
+  face.setColor(QPalette::Window, face.color(QPalette::Button));
+  setPalette(face);
+  setAutoFillBackground(true);
+  // The designed place, where the screen has room for it.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect place(client.left, client.top, client.width, client.height);
+    if (screen->availableGeometry().contains(place)) move(client.left, client.top);
+  }
+
+  for (const auto& control : form.Controls()) {
+    const Control* parent = control->Parent();
+    QWidget* parent_widget = parent == nullptr || parent == &form ? this : widgets_.at(parent);
+    widgets_[control.get()] = Build(*control, parent_widget);
+    Show(*control);
+  }
+  SetTabOrder();
+  form_.OnChange = [this](Control& control) { Show(control); };
+  app_.SetWindow(this);
+}
+
+FormWindow::~FormWindow() {
+  form_.OnChange = nullptr;
+  app_.SetWindow(nullptr);
+}
+
+QWidget* FormWindow::Build(Control& control, QWidget* parent) {
+  QWidget* widget = nullptr;
+  switch (control.kind()) {
+    case Kind::kLabel: {
+      auto* label = new QLabel(parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+      widget = label;
+      break;
+    }
+    case Kind::kCheckBox:
+      widget = new ModelCheckBox(static_cast<CheckBox&>(control), app_, parent);
+      break;
+    case Kind::kEdit: {
+      auto* edit = new QLineEdit(parent);
+      auto& model = static_cast<Edit&>(control);
+      QObject::connect(edit, &QLineEdit::textEdited, edit, [&model](const QString& text) { model.SetText(Typed(text)); });
+      widget = edit;
+      break;
+    }
+    case Kind::kMemo: {
+      auto* log = new LogView(static_cast<Memo&>(control), parent);
+      logs_.push_back(log);
+      widget = log;
+      break;
+    }
+    case Kind::kButton: {
+      auto* button = new QPushButton(parent);
+      auto& model = static_cast<Button&>(control);
+      QObject::connect(button, &QPushButton::clicked, button,
+                       [this, &model] { app_.Dispatch([this, &model] { app_.Click(model); }); });
+      widget = button;
+      break;
+    }
+    case Kind::kGroupBox:
+      widget = new QGroupBox(parent);
+      break;
+    case Kind::kPanel: {
+      auto* panel = new QFrame(parent);
+      panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+      widget = panel;
+      break;
+    }
+    case Kind::kForm:
+      return this;
+  }
+  widget->setObjectName(QString::fromStdString(control.Name()));
+  const Bounds& b = control.GetBounds();
+  widget->setGeometry(b.left, b.top, b.width, b.height);
+  if (!control.Font().name.empty()) widget->setFont(ProgramFont(control.Font()));
+  if (!control.Hint().empty()) widget->setToolTip(Display(control.Hint()));
+  if (control.TabOrder() < 0 && control.kind() != Kind::kLabel) widget->setFocusPolicy(Qt::NoFocus);
+  return widget;
+}
+
+void FormWindow::Show(Control& control) {
+  if (&control == &form_) {
+    setWindowTitle(Display(control.Text()));
+    return;
+  }
+  const auto found = widgets_.find(&control);
+  QWidget* widget = found == widgets_.end() ? nullptr : found->second;
+  if (widget == nullptr) return;
+  widget->setEnabled(control.Enabled());
+  const QString text = Display(control.Text());
+  switch (control.kind()) {
+    case Kind::kLabel:
+      static_cast<QLabel*>(widget)->setText(text);
+      break;
+    case Kind::kCheckBox: {
+      auto* box = static_cast<QCheckBox*>(widget);
+      box->setText(text);
+      box->setChecked(static_cast<CheckBox&>(control).Checked());
+      break;
+    }
+    case Kind::kEdit: {
+      auto* edit = static_cast<QLineEdit*>(widget);
+      if (edit->text() != text) edit->setText(text);
+      break;
+    }
+    case Kind::kButton:
+      static_cast<QPushButton*>(widget)->setText(text);
+      break;
+    case Kind::kGroupBox:
+      static_cast<QGroupBox*>(widget)->setTitle(text);
+      break;
+    case Kind::kMemo:
+    case Kind::kPanel:
+    case Kind::kForm:
+      break;
+  }
+}
+
+// Tab goes through the controls of one parent by their tab order; a group box or panel
+// takes its place with the controls inside it.
+void FormWindow::SetTabOrder() {
+  std::vector<QWidget*> chain;
+  const std::function<void(const Control*)> walk = [&](const Control* parent) {
+    std::vector<const Control*> children;
+    for (const auto& c : form_.Controls())
+      if ((c->Parent() == parent || (parent == &form_ && c->Parent() == nullptr)) && c->TabOrder() >= 0)
+        children.push_back(c.get());
+    std::stable_sort(children.begin(), children.end(),
+                     [](const Control* a, const Control* b) { return a->TabOrder() < b->TabOrder(); });
+    for (const Control* c : children) {
+      if (IsContainer(*c))
+        walk(c);
+      else
+        chain.push_back(widgets_.at(c));
+    }
+  };
+  walk(&form_);
+  for (size_t i = 1; i < chain.size(); ++i) QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+QWidget* FormWindow::WidgetOf(const std::string& name) const {
+  const Control* control = form_.Find(name);
+  if (control == nullptr) return nullptr;
+  const auto found = widgets_.find(control);
+  return found == widgets_.end() ? nullptr : found->second;
+}
+
+void FormWindow::FlushLog() {
+  for (LogView* log : logs_) log->Flush();
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (app_.Running()) {
+    // The window stays up and shows the run to its end.
+    event->ignore();
+    app_.RequestClose();
+    return;
+  }
+  QCoreApplication::exit(0);
+}
+
+}  // namespace ui::qt
