@@ -304,12 +304,12 @@ class Generator {
       PutShortString(r + L::kName, 9, name);
       PutShortString(r + L::kSigOp, 8, n % 4 == 0 && shape_.members > 1 ? ids_[1] : ids_[0]);
       const bool visible = (read_level < 9 || write_level < 9) && name[0] != '#';
-      if (with_messages) MessageBoard(n, visible);
+      if (with_messages) MessageBoard(n, visible, write_level >= 9);
     }
     WriteFile(msg_ / "BOARDS.CFG", cfg);
   }
 
-  void MessageBoard(int n, bool visible) {
+  void MessageBoard(int n, bool visible, bool operator_only) {
     Prng rng = Prng::For(options_.seed, "messages", n);
     const int count = shape_.messages_per_board > 0 ? shape_.messages_per_board : rng.Between(6, 18);
     std::vector<uint8_t> index(static_cast<size_t>(count) * orvane::mess_idx::kSize, 0);
@@ -325,7 +325,7 @@ class Generator {
       const int number = k + 1;
       when += rng.Percent(80) ? RandomBetween(rng, 60, 6 * 3600) : RandomBetween(rng, 6 * 3600, 4 * 86400);
       const Moment posted = MomentOf(when);
-      const int author = rng.Percent(8) ? 0 : Poster(rng) + 1;
+      const int author = operator_only ? 1 : rng.Percent(8) ? 0 : Poster(rng) + 1;
       const bool is_deleted = rng.Percent(3);
       int reply_to = 0;
       AnsiString title;
