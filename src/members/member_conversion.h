@@ -14,4 +14,16 @@ struct MemberFilterControls {
   const ui::Edit& Edit5;          // the date-time
 };
 
+// Looks up records 0, 1, 2, ... of IDS.BBS until a lookup fails (the lookup comes before
+// the test for a full table). Each member is built in slot MemberCount, its long texts
+// cut and noted; a member whose level is below Edit3 (CheckBox4) or whose last log-in is
+// before Edit5 (CheckBox5) is dropped and noted in "削除会員.txt" with both reasons that
+// hold, whatever the check boxes say; a kept member advances MemberCount and writes its
+// 20 trace lines. host.ProcessMessages() runs after every member. A full table of 2000
+// ends the walk with the log line "メンバー数を超えました".
+//
+// A missing or read-only IDS.BBS converts nothing (MemberCount 0). A stored date that is
+// not valid, a filter text that does not convert and a note that cannot be written
+// raise the platform's error; notes already appended stay, and MemberCount counts the
+// members kept so far.
 void IDsConv(SourceData& source, MemberTable& table, const MemberFilterControls& controls, ui::Host& host);
