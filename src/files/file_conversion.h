@@ -1,6 +1,11 @@
 #pragma once
 // FConv: one file board's list, Filesnn.BBS in the file source folder, entry by entry
 // into the board's FILES.IDX with its files copied.
+//
+// A missing list is logged and skipped. An uploader that IDS.BBS does not hold is logged
+// and ends the board; the entries written so far stay. A date text that does not parse
+// raises ConvertError; a list that cannot be opened or read, and any index failure,
+// raise InOutError. The list is closed when the board ends normally.
 #include "messages/board_tables.h"
 #include "source/source_data.h"
 #include "ui/host.h"

@@ -20,6 +20,13 @@ struct TFileInfo {
   int32_t Downloads = 0;
 };
 
-// Returns the entry number given to the entry.
+// The entry number is the one after the last live record of the index (created when
+// missing); the record is written there, over any trailing flagged ones. The stored file
+// is FILE + entry.Number ("%.4d", its place in the source list) + ".BIN"; it is copied
+// as the entry number ("%.3d") + "." + FileName, and the long description at DescPath
+// as FileName + ".TXT" (or a stale numbered one deleted). A failed copy, or a FileName
+// that would leave the board folder, flags the entry deleted and is logged. The board's
+// LastDate and LastNumber follow the entry. Returns the entry number. Index failures
+// raise InOutError; the index is closed on every way out.
 int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
                        ui::Host& host, int board, TFileInfo entry);
