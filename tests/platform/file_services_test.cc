@@ -19,6 +19,9 @@ TEST(FileServices, ExistsMatchesFilesWithoutRegardToCase) {
   EXPECT_FALSE(FileExists(d + "GAME"));   // a folder is not a file
   EXPECT_FALSE(FileExists(d + "game\\"));
   EXPECT_FALSE(FileExists(d + "Files02.bbs"));
+  dir.Write("a/Bb/cC.txt", "x");
+  EXPECT_TRUE(FileExists(d + "A\\BB\\CC.TXT"));  // every level found without regard to case
+  EXPECT_FALSE(FileExists(d + "A\\BX\\CC.TXT"));
   // A file added by another program after a lookup is still found.
   EXPECT_FALSE(FileExists(d + "NEW.TXT"));
   dir.Write("new.txt", "x");

@@ -95,46 +95,52 @@ std::string ToNative(const AnsiString& path) {
   return decoded;
 }
 
+namespace {
+
+// Looks `name` up in the folder (nullptr: no folder); sets *exists and returns the name
+// as the folder holds it (the exact name preferred).
+std::string ChooseName(const FolderEntry* f, const std::string& name, bool* exists) {
+  *exists = false;
+  if (!f) return name;
+  auto it = f->by_folded.find(Fold(name));
+  if (it == f->by_folded.end() || it->second.empty()) return name;
+  *exists = true;
+  for (const auto& n : it->second)
+    if (n == name) return name;
+  return it->second.front();
+}
+
+}  // namespace
+
 std::string ResolveCaseless(const std::string& native, bool* exists) {
-  std::string out;
-  size_t pos = 0;
-  if (!native.empty() && native[0] == '/') {
-    out = "/";
-    pos = 1;
+  std::string path = native;
+  bool trailing = false;
+  while (path.size() > 1 && path.back() == '/') {
+    path.pop_back();
+    trailing = true;
   }
-  bool found = true;
-  bool last_found = true;
-  while (pos <= native.size()) {
-    size_t next = native.find('/', pos);
-    if (next == std::string::npos) next = native.size();
-    const std::string name = native.substr(pos, next - pos);
-    const bool last = next == native.size();
-    pos = next + 1;
-    if (name.empty() && !last) continue;  // a doubled separator
-    std::string chosen = name;
-    if (found && !name.empty() && name != "." && name != "..") {
-      const std::string folder = out.empty() ? "" : (out.size() > 1 && out.back() == '/' ? out.substr(0, out.size() - 1) : out);
-      const FolderEntry* f = Folder(folder);
-      const std::vector<std::string>* names = nullptr;
-      if (f) {
-        auto it = f->by_folded.find(Fold(name));
-        if (it != f->by_folded.end() && !it->second.empty()) names = &it->second;
-      }
-      if (!names) {
-        found = false;
-      } else {
-        bool exact = false;
-        for (const auto& n : *names) exact |= n == name;
-        if (!exact) chosen = names->front();
-      }
-    }
-    last_found = found;
-    if (!out.empty() && out.back() != '/') out += '/';
-    out += chosen;
-    if (last) break;
+  std::string folder, name;
+  SplitLast(path, &folder, &name);
+  if (name.empty() || name == "." || name == "..") {
+    struct stat st;
+    *exists = stat(path.empty() ? "." : path.c_str(), &st) == 0;
+    return native;
   }
-  if (!native.empty() && native.back() == '/' && (out.empty() || out.back() != '/')) out += '/';
-  *exists = last_found;
+  // Most lookups are for a name in a folder that exists as typed: one stat of that
+  // folder validates its cached listing. Otherwise resolve the folder first.
+  bool folder_exists = true;
+  std::string resolved_folder = folder;
+  const FolderEntry* f = Folder(folder);
+  if (!f && !folder.empty() && folder != "/") {
+    resolved_folder = ResolveCaseless(folder, &folder_exists);
+    f = folder_exists ? Folder(resolved_folder) : nullptr;
+    folder_exists = f != nullptr;
+  }
+  std::string out = resolved_folder;
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += folder_exists ? ChooseName(f, name, exists) : name;
+  if (!folder_exists) *exists = false;
+  if (trailing) out += '/';
   return out;
 }
 
