@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -37,6 +38,20 @@ class ModelCheckBox : public QCheckBox {
   CheckBox& box_;
   QtApplication& app_;
 };
+
+// A label sizes itself to its caption, as the designer's labels do: the designed sizes
+// were measured in the original face, and the substitute is a little wider. It never
+// shrinks below its designed size, and where it would cross its parent's right edge it
+// moves left instead.
+void FitLabel(const Bounds& b, QLabel* label) {
+  const QFontMetrics metrics(label->font());
+  const int width = std::max(b.width, metrics.horizontalAdvance(label->text()));
+  const int height = std::max(b.height, metrics.height());
+  int left = b.left;
+  if (const QWidget* parent = label->parentWidget(); parent && left + width > parent->width())
+    left = std::max(0, parent->width() - width);
+  label->setGeometry(left, b.top, width, height);
+}
 
 bool IsContainer(const Control& c) { return c.kind() == Kind::kGroupBox || c.kind() == Kind::kPanel; }
 
@@ -200,6 +215,7 @@ void FormWindow::Show(Control& control) {
   switch (control.kind()) {
     case Kind::kLabel:
       static_cast<QLabel*>(widget)->setText(text);
+      FitLabel(control.GetBounds(), static_cast<QLabel*>(widget));
       break;
     case Kind::kCheckBox: {
       auto* box = static_cast<QCheckBox*>(widget);
@@ -259,14 +275,14 @@ void FormWindow::FlushLog() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  event->accept();
   if (app_.Running()) {
     // The window stays up and shows the run to its end.
     event->ignore();
     app_.RequestClose();
     return;
   }
-  QCoreApplication::exit(0);
+  event->accept();
+  app_.End(0);
 }
 
 }  // namespace ui::qt

@@ -100,11 +100,16 @@ void QtApplication::Dispatch(const std::function<void()>& click) {
 void QtApplication::End(int exit_code) {
   ended_ = exit_code;
   if (window_) window_->hide();
-  QCoreApplication::exit(exit_code);
+  // Only a running loop is told: Qt keeps a quit asked for outside one and would end
+  // every later dialog at once with it.
+  if (in_exec_) QCoreApplication::exit(exit_code);
 }
 
 int QtApplication::Exec() {
+  if (ended_) return *ended_;
+  in_exec_ = true;
   const int code = QApplication::exec();
+  in_exec_ = false;
   return ended_.value_or(code);
 }
 

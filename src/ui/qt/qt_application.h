@@ -44,6 +44,8 @@ class QtApplication : public Application {
   bool Running() const { return running_ > 0; }
   // The close box during a run: the run goes on; later dialogs count as cancelled.
   void RequestClose() { close_requested_ = true; }
+  // Ends the program: hides the window and makes Exec return exit_code.
+  void End(int exit_code);
   // Set once the program was ended; the exit code.
   std::optional<int> Ended() const { return ended_; }
 
@@ -51,7 +53,7 @@ class QtApplication : public Application {
   int Exec();
 
  private:
-  void End(int exit_code);
+  bool in_exec_ = false;
 
   FormWindow* window_ = nullptr;
   int running_ = 0;
