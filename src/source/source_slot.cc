@@ -8,6 +8,7 @@
 
 namespace {
 constexpr int64_t kWindow = 8192;
+constexpr int64_t kBackoff = 256;
 }
 
 bool SourceSlot::TryOpen(const AnsiString& path) {
@@ -28,10 +29,13 @@ void SourceSlot::Fetch(int64_t offset, uint8_t* out, int length) {
   const bool hit = window_valid_ && offset >= window_start_ &&
                    (offset + length <= window_start_ + window_length_ || window_at_end_);
   if (!hit) {
-    const int64_t want = length > kWindow ? length : kWindow;
+    // Start a little before the field asked for, so that the other fields of the same
+    // record, which may lie before it, come from the same read.
+    const int64_t back = std::min<int64_t>(offset, kBackoff);
+    const int64_t want = back + (length > kWindow ? length : kWindow);
     if (window_.size() < static_cast<size_t>(want)) window_.resize(want);
-    window_start_ = offset;
-    window_length_ = file_.ReadAtMost(offset, window_.data(), want);
+    window_start_ = offset - back;
+    window_length_ = file_.ReadAtMost(window_start_, window_.data(), want);
     window_at_end_ = window_length_ < want;
     window_valid_ = true;
   }

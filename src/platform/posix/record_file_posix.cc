@@ -120,6 +120,8 @@ int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
     }
     if (n == 0) break;
     done += n;
+    // A regular file's read comes up short only at its end: no call to learn that again.
+    if (offset + done >= size_) break;
   }
   return done;
 }
