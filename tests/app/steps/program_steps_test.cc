@@ -1,0 +1,66 @@
+// The command line running the program's own steps on real folders: what the operator
+// sees when the target folder does not exist.
+#include "app/program_steps.h"
+
+#include <gtest/gtest.h>
+
+#include "app/command_line.h"
+#include "messages/boards_cfg_record.h"
+#include "platform/file_services.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class ProgramRun : public ::testing::Test {
+ protected:
+  ProgramRun() {
+    home.MakeDir("home");
+    platform::SetProgramFolder(home.Ansi() + "home/");
+  }
+
+  int Run(const std::vector<std::string>& args) {
+    return RunCommandLine(
+        args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  }
+
+  TempDir home;
+  std::string out, err;
+};
+
+TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
+  // A board list with no board in it: the message step gets as far as Boards.Dat.
+  home.Write("orvane/BOARDS.CFG", std::string(boards_cfg::kSize, '\0'));
+  home.Write("home/keep.txt", "as it was");
+  const std::string target = home.Native() + "missing/";
+  const std::vector<std::string> before = home.List();
+
+  EXPECT_EQ(Run({"--target", target, "--messages", home.Native() + "orvane"}), 1);
+
+  EXPECT_EQ(out.rfind("ﾌｫﾙﾀﾞ" + target + "MES\\を作ります\n" + "フォルダ" + target + "MES\\\n" +
+                          "の作成に失敗しました。\n" +
+                          "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n",
+                      0),
+            0u)
+      << out;
+  EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
+  EXPECT_EQ(err, target + "Boards.Dat: No such file or directory\n");
+  EXPECT_EQ(home.List(), before);
+  EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
+}
+
+TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
+  const std::string target = home.Native() + "missing/";
+  EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
+  EXPECT_EQ(err, target + "User.dat: No such file or directory\n");
+  EXPECT_FALSE(home.Exists("missing"));
+}
+
+TEST_F(ProgramRun, RefusingTheFolderFailureLeavesTheTargetAlone) {
+  const std::string target = home.Native() + "missing/";
+  const std::vector<std::string> before = home.List();
+  EXPECT_EQ(Run({"--target", target, "--messages", home.Native(), "--on-folder-failure", "abort"}), 3);
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(home.List(), before);
+}
+
+}  // namespace
