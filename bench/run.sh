@@ -1,0 +1,250 @@
+#!/usr/bin/env bash
+# The benchmark, in one command: builds the release programs, writes the large data set
+# into bench/data (2000 members; 99 message boards of 2000 messages; 20 file boards of
+# 500 files up to 1 MB) and a one-board slice of it, then measures in the same run:
+#   - the whole conversion with orvane2pellux-cli (log to /dev/null) and each step alone:
+#     wall time, messages, entries and MB per second, peak memory (/usr/bin/time -v);
+#   - system calls per converted message and per file entry (strace -c -f on the slice);
+#   - cp -r of the same source trees, and the conversion's time as a ratio to it;
+#   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
+#     ratio to the command line's speed.
+# Prints the tables and writes them to bench/RESULTS.md (its notes after the marker
+# line stay). Both caches are warmed by reading the source tree once before timing.
+#
+#   bench/run.sh                 everything
+#   WITH_WINDOW=0 bench/run.sh   without Qt and the window's row
+#   BUILD_DIR=... JOBS=2 SEED=1  another build folder, fewer compile jobs, another data set
+set -euo pipefail
+
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${BUILD_DIR:-$root/build-release}
+data=$root/bench/data
+results=$root/bench/RESULTS.md
+seed=${SEED:-1}
+with_window=${WITH_WINDOW:-1}
+marker='<!-- Notes below this line are kept when bench/run.sh rewrites the file. -->'
+
+say() { printf '== %s\n' "$*" >&2; }
+die() { echo "bench/run.sh: $*" >&2; exit 1; }
+
+# ---- tools
+packages=(cmake ninja-build g++ libgtest-dev time strace)
+if [ "$with_window" = 1 ]; then packages+=(qt6-base-dev); fi
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  say "installing ${missing[*]}"
+  command -v apt-get >/dev/null || die "please install ${missing[*]}"
+  sudo=()
+  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
+fi
+
+# ---- build
+say "building (release) in $build"
+qt=OFF
+targets=(orvane-sample orvane2pellux-cli)
+if [ "$with_window" = 1 ]; then qt=ON; targets+=(window-bench); fi
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt >/dev/null
+ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}" >&2
+cli=$build/src/app/orvane2pellux-cli
+sample=$build/tools/orvane-sample
+window=$build/bench/window-bench
+
+# ---- data
+rm -rf "$data"
+mkdir -p "$data"
+say "writing the large data set into $data/large"
+t0=$(date +%s.%N)
+"$sample" --size large --seed "$seed" --out "$data/large" > "$data/large.summary"
+t1=$(date +%s.%N)
+generate_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
+# The slice is board 1 of each kind of the large set, byte for byte.
+"$sample" --size large --seed "$seed" --message-boards 1 --file-boards 1 --out "$data/slice" > "$data/slice.summary"
+
+figure() { awk -F': ' -v k="$2" '$1 == k { print $2 }' "$data/$1.summary"; }
+members=$(figure large members)
+messages=$(figure large messages)
+entries=$(figure large "file entries")
+message_bytes=$(figure large "message text bytes")
+file_bytes=$(figure large "file bytes")
+source_bytes=$(figure large "bytes written")
+slice_messages=$(figure slice messages)
+slice_entries=$(figure slice "file entries")
+
+say "warming the cache: reading the source tree once"
+find "$data/large" "$data/slice" -type f -print0 | xargs -0 cat > /dev/null
+
+# ---- timed runs. Each is made REPEAT times (default 3), the runs taking turns, and the
+# fastest counts: the machine may be busy with other work meanwhile.
+# measure NAME COMMAND...: the command's stdout goes to /dev/null, or to the file named
+# by STDOUT.
+repeat=${REPEAT:-3}
+declare -A wall rss
+measure() {
+  local name=$1 t0 t1 seconds mb
+  shift
+  sync
+  t0=$(date +%s.%N)
+  if ! /usr/bin/time -v -o "$data/$name.time" "$@" > "${STDOUT:-/dev/null}" 2> "$data/$name.err"; then
+    cat "$data/$name.err" >&2
+    die "$name failed"
+  fi
+  t1=$(date +%s.%N)
+  seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
+  mb=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$data/$name.time")
+  say "$name: $seconds s, $mb MB"
+  if [ -z "${wall[$name]:-}" ] || awk -v a="$seconds" -v b="${wall[$name]}" 'BEGIN { exit !(a < b) }'; then
+    wall[$name]=$seconds
+  fi
+  if [ -z "${rss[$name]:-}" ] || awk -v a="$mb" -v b="${rss[$name]}" 'BEGIN { exit !(a > b) }'; then
+    rss[$name]=$mb
+  fi
+}
+fresh() { rm -rf "$1"; mkdir -p "$1"; }
+# Records in the message indexes and files copied under a target folder.
+stored_messages() { find "$1/MES" -name 'MES??.IDX' -printf '%s\n' | awk '{ n += $1 / 112 } END { print n + 0 }'; }
+copied_files() { find "$1/File" -type f -regex '.*/[0-9][0-9][0-9][0-9]*\.[^/]*' | wc -l; }
+
+L=$data/large
+load_before=$(cut -d' ' -f1-3 /proc/loadavg)
+window_run=""
+for round in $(seq "$repeat"); do
+  say "round $round of $repeat"
+  fresh "$data/t"
+  measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" --files "$L/files"
+  all_stored=$(stored_messages "$data/t")
+  all_copied=$(copied_files "$data/t")
+  fresh "$data/t"
+  measure members "$cli" --home "$L/home" --target "$data/t" --members
+  fresh "$data/t-messages"
+  measure messages "$cli" --home "$L/home" --target "$data/t-messages" --messages "$L/msg"
+  fresh "$data/t"
+  measure files "$cli" --home "$L/home" --target "$data/t" --files "$L/files"
+  rm -rf "$data/t" "$data/cp-files"
+  measure cp_files cp -r "$L/files" "$data/cp-files"
+  rm -rf "$data/cp-files" "$data/cp-all"
+  measure cp_all cp -r "$L" "$data/cp-all"
+  rm -rf "$data/cp-all"
+  if [ "$with_window" = 1 ]; then
+    fresh "$data/t-window"
+    STDOUT=$data/window.out measure window env QT_QPA_PLATFORM=offscreen "$window" --home "$L/home" \
+      --target "$data/t-window" --messages "$L/msg"
+    # The window's own clock runs from the click on Start to the closing box.
+    seconds=$(awk '$1 == "seconds" { print $2 }' "$data/window.out")
+    if [ -z "$window_run" ] || awk -v a="$seconds" -v b="$window_run" 'BEGIN { exit !(a < b) }'; then
+      window_run=$seconds
+    fi
+  fi
+done
+load_after=$(cut -d' ' -f1-3 /proc/loadavg)
+if [ "$with_window" = 1 ]; then
+  if diff -r -q "$data/t-window/MES" "$data/t-messages/MES" > /dev/null; then same=yes; else same=NO; fi
+fi
+rm -rf "$data/t-window" "$data/t-messages"
+
+# ---- system calls on the slice
+say "counting system calls on the slice"
+calls() {  # calls NAME COMMAND...: total system calls, and the per-call table kept
+  local name=$1
+  shift
+  strace -c -f -o "$data/$name.strace" "$@" > /dev/null 2>&1 || die "$name under strace failed"
+  awk '$NF == "total" { print $4 }' "$data/$name.strace"
+}
+S=$data/slice
+fresh "$data/t"
+message_calls=$(calls strace_messages "$cli" --home "$S/home" --target "$data/t" --messages "$S/msg")
+fresh "$data/t"
+file_calls=$(calls strace_files "$cli" --home "$S/home" --target "$data/t" --files "$S/files")
+fresh "$data/t"
+baseline_calls=$(calls strace_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t")
+rm -rf "$data/t"
+# Per-call breakdown, the run that converts nothing subtracted: "name calls per unit".
+breakdown() {
+  awk -v n="$2" '$1 ~ /^[0-9.]+$/ && $NF != "total" { if (FILENAME == base) b[$NF] = $4; else c[$NF] = $4 }
+      END { for (k in c) printf "%s %.2f\n", k, (c[k] - b[k]) / n }' base="$data/strace_none.strace" \
+      "$data/strace_none.strace" "$data/$1.strace" |
+    sort -k2 -n -r | awk '$2 >= 0.05 { printf "%s%s %s", sep, $1, $2; sep = ", " } END { print "" }'
+}
+
+# ---- the table
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.0f", n / s }'; }
+mb_per_second() { awk -v n="$1" -v s="$2" 'BEGIN { printf "%.1f", n / 1048576 / s }'; }
+mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
+
+per_message=$(awk -v t="$message_calls" -v b="$baseline_calls" -v n="$slice_messages" 'BEGIN { printf "%.1f", (t - b) / n }')
+per_entry=$(awk -v t="$file_calls" -v b="$baseline_calls" -v n="$slice_entries" 'BEGIN { printf "%.1f", (t - b) / n }')
+files_vs_cp=$(ratio "${wall[files]}" "${wall[cp_files]}")
+all_vs_cp=$(ratio "${wall[all]}" "${wall[cp_all]}")
+peak=$(printf '%s\n' "${rss[all]}" "${rss[members]}" "${rss[messages]}" "${rss[files]}" | sort -n | tail -1)
+verdict() { if awk -v v="$1" 'BEGIN { exit !('"$2"') }'; then echo met; else echo MISSED; fi; }
+
+report() {
+  echo "# Benchmark results"
+  echo
+  echo "Run of bench/run.sh on $(date -u '+%Y-%m-%d %H:%M UTC'); nproc $(nproc);" \
+    "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); Linux $(uname -r);" \
+    "load average $load_before before the timed runs, $load_after after. Each time is the fastest of $repeat" \
+    "runs; peak memory the largest."
+  echo
+  echo "Data (seed $seed, written in $generate_seconds s): $members members; $messages messages on 99 boards" \
+    "($(mb "$message_bytes") MB of text); $entries file entries on 20 boards ($(mb "$file_bytes") MB of files);" \
+    "$(mb "$source_bytes") MB in all. The whole conversion stored $all_stored message records and copied" \
+    "$all_copied files."
+  echo
+  echo "| run | wall (s) | throughput | MB/s | peak memory (MB) |"
+  echo "|---|---:|---|---:|---:|"
+  echo "| whole conversion: members, messages, files | ${wall[all]} | $(per_second "$messages" "${wall[all]}") messages/s and $(per_second "$entries" "${wall[all]}") entries/s over the whole run | $(mb_per_second "$source_bytes" "${wall[all]}") | ${rss[all]} |"
+  echo "| member step alone | ${wall[members]} | $(per_second "$members" "${wall[members]}") members/s | | ${rss[members]} |"
+  echo "| message step alone | ${wall[messages]} | $(per_second "$messages" "${wall[messages]}") messages/s | $(mb_per_second "$message_bytes" "${wall[messages]}") | ${rss[messages]} |"
+  echo "| file step alone | ${wall[files]} | $(per_second "$entries" "${wall[files]}") entries/s | $(mb_per_second "$file_bytes" "${wall[files]}") | ${rss[files]} |"
+  echo "| cp -r of the whole source tree | ${wall[cp_all]} | | $(mb_per_second "$source_bytes" "${wall[cp_all]}") | ${rss[cp_all]} |"
+  echo "| cp -r of the file boards' tree | ${wall[cp_files]} | | $(mb_per_second "$file_bytes" "${wall[cp_files]}") | ${rss[cp_files]} |"
+  if [ "$with_window" = 1 ]; then
+    echo "| message step in the Qt window (offscreen), process | ${wall[window]} | $(per_second "$messages" "${wall[window]}") messages/s | | ${rss[window]} |"
+    echo "| the same, Start to closing box | $window_run | $(per_second "$messages" "$window_run") messages/s | | |"
+  fi
+  echo
+  echo "System calls (strace -c -f on the slice: $slice_messages messages of board 1, $slice_entries entries of file board 1;" \
+    "a run that converts nothing, $baseline_calls calls, subtracted):"
+  echo
+  echo "| unit | calls | of which |"
+  echo "|---|---:|---|"
+  echo "| per message | $per_message | $(breakdown strace_messages "$slice_messages") |"
+  echo "| per file entry | $per_entry | $(breakdown strace_files "$slice_entries") |"
+  echo
+  echo "| target | measured | |"
+  echo "|---|---|---|"
+  echo "| at most about 20 system calls per message | $per_message | $(verdict "$per_message" 'v <= 20.5') |"
+  echo "| file step within 1.5 x cp -r of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.5') |"
+  echo "| peak memory of orvane2pellux-cli under 64 MB | $peak MB | $(verdict "$peak" 'v < 64') |"
+  if [ "$with_window" = 1 ]; then
+    local speed
+    speed=$(ratio "${wall[messages]}" "${wall[window]}")
+    echo "| window at least half the command line's speed (message step) | $speed x | $(verdict "$speed" 'v >= 0.5') |"
+    echo
+    echo "The window's message output is identical to the command line's: $same."
+  fi
+  echo
+  echo "Whole conversion against cp -r of the whole source tree: $all_vs_cp x."
+}
+
+table=$(report)
+notes=""
+if [ -f "$results" ] && grep -qF "$marker" "$results"; then
+  notes=$(awk -v m="$marker" 'found { print } $0 == m { found = 1 }' "$results")
+fi
+{
+  echo "$table"
+  echo
+  echo "$marker"
+  if [ -n "$notes" ]; then echo "$notes"; fi
+} > "$results"
+echo "$table"
+echo
+echo "(written to bench/RESULTS.md)"
