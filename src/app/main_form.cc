@@ -152,8 +152,9 @@ void TForm1::CheckBox4Click() {
 void TForm1::CheckBox5Click() { Edit5->SetEnabled(CheckBox5->Checked()); }
 
 void TForm1::Button1Click() {
-  for (ui::Control* input : std::initializer_list<ui::Control*>{Button1, CheckBox1, CheckBox2, CheckBox3, CheckBox4,
-                                                                CheckBox5, CheckBox6, Edit1, Edit2, Edit3, Edit4, Edit5})
+  for (ui::Control* input :
+       std::initializer_list<ui::Control*>{Button1, CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6,
+                                           Edit1, Edit2, Edit3, Edit4, Edit5})
     input->SetEnabled(false);
   State.LogLineCount = 0;
   State.Source.IdsExtra = CheckBox6->Checked() ? 9 : 0;
@@ -205,7 +206,8 @@ void TForm1::FileStep() {
 
 // Edit3 and Edit5 come back as the click rules would leave them.
 void TForm1::GiveInputsBack() {
-  for (ui::Control* input : std::initializer_list<ui::Control*>{Button1, CheckBox1, CheckBox2, CheckBox3, CheckBox6, Edit1})
+  for (ui::Control* input :
+       std::initializer_list<ui::Control*>{Button1, CheckBox1, CheckBox2, CheckBox3, CheckBox6, Edit1})
     input->SetEnabled(true);
   if (CheckBox1->Checked()) {
     CheckBox4->SetEnabled(true);
@@ -231,8 +233,7 @@ void TForm1::ProcessMessages() { app_.ProcessMessages(); }
 void TForm1::ReportFolderFailure(const AnsiString& path) {
   static const AnsiString kHead = Ansi("フォルダ");
   static const AnsiString kFailed = Ansi("の作成に失敗しました。");
-  static const AnsiString kAdvice =
-      Ansi("不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。");
+  static const AnsiString kAdvice = Ansi("不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。");
   const AnsiString text = kHead + path + "\n\r" + kFailed + "\n\r" + kAdvice;
   if (app_.ShowRetryError(text) != ui::DialogResult::kRetry) app_.Terminate(kFolderRefusedExitCode);
 }

@@ -1,8 +1,8 @@
 #include "app/command_line.h"
 
-#include <map>
-
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "platform/errors.h"
 #include "recording_steps.h"
@@ -62,27 +62,54 @@ TEST_F(CommandLine, EachOptionSetsItsControl) {
     std::map<std::string, std::string> texts;  // Edit1 .. Edit5
     std::string program_folder;
   } kCases[] = {
-      {"members", {"--members"}, {"CheckBox1"}, {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"level filter", {"--members", "--min-level", "3"}, {"CheckBox1", "CheckBox4"},
-       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "3"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"date filter", {"--inactive-since", "98/12/01 10:00:00", "--members"}, {"CheckBox1", "CheckBox5"},
-       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", "98/12/01 10:00:00"}}, h},
-      {"messages, folder gets its separator", {"--messages", h + "mes"}, {"CheckBox2"},
-       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h + "mes/"}, {"Edit5", kDate}}, h},
-      {"files, folder kept", {"--files", h + "ソフト/"}, {"CheckBox3"},
-       {{"Edit1", h}, {"Edit2", h + "ソフト/"}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"backslash counts as a separator", {"--files", "C:\\ORVANE\\"}, {"CheckBox3"},
-       {{"Edit1", h}, {"Edit2", "C:\\ORVANE\\"}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"target", {"--target", h + "t", "--files", h}, {"CheckBox3"},
-       {{"Edit1", h + "t/"}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"extended records", {"--extended-ids", "--files", h}, {"CheckBox3", "CheckBox6"},
-       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}}, h},
-      {"home is the target by default", {"--home", h + "home", "--members"}, {"CheckBox1"},
+      {"members",
+       {"--members"},
+       {"CheckBox1"},
+       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"level filter",
+       {"--members", "--min-level", "3"},
+       {"CheckBox1", "CheckBox4"},
+       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "3"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"date filter",
+       {"--inactive-since", "98/12/01 10:00:00", "--members"},
+       {"CheckBox1", "CheckBox5"},
+       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", "98/12/01 10:00:00"}},
+       h},
+      {"messages, folder gets its separator",
+       {"--messages", h + "mes"},
+       {"CheckBox2"},
+       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h + "mes/"}, {"Edit5", kDate}},
+       h},
+      {"files, folder kept",
+       {"--files", h + "ソフト/"},
+       {"CheckBox3"},
+       {{"Edit1", h}, {"Edit2", h + "ソフト/"}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"backslash counts as a separator",
+       {"--files", "C:\\ORVANE\\"},
+       {"CheckBox3"},
+       {{"Edit1", h}, {"Edit2", "C:\\ORVANE\\"}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"target",
+       {"--target", h + "t", "--files", h},
+       {"CheckBox3"},
+       {{"Edit1", h + "t/"}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"extended records",
+       {"--extended-ids", "--files", h},
+       {"CheckBox3", "CheckBox6"},
+       {{"Edit1", h}, {"Edit2", h}, {"Edit3", "0"}, {"Edit4", h}, {"Edit5", kDate}},
+       h},
+      {"home is the target by default",
+       {"--home", h + "home", "--members"},
+       {"CheckBox1"},
        {{"Edit1", h + "home/"}, {"Edit2", h + "home/"}, {"Edit3", "0"}, {"Edit4", h + "home/"}, {"Edit5", kDate}},
        h + "home/"},
       {"all at once",
-       {"--members", "--min-level", "10", "--inactive-since", "99/06/30", "--messages", h + "m/", "--files",
-        h + "f/", "--target", h + "t/", "--extended-ids", "--on-folder-failure", "retry", "--raw-log"},
+       {"--members", "--min-level", "10", "--inactive-since", "99/06/30", "--messages", h + "m/", "--files", h + "f/",
+        "--target", h + "t/", "--extended-ids", "--on-folder-failure", "retry", "--raw-log"},
        {"CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"},
        {{"Edit1", h + "t/"}, {"Edit2", h + "f/"}, {"Edit3", "10"}, {"Edit4", h + "m/"}, {"Edit5", "99/06/30"}},
        h},
@@ -118,11 +145,10 @@ TEST_F(CommandLine, RawLogPrintsEachTextsOwnBytes) {
   };
   EXPECT_EQ(Run({"--messages", home.Native(), "--raw-log"}), 0);
   const AnsiString mes = home.Ansi() + "MES\\";
-  const AnsiString want = Sj("ﾌｫﾙﾀﾞ") + mes + Sj("を作ります") + "\n" +
-                          Sj("フォルダ") + mes + "\n\r" + Sj("の作成に失敗しました。") + "\n\r" +
+  const AnsiString want = Sj("ﾌｫﾙﾀﾞ") + mes + Sj("を作ります") + "\n" + Sj("フォルダ") + mes + "\n\r" +
+                          Sj("の作成に失敗しました。") + "\n\r" +
                           Sj("不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。") + "\n" +
-                          Sj("件名") + "\r\n" + Sj("本文") + "\n" +
-                          Sj("変換作業を終了しました。") + "\n";
+                          Sj("件名") + "\r\n" + Sj("本文") + "\n" + Sj("変換作業を終了しました。") + "\n";
   EXPECT_EQ(Hex(out), Hex(want));
 }
 

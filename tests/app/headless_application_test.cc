@@ -1,8 +1,8 @@
 #include "ui/headless/headless_application.h"
 
-#include <stdexcept>
-
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "platform/errors.h"
 #include "support/temp_dir.h"

@@ -88,7 +88,7 @@ TEST_F(Log, ProgramTextsHaveTheirCodePageBytes) {
   EXPECT_EQ(Hex(failure.substr(0, 8)), "83 74 83 48 83 8B 83 5F");
   EXPECT_EQ(failure.substr(8, mes.size()), mes);
   EXPECT_EQ(Hex(failure.substr(8 + mes.size())),
-            "0A 0D "                                                           // LF CR
+            "0A 0D "                                                              // LF CR
             "82 CC 8D EC 90 AC 82 C9 8E B8 94 73 82 B5 82 DC 82 B5 82 BD 81 42 "  // の作成に失敗しました。
             "0A 0D "
             "95 73 90 B3 82 C8 95 B6 8E 9A 82 AA 8D AC 82 B6 82 C1 82 C4 82 A2 82 C8 82 A2 82 A9 81 41 "

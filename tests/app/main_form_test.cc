@@ -1,8 +1,8 @@
 #include "app/main_form.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "recording_steps.h"
 
@@ -12,14 +12,22 @@ using MainForm = FormFixture;
 
 std::string KindName(ui::Kind k) {
   switch (k) {
-    case ui::Kind::kForm: return "form";
-    case ui::Kind::kLabel: return "label";
-    case ui::Kind::kCheckBox: return "check";
-    case ui::Kind::kEdit: return "edit";
-    case ui::Kind::kMemo: return "memo";
-    case ui::Kind::kButton: return "button";
-    case ui::Kind::kGroupBox: return "group";
-    case ui::Kind::kPanel: return "panel";
+    case ui::Kind::kForm:
+      return "form";
+    case ui::Kind::kLabel:
+      return "label";
+    case ui::Kind::kCheckBox:
+      return "check";
+    case ui::Kind::kEdit:
+      return "edit";
+    case ui::Kind::kMemo:
+      return "memo";
+    case ui::Kind::kButton:
+      return "button";
+    case ui::Kind::kGroupBox:
+      return "group";
+    case ui::Kind::kPanel:
+      return "panel";
   }
   return "?";
 }
@@ -48,7 +56,13 @@ TEST_F(MainForm, EveryControlHasItsPlaceCaptionHintAndStartState) {
       {"CheckBox6", "check", "Form1", {452, 172, 132, 17}, 6, "ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ", true, ""},
       {"Button1", "button", "Form1", {440, 192, 161, 57}, 1, "開　始", false, ""},
       {"Label1", "label", "Form1", {7, 264, 69, 12}, -1, "PELLUXﾌｫﾙﾀﾞ", true, ""},
-      {"Edit1", "edit", "Form1", {81, 260, 512, 20}, 4, folder, true,
+      {"Edit1",
+       "edit",
+       "Form1",
+       {81, 260, 512, 20},
+       4,
+       folder,
+       true,
        "PELLUX本体の存在するフォルダ名を入れて下さい。末尾に「\\」を忘れなく。"},
       {"GroupBox3", "group", "Form1", {0, 280, 601, 57}, 5, "IDの変換", true, ""},
       {"CheckBox1", "check", "GroupBox3", {12, 14, 85, 17}, 0, "変換の実行", true, ""},
@@ -91,8 +105,9 @@ TEST_F(MainForm, EveryControlHasItsPlaceCaptionHintAndStartState) {
 }
 
 TEST_F(MainForm, WindowTitleSizeAndFonts) {
-  EXPECT_EQ(Hex(form->Text()), "4F 52 56 41 4E 45 81 A8 50 45 4C 4C 55 58 20 83 52 83 93 83 6F 81 5B 83 5E 20 56 65 "
-                               "72 32 2E 32 62");  // ORVANE→PELLUX コンバータ Ver2.2b
+  EXPECT_EQ(Hex(form->Text()),
+            "4F 52 56 41 4E 45 81 A8 50 45 4C 4C 55 58 20 83 52 83 93 83 6F 81 5B 83 5E 20 56 65 "
+            "72 32 2E 32 62");  // ORVANE→PELLUX コンバータ Ver2.2b
   EXPECT_EQ(form->GetBounds().left, 538);
   EXPECT_EQ(form->GetBounds().top, 454);
   EXPECT_EQ(form->GetBounds().width, 604);
@@ -132,16 +147,26 @@ TEST_F(MainForm, CheckBoxClicksFollowTheEnablingRules) {
       {"messages", {"CheckBox2"}, {"Button1", "Edit4", "Label4"}, {"CheckBox2"}},
       {"messages off again", {"CheckBox2", "CheckBox2"}, {}, {}},
       {"files", {"CheckBox3"}, {"Button1", "Edit2", "Label2"}, {"CheckBox3"}},
-      {"files beside messages", {"CheckBox2", "CheckBox3"}, {"Button1", "Edit4", "Label4", "Edit2", "Label2"},
+      {"files beside messages",
+       {"CheckBox2", "CheckBox3"},
+       {"Button1", "Edit4", "Label4", "Edit2", "Label2"},
        {"CheckBox2", "CheckBox3"}},
-      {"messages off, files on", {"CheckBox2", "CheckBox3", "CheckBox2"}, {"Button1", "Edit2", "Label2"},
+      {"messages off, files on",
+       {"CheckBox2", "CheckBox3", "CheckBox2"},
+       {"Button1", "Edit2", "Label2"},
        {"CheckBox3"}},
       {"members", {"CheckBox1"}, {"Button1", "CheckBox4", "CheckBox5"}, {"CheckBox1"}},
-      {"level filter", {"CheckBox1", "CheckBox4"}, {"Button1", "CheckBox4", "CheckBox5", "Edit3", "Label3"},
+      {"level filter",
+       {"CheckBox1", "CheckBox4"},
+       {"Button1", "CheckBox4", "CheckBox5", "Edit3", "Label3"},
        {"CheckBox1", "CheckBox4"}},
-      {"level filter off", {"CheckBox1", "CheckBox4", "CheckBox4"}, {"Button1", "CheckBox4", "CheckBox5"},
+      {"level filter off",
+       {"CheckBox1", "CheckBox4", "CheckBox4"},
+       {"Button1", "CheckBox4", "CheckBox5"},
        {"CheckBox1"}},
-      {"date filter has no label", {"CheckBox1", "CheckBox5"}, {"Button1", "CheckBox4", "CheckBox5", "Edit5"},
+      {"date filter has no label",
+       {"CheckBox1", "CheckBox5"},
+       {"Button1", "CheckBox4", "CheckBox5", "Edit5"},
        {"CheckBox1", "CheckBox5"}},
       {"members off unchecks both filters", {"CheckBox1", "CheckBox4", "CheckBox5", "CheckBox1"}, {}, {}},
       {"members on again: filters unchecked, fields disabled",
@@ -150,7 +175,9 @@ TEST_F(MainForm, CheckBoxClicksFollowTheEnablingRules) {
        {"CheckBox1"}},
       {"disabled filter box ignores the click", {"CheckBox4"}, {}, {}},
       {"CheckBox6 changes nothing else", {"CheckBox6"}, {}, {"CheckBox6"}},
-      {"CheckBox6 with members", {"CheckBox1", "CheckBox6"}, {"Button1", "CheckBox4", "CheckBox5"},
+      {"CheckBox6 with members",
+       {"CheckBox1", "CheckBox6"},
+       {"Button1", "CheckBox4", "CheckBox5"},
        {"CheckBox1", "CheckBox6"}},
   };
   for (const auto& c : kCases) {

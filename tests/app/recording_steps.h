@@ -2,14 +2,14 @@
 // Test doubles around TForm1: a ConversionSteps that notes each call in a journal, and
 // a fixture whose journal also takes the form's log texts, its clearings, its dialogs
 // and its error boxes, so that one vector shows the run's order.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "app/conversion_steps.h"
 #include "app/main_form.h"
@@ -45,9 +45,7 @@ class RecordingSteps : public ConversionSteps {
       form_.State.Boards.FileBoards[n].Title = Sj(title);
     }
   }
-  void FConv(int board, const AnsiString& folder) override {
-    Note("FConv " + std::to_string(board) + " " + U(folder));
-  }
+  void FConv(int board, const AnsiString& folder) override { Note("FConv " + std::to_string(board) + " " + U(folder)); }
   void SaveFBoardsDat() override { Note("SaveFBoardsDat"); }
 
   // The boards that MESBLconv and FbsRead mark visible, with their titles (UTF-8).
@@ -76,9 +74,12 @@ class RecordingSteps : public ConversionSteps {
 
 inline std::string AnswerName(ui::DialogResult r) {
   switch (r) {
-    case ui::DialogResult::kRetry: return "Retry";
-    case ui::DialogResult::kOk: return "OK";
-    case ui::DialogResult::kCancelled: return "cancelled";
+    case ui::DialogResult::kRetry:
+      return "Retry";
+    case ui::DialogResult::kOk:
+      return "OK";
+    case ui::DialogResult::kCancelled:
+      return "cancelled";
   }
   return "?";
 }

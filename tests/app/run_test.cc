@@ -1,9 +1,9 @@
 // The run behind Start: its order of steps, folders, log lines and dialogs, with the
 // conversions replaced by a recorder.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 #include "app/main_form.h"
 #include "platform/errors.h"
@@ -38,14 +38,14 @@ class Run : public FormFixture {
   std::string target, mes_source, file_source;
 };
 
-const char* const kInputs[] = {"Button1", "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
-                               "CheckBox6", "Edit1", "Edit2", "Edit3", "Edit4", "Edit5"};
+const char* const kInputs[] = {"Button1",   "CheckBox1", "CheckBox2", "CheckBox3", "CheckBox4", "CheckBox5",
+                               "CheckBox6", "Edit1",     "Edit2",     "Edit3",     "Edit4",     "Edit5"};
 
 TEST_F(Run, RunsTheSelectedStepsInTheirOrder) {
   Select(true, true, true);
   steps->message_boards = {{3, "雑談"}, {1, "お知らせ"}};
   steps->file_boards = {{2, "ソフト"}, {99, "画像"}};
-  form->State.Boards.MesBoards[4].Title = Sj("見えない");  // Visible 0: neither a line nor a call
+  form->State.Boards.MesBoards[4].Title = Sj("見えない");                  // Visible 0: neither a line nor a call
   form->State.Boards.FileBoards[0] = {1, "", Sj("予備"), 0, 0, "", 0, 0};  // slot 0 is no board
 
   EXPECT_TRUE(app.Click(*form->Button1));
@@ -78,9 +78,8 @@ TEST_F(Run, RunsTheSelectedStepsInTheirOrder) {
   EXPECT_EQ(U(form->State.FBoardsPath), target + "FBoards.Dat");
   // The file step emptied the pane but not the counter: six lines were added.
   EXPECT_EQ(form->State.LogLineCount, 6);
-  EXPECT_EQ(form->Memo1->Lines(),
-            (std::vector<AnsiString>{Sj("ソフトのコンバート開始"), Sj("画像のコンバート開始"),
-                                     Sj("FBoards.Datを更新します。")}));
+  EXPECT_EQ(form->Memo1->Lines(), (std::vector<AnsiString>{Sj("ソフトのコンバート開始"), Sj("画像のコンバート開始"),
+                                                           Sj("FBoards.Datを更新します。")}));
   EXPECT_TRUE(app.ErrorBoxes().empty());
 }
 
@@ -103,12 +102,13 @@ TEST_F(Run, DisablesEveryInputInOrderBeforeTheFirstStep) {
 TEST_F(Run, GivesTheInputsBackAsTheClickRulesLeaveThem) {
   const struct {
     const char* name;
-    std::vector<ui::CheckBox* TForm1::*> ticks;
+    std::vector<ui::CheckBox * TForm1::*> ticks;
   } kCases[] = {
       {"members, level filter", {&TForm1::CheckBox1, &TForm1::CheckBox4}},
       {"members, date filter", {&TForm1::CheckBox1, &TForm1::CheckBox5}},
       {"members, no filter", {&TForm1::CheckBox1}},
-      {"members, both filters, files", {&TForm1::CheckBox1, &TForm1::CheckBox4, &TForm1::CheckBox5, &TForm1::CheckBox3}},
+      {"members, both filters, files",
+       {&TForm1::CheckBox1, &TForm1::CheckBox4, &TForm1::CheckBox5, &TForm1::CheckBox3}},
       {"messages", {&TForm1::CheckBox2}},
       {"files, extended records", {&TForm1::CheckBox3, &TForm1::CheckBox6}},
   };
@@ -271,16 +271,25 @@ TEST_F(Run, AnErrorInAStepIsShownAndLeavesTheInputsDisabled) {
     std::string message;
     std::vector<std::string> steps_run;
   } kCases[] = {
-      {"member file not written", "SaveUserDat",
+      {"member file not written",
+       "SaveUserDat",
        [] { throw platform::InOutError(Sj("/nowhere/User.dat: No such file or directory")); },
-       "/nowhere/User.dat: No such file or directory", {"IDsConv", "SaveUserDat"}},
-      {"level that does not parse", "IDsConv",
-       [] { throw platform::ConvertError(Sj("'x' は数値ではありません")); }, "'x' は数値ではありません",
+       "/nowhere/User.dat: No such file or directory",
+       {"IDsConv", "SaveUserDat"}},
+      {"level that does not parse",
+       "IDsConv",
+       [] { throw platform::ConvertError(Sj("'x' は数値ではありません")); },
+       "'x' は数値ではありません",
        {"IDsConv"}},
-      {"file board copy fails", "FConv",
-       [] { throw platform::InOutError(Sj("FILES.IDX: 読めません")); }, "FILES.IDX: 読めません",
+      {"file board copy fails",
+       "FConv",
+       [] { throw platform::InOutError(Sj("FILES.IDX: 読めません")); },
+       "FILES.IDX: 読めません",
        {"IDsConv", "SaveUserDat", "MESBLconv", "MBoardM", "FbsRead", "FConv"}},
-      {"any other failure", "MBoardM", [] { throw std::runtime_error("out of memory"); }, "out of memory",
+      {"any other failure",
+       "MBoardM",
+       [] { throw std::runtime_error("out of memory"); },
+       "out of memory",
        {"IDsConv", "SaveUserDat", "MESBLconv", "MBoardM"}},
   };
   for (const auto& c : kCases) {

@@ -2,6 +2,8 @@
 // dialogs answered as they open.
 #include "ui/qt/form_window.h"
 
+#include <gtest/gtest.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +21,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
-
-#include <gtest/gtest.h>
 
 #include "app/main_form.h"
 #include "app/recording_steps.h"
@@ -147,14 +147,10 @@ TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
     const char* parent;
     QRect geometry;
   } kCases[] = {
-      {"Memo1", nullptr, {0, 0, 433, 254}},
-      {"Button1", nullptr, {440, 192, 161, 57}},
-      {"GroupBox3", nullptr, {0, 280, 601, 57}},
-      {"Panel1", "GroupBox3", {157, 10, 153, 41}},
-      {"CheckBox4", "Panel1", {4, 2, 133, 17}},
-      {"Edit5", "Panel2", {58, 18, 167, 20}},
-      {"Edit2", "GroupBox2", {81, 29, 512, 20}},
-      {"Label4", "GroupBox1", {6, 34, 66, 12}},
+      {"Memo1", nullptr, {0, 0, 433, 254}},      {"Button1", nullptr, {440, 192, 161, 57}},
+      {"GroupBox3", nullptr, {0, 280, 601, 57}}, {"Panel1", "GroupBox3", {157, 10, 153, 41}},
+      {"CheckBox4", "Panel1", {4, 2, 133, 17}},  {"Edit5", "Panel2", {58, 18, 167, 20}},
+      {"Edit2", "GroupBox2", {81, 29, 512, 20}}, {"Label4", "GroupBox1", {6, 34, 66, 12}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -202,7 +198,7 @@ TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
 }
 
 TEST_F(Window, TabFollowsTheModelsOrderThroughGroupsAndPanels) {
-  const std::vector<std::string> want = {"Memo1", "Button1", "Edit4",     "CheckBox2", "Edit2", "CheckBox3", "Edit1",
+  const std::vector<std::string> want = {"Memo1",     "Button1",   "Edit4", "CheckBox2", "Edit2", "CheckBox3", "Edit1",
                                          "CheckBox1", "CheckBox4", "Edit3", "CheckBox5", "Edit5", "CheckBox6"};
   std::map<QWidget*, std::string> named;
   for (const std::string& name : want) named[W(name.c_str())] = name;
@@ -259,8 +255,9 @@ TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {
   EXPECT_EQ(failure.icon, QMessageBox::Critical);
   EXPECT_EQ(failure.buttons, QStringList{Q("再試行(&R)")});
   EXPECT_EQ(failure.default_button, Q("再試行(&R)"));
-  EXPECT_EQ(failure.text, QString::fromUtf8("フォルダ" + home.Native() + "missing/MES\\\nの作成に失敗しました。\n" +
-                                            "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。"));
+  EXPECT_EQ(failure.text,
+            QString::fromUtf8("フォルダ" + home.Native() + "missing/MES\\\nの作成に失敗しました。\n" +
+                              "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。"));
   EXPECT_TRUE(open_after_escape);
   const SeenDialog& closing = answerer.seen[1];
   EXPECT_EQ(closing.title, Q("情報"));
@@ -268,9 +265,10 @@ TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {
   EXPECT_EQ(closing.buttons, QStringList{Q("OK")});
   EXPECT_EQ(closing.text, Q("変換作業を終了しました。"));
 
-  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MESconv 1 " + home.Native() + " into " +
-                                                   home.Native() + "missing/MES\\",
-                                               "MBoardM " + home.Native() + "missing/"}));
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"MESBLconv " + home.Native(),
+                                      "MESconv 1 " + home.Native() + " into " + home.Native() + "missing/MES\\",
+                                      "MBoardM " + home.Native() + "missing/"}));
   // The pane shows the run's lines below its first empty line; Start is back.
   EXPECT_EQ(Log()->toPlainText(),
             QString::fromUtf8("\nﾌｫﾙﾀﾞ" + home.Native() + "missing/MES\\を作ります\n雑談のコンバート開始"));
@@ -348,7 +346,9 @@ TEST_F(Window, GrabsTheWindowForAPersonToLookAt) {
   ClickIndicator(W("CheckBox4"));
   ClickIndicator(W("CheckBox2"));
   form->AllTracePuts(Sj("ﾌｫﾙﾀﾞC:\\PELLUX\\MES\\を作ります"));
-  form->AllTracePuts(Sj("ボード一覧を読み込みました。とても長い行は枠の幅で折り返して表示されます。とても長い行は枠の幅で折り返して表示されます。"));
+  form->AllTracePuts(
+      Sj("ボード一覧を読み込みました。とても長い行は枠の幅で折り返して表示されます。とても長い行は枠の幅で折り返して表"
+         "示されます。"));
   form->AllTracePuts(Sj("雑談のコンバート開始"));
   window->FlushLog();
   const QString path = QStringLiteral(ORVANE_QT_PNG_DIR "/main_window.png");

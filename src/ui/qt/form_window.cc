@@ -1,8 +1,5 @@
 #include "ui/qt/form_window.h"
 
-#include <algorithm>
-#include <functional>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -15,6 +12,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <functional>
 
 #include "ui/qt/qt_text.h"
 
@@ -163,7 +162,8 @@ QWidget* FormWindow::Build(Control& control, QWidget* parent) {
     case Kind::kEdit: {
       auto* edit = new QLineEdit(parent);
       auto& model = static_cast<Edit&>(control);
-      QObject::connect(edit, &QLineEdit::textEdited, edit, [&model](const QString& text) { model.SetText(Typed(text)); });
+      QObject::connect(edit, &QLineEdit::textEdited, edit,
+                       [&model](const QString& text) { model.SetText(Typed(text)); });
       widget = edit;
       break;
     }

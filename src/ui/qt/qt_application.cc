@@ -75,8 +75,7 @@ DialogResult QtApplication::ShowInformation(const AnsiString& text) {
 void QtApplication::ShowErrorBox(const AnsiString& text) {
   if (window_) window_->FlushLog();
   if (ended_) return;
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), DialogText(text),
-                  QMessageBox::NoButton);
+  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), DialogText(text), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
   box.exec();

@@ -1,10 +1,9 @@
 #include "ui/qt/qt_text.h"
 
-#include <optional>
-#include <string_view>
-
 #include <QList>
 #include <QStringList>
+#include <optional>
+#include <string_view>
 
 #include "platform/codepage.h"
 #include "ui/dialog_text.h"

@@ -36,11 +36,11 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
 
   EXPECT_EQ(Run({"--target", target, "--messages", home.Native() + "orvane"}), 1);
 
-  EXPECT_EQ(out.rfind("ﾌｫﾙﾀﾞ" + target + "MES\\を作ります\n" + "フォルダ" + target + "MES\\\n" +
-                          "の作成に失敗しました。\n" +
-                          "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n",
-                      0),
-            0u)
+  EXPECT_EQ(
+      out.rfind("ﾌｫﾙﾀﾞ" + target + "MES\\を作ります\n" + "フォルダ" + target + "MES\\\n" + "の作成に失敗しました。\n" +
+                    "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n",
+                0),
+      0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
   EXPECT_EQ(err, target + "Boards.Dat: No such file or directory\n");
