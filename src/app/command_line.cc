@@ -109,11 +109,13 @@ std::optional<AnsiString> Convert(const char* option, const std::string& utf8, b
   return text;
 }
 
-// The lines, each followed by "\n", in UTF-8.
-std::string Utf8Lines(const std::vector<AnsiString>& lines) {
+// The lines, each followed by "\n". A text is converted to UTF-8 whole and split
+// afterwards: CR and LF mean the same in both encodings and occur inside neither's
+// characters.
+std::string JoinLines(const std::vector<std::string>& lines) {
   std::string out;
-  for (const AnsiString& line : lines) {
-    out += platform::Cp932ToUtf8(line);
+  for (const std::string& line : lines) {
+    out += line;
     out += '\n';
   }
   return out;
@@ -162,13 +164,13 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     if (raw)
       out(text + '\n');
     else
-      out(Utf8Lines(ui::SplitLines(text)));
+      out(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
   });
   app.OnDialog = [&out, raw](const ui::ShownDialog& dialog) {
     if (raw)
       out(dialog.text + '\n');
     else
-      out(Utf8Lines(ui::SplitDialogLines(dialog.text)));
+      out(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
   };
   app.OnErrorBox = [&err](const AnsiString& text) { err(platform::Cp932ToUtf8(text) + '\n'); };
 
