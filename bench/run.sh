@@ -28,21 +28,8 @@ marker='<!-- Notes below this line are kept when bench/run.sh rewrites the file.
 say() { printf '== %s\n' "$*" >&2; }
 die() { echo "bench/run.sh: $*" >&2; exit 1; }
 
-# ---- tools
-packages=(cmake ninja-build g++ libgtest-dev time strace)
-if [ "$with_window" = 1 ]; then packages+=(qt6-base-dev); fi
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "installing ${missing[*]}"
-  command -v apt-get >/dev/null || die "please install ${missing[*]}"
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >&2
-fi
+# ---- what the build and the measurements need (installs only what is missing)
+tools/install-deps.sh >&2
 
 # ---- build
 say "building (release) in $build"

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The converter end to end on a fresh Debian 12 machine: installs what the build needs
-# (only what is missing), builds the release programs, writes a small sample of the old
+# The converter end to end on a fresh Debian 12 machine: installs what is missing
+# (tools/install-deps.sh), builds the release programs, writes a small sample of the old
 # host's data into ./sample (afresh each time) and converts it into ./sample/pellux with
 # orvane2pellux-cli, printing the log and then what landed in the target folder.
 #
-#   tools/demo.sh              everything, the window included
-#   WITH_WINDOW=0 tools/demo.sh   without Qt: the command line only
-#   SEED=5 tools/demo.sh       another sample
+#   tools/demo.sh                        everything, the window included
+#   WITH_WINDOW=0 tools/demo.sh          the command line only (Qt is not built)
+#   SEED=5 tools/demo.sh                 another sample
 #   BUILD_DIR=... JOBS=2 tools/demo.sh   another build folder, fewer compile jobs
 set -euo pipefail
 
@@ -19,27 +19,8 @@ seed=${SEED:-1}
 
 say() { printf '\n== %s\n' "$*"; }
 
-# ---- what the build needs
-packages=(cmake ninja-build g++ libgtest-dev)
-if [ "$with_window" = 1 ]; then packages+=(qt6-base-dev fonts-ipafont-gothic); fi
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then missing+=("$p"); fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  say "Installing ${missing[*]}"
-  if ! command -v apt-get >/dev/null; then
-    echo "demo.sh: please install ${missing[*]} (no apt-get here)" >&2
-    exit 1
-  fi
-  sudo=()
-  if [ "$(id -u)" -ne 0 ]; then
-    command -v sudo >/dev/null || { echo "demo.sh: run as root or install sudo, to install ${missing[*]}" >&2; exit 1; }
-    sudo=(sudo)
-  fi
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+# ---- what the build needs (installs only what is missing)
+tools/install-deps.sh
 
 # ---- build
 say "Building (release) in $build"

@@ -15,11 +15,11 @@ target=$root/sample/pellux-window
 mkdir -p "$target"
 
 cat <<TEXT
-Type into the window (each folder ends with "/"):
-  PELLUX folder:         $target/
-  tick the message boards, their folder:  $root/sample/msg/
-  tick the file boards, their folder:     $root/sample/files/
-  tick the members (IDS.BBS is read from $root/sample/home/)
-then press Start. Run again into a new folder, or the window asks about the existing MES folder.
+In the window (every folder ends with "/"):
+  PELLUX folder (the target):  $target/
+  members: tick them; IDS.BBS is read from the program's folder, $root/sample/home/
+  message boards: tick them, folder  $root/sample/msg/
+  file boards: tick them, folder     $root/sample/files/
+then press 開　始. Another run into the same folder makes the window ask about its MES folder.
 TEXT
 exec "$root/sample/home/orvane2pellux"
