@@ -27,6 +27,10 @@
 #include "platform/errors.h"
 #include "ui/qt/qt_application.h"
 
+// Under LeakSanitizer: fontconfig keeps patterns that Qt's font matching made, past the
+// program's end; they are not the program's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 bool StartQt() {
