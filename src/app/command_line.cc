@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include "platform/codepage.h"
@@ -200,4 +202,21 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   } catch (const ui::ProgramTerminated& end) {
     return end.exit_code;
   }
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                   const TForm1::StepsFactory& make_steps) {
+  int code = RunCommandLine(
+      args, [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); },
+      [out, err](std::string_view text) {
+        std::fflush(out);  // keep an error after the log lines that led to it
+        std::fwrite(text.data(), 1, text.size(), err);
+      },
+      make_steps);
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    const int reason = errno;
+    std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
+    if (code == kExitCompleted) code = kExitError;
+  }
+  return code;
 }

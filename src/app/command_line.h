@@ -2,6 +2,7 @@
 // The command-line front end: the options set the window's controls as an operator
 // would, then Start is clicked through a screenless application object, so the run is
 // the window's own.
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -25,4 +26,9 @@ static_assert(kFolderRefusedExitCode == 3);
 // kExitUsage for bad usage, a complaint and the usage on err (--help: the usage on out,
 // kExitCompleted). With --home, sets the program's folder.
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
+                   const TForm1::StepsFactory& make_steps);
+
+// As above, on two open streams. When out cannot be written (a full disk, a closed pipe),
+// says so on err and returns kExitError where the run itself had completed.
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                    const TForm1::StepsFactory& make_steps);

@@ -10,13 +10,5 @@ int main(int argc, char** argv) {
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  const int code = RunCommandLine(
-      args, [](std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); },
-      [](std::string_view text) {
-        std::fflush(stdout);  // keep the error after the log lines that led to it
-        std::fwrite(text.data(), 1, text.size(), stderr);
-      },
-      &ProgramSteps::Make);
-  std::fflush(stdout);
-  return code;
+  return RunCommandLine(args, stdout, stderr, &ProgramSteps::Make);
 }

@@ -219,3 +219,46 @@ TEST_F(CommandLine, BadUsageExitsWith2AndRunsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
+  std::FILE* full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  std::FILE* errors = std::tmpfile();
+  ASSERT_NE(errors, nullptr);
+  const int code = RunCommandLine({"--messages", home.Native()}, full, errors,
+                                  [this](TForm1& form) { return std::make_unique<RecordingSteps>(form, journal); });
+  std::fclose(full);
+  std::rewind(errors);
+  char text[200] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, errors);
+  std::fclose(errors);
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(std::string(text, n), "orvane2pellux-cli: the log could not be written: No space left on device\n");
+  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MBoardM " + home.Native()}));
+}
+
+TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
+  // Both streams append to one file, the error stream unbuffered as stderr is.
+  const std::string both = home.PathOf("both.txt");
+  std::FILE* log = std::fopen(both.c_str(), "a");
+  std::FILE* errors = std::fopen(both.c_str(), "a");
+  ASSERT_TRUE(log && errors);
+  std::setvbuf(errors, nullptr, _IONBF, 0);
+  const int code = RunCommandLine({"--messages", home.Native()}, log, errors, [this](TForm1& form) {
+    auto made = std::make_unique<RecordingSteps>(form, journal);
+    made->on_call = [](const std::string& step) {
+      if (step == "MESBLconv") throw platform::InOutError("BOARDS.CFG: Input/output error");
+    };
+    return made;
+  });
+  std::fclose(log);
+  std::fclose(errors);
+
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(home.Read("both.txt"), "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "BOARDS.CFG: Input/output error\n");
+}
+
+}  // namespace
