@@ -1,5 +1,8 @@
 #include "ui/qt/form_window.h"
 
+#include <algorithm>
+#include <functional>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -12,8 +15,6 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <algorithm>
-#include <functional>
 
 #include "ui/qt/qt_text.h"
 

@@ -5,12 +5,13 @@
 // widgets; a click or typing goes to the model, clicks through the application's
 // dispatch. The log pane takes appended lines into a batch that is shown at most about
 // 60 times a second, before a dialog opens and when a click has returned.
-#include <QPlainTextEdit>
-#include <QTimer>
-#include <QWidget>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QWidget>
 
 #include "platform/ansi_string.h"
 #include "ui/controls.h"

@@ -3,9 +3,10 @@
 // dialogs as the Japanese desktop shows them, the error box, and the program's end.
 // Requires a QApplication. Clicks from the window go through Dispatch, so that nothing
 // thrown by a handler reaches Qt's event loop.
-#include <QElapsedTimer>
 #include <functional>
 #include <optional>
+
+#include <QElapsedTimer>
 
 #include "platform/ansi_string.h"
 #include "ui/application.h"

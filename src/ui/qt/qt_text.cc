@@ -1,9 +1,10 @@
 #include "ui/qt/qt_text.h"
 
-#include <QList>
-#include <QStringList>
 #include <optional>
 #include <string_view>
+
+#include <QList>
+#include <QStringList>
 
 #include "platform/codepage.h"
 #include "ui/dialog_text.h"
