@@ -47,6 +47,13 @@ class Converter {
   iconv_t cd_;
 };
 
+// ASCII is the same bytes in code page 932 and in UTF-8.
+bool IsAscii(std::string_view s) {
+  for (unsigned char c : s)
+    if (c >= 0x80) return false;
+  return true;
+}
+
 Converter& ToUtf8() {
   static Converter c("UTF-8", "CP932");
   return c;
@@ -59,6 +66,7 @@ Converter& ToCp932() {
 }  // namespace
 
 std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
+  if (IsAscii(utf8)) return std::string(utf8);
   std::string out;
   if (!ToCp932().Run(utf8, &out, [](std::string*, size_t*) { return false; })) return std::nullopt;
   return out;
@@ -71,6 +79,7 @@ AnsiString Ansi(std::string_view utf8) {
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);  // the same bytes in both
   std::string out;
   ToUtf8().Run(cp932, &out, [&](std::string* o, size_t* pos) {
     o->push_back(cp932[*pos]);
@@ -81,6 +90,7 @@ std::string Cp932ToUtf8(std::string_view cp932) {
 }
 
 std::string Cp932ToDisplayUtf8(std::string_view cp932) {
+  if (IsAscii(cp932)) return std::string(cp932);
   std::string out;
   ToUtf8().Run(cp932, &out, [](std::string* o, size_t* pos) {
     o->append("\xEF\xBF\xBD");

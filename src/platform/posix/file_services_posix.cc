@@ -28,30 +28,22 @@ std::string FindExisting(const AnsiString& path, struct stat* st) {
   return native;
 }
 
+// Copies `size` bytes through the kernel (no user-space buffer where it can).
 bool CopyBytes(int in, int out, off_t size) {
   off_t left = size;
+  bool fallback = false;
   while (left > 0) {
-    ssize_t n = copy_file_range(in, nullptr, out, nullptr, left, 0);
-    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL))
+    ssize_t n = fallback ? -1 : copy_file_range(in, nullptr, out, nullptr, left, 0);
+    if (n < 0 && (fallback || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      fallback = true;
       n = sendfile(out, in, nullptr, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 && left == 0;
-    left -= n;
-  }
-  // The source may have grown since it was measured; take the rest too.
-  char buf[65536];
-  while (true) {
-    ssize_t n = read(in, buf, sizeof buf);
+    }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return false;
-    if (n == 0) return true;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buf + done, n - done);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return false;
-      done += w;
-    }
+    if (n == 0) return true;  // the source shrank meanwhile: what it holds is copied
+    left -= n;
   }
+  return true;
 }
 
 }  // namespace

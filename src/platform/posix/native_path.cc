@@ -67,6 +67,8 @@ void SplitLast(const std::string& native, std::string* folder, std::string* name
   }
 }
 
+// Records the program's own change in the folder's cached listing and takes the
+// folder's new stamp, so that the change does not cost a new reading of the folder.
 void Touch(std::string native, bool created) {
   while (native.size() > 1 && native.back() == '/') native.pop_back();
   std::string folder, name;
