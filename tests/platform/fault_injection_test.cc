@@ -54,5 +54,5 @@ TEST(FaultInjection, AFullDiskIsAnErrorNotTheProgramsEnd) {
   setrlimit(RLIMIT_FSIZE, &saved);
   EXPECT_EQ(error, dir.Native() + "big.dat: File too large");
   f.Close();
-  EXPECT_EQ(dir.Read("big.dat").substr(0, 600), block);
+  EXPECT_EQ(dir.Read("big.dat"), block);  // the partial second write is taken back
 }

@@ -133,12 +133,16 @@ void RecordFile::Write(const void* buffer, int64_t count) {
   if (posix::FaultNow()) ThrowOsError(path_, EIO);
   while (done < want) {
     const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + done, want - done, position_ + done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ThrowOsError(path_, errno);
+    if (n > 0) {
+      done += n;
+      continue;
     }
-    if (n == 0) ThrowOsError(path_, ENOSPC);
-    done += n;
+    if (n < 0 && errno == EINTR) continue;
+    const int err = n < 0 ? errno : ENOSPC;
+    // A write at the end of the file that stopped partway (a full disk) is taken back,
+    // so the file keeps only the whole records it had.
+    if (done > 0 && position_ >= size_) (void)ftruncate(fd_, size_);
+    ThrowOsError(path_, err);
   }
   position_ += want;
   if (position_ > size_) size_ = position_;

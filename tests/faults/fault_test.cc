@@ -1,0 +1,185 @@
+// Whole runs of the command line over the sample data with faults: a file operation
+// failing at many points of the run, a file-size limit, targets that cannot be written.
+// Whatever happens, the source stays as it was and every target file stays consistent
+// up to its last whole entry.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/command_line.h"
+#include "app/program_steps.h"
+#include "platform/fault_injection.h"
+#include "platform/file_services.h"
+#include "platform/little_endian.h"
+#include "sample_generator.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string bytes;
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    out[fs::relative(e.path(), root).string()] = bytes;
+  }
+  return out;
+}
+
+// Every store under the target holds whole records; message records point inside
+// their text file; the board files are whole or absent.
+void ExpectConsistent(const std::string& target) {
+  if (!fs::exists(target)) return;
+  for (const auto& e : fs::recursive_directory_iterator(target)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = e.path().filename().string();
+    const auto size = fs::file_size(e.path());
+    SCOPED_TRACE(e.path().string());
+    if (name == "User.dat") {
+      EXPECT_EQ(size % 608, 0u);
+    }
+    if (name == "Boards.Dat" || name == "FBoards.Dat") {
+      EXPECT_TRUE(size == 0 || size == 99 * 204);
+    }
+    if (name == "FILES.IDX") {
+      EXPECT_EQ(size % 112, 0u);
+    }
+    if (name.size() == 9 && name.rfind("MES", 0) == 0 && name.substr(5) == ".IDX") {
+      EXPECT_EQ(size % 112, 0u);
+      const fs::path txt = fs::path(e.path()).replace_extension(".TXT");
+      const uintmax_t text_size = fs::exists(txt) ? fs::file_size(txt) : 0;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::string rec(112, '\0');
+      while (in.read(rec.data(), 112)) {
+        const auto* b = reinterpret_cast<const uint8_t*>(rec.data());
+        const uint32_t offset = platform::LoadLe32(b + 96), length = platform::LoadLe32(b + 100);
+        EXPECT_LE(uintmax_t{offset} + length, text_size);
+        EXPECT_GE(length, 9u);
+      }
+    }
+  }
+}
+
+class FaultRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform::PrepareProcess();
+    sample_ = new TempDir;
+    sample::Options options;
+    options.shape = sample::SmallShape();
+    options.seed = 11;
+    options.out = sample_->Native() + "sample";
+    sample::Generate(options);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  // A fresh home with the member file, and a fresh empty target.
+  void SetUp() override {
+    fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
+    work.MakeDir("target");
+    platform::SetProgramFolder(work.Ansi() + "home/");
+    source_before = Snapshot(sample_->PathOf("sample"));
+  }
+
+  int Run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--target",   work.PathOf("target/"),        "--members",
+                                     "--messages", sample_->PathOf("sample/msg/"), "--files",
+                                     sample_->PathOf("sample/files/")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    out.clear();
+    err.clear();
+    return RunCommandLine(
+        args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  }
+
+  void ExpectSourceUntouched() { EXPECT_TRUE(Snapshot(sample_->PathOf("sample")) == source_before); }
+
+  static TempDir* sample_;
+  TempDir work;
+  std::string out, err;
+  std::map<std::string, std::string> source_before;
+};
+TempDir* FaultRun::sample_ = nullptr;
+
+TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
+  const int64_t start = platform::FileOperationCount();
+  ASSERT_EQ(Run(), 0) << err;
+  const int64_t operations = platform::FileOperationCount() - start;
+  ASSERT_GT(operations, 100);
+
+  int errors = 0;
+  for (int64_t n = 1; n <= operations; n += operations / 60 + 1) {
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
+    fs::remove_all(work.PathOf("target"));
+    work.MakeDir("target");
+    platform::FailFileOperationAt(n);
+    const int code = Run();
+    platform::FailFileOperationAt(0);
+    // A failed open of a source file is a skipped board, a failed copy a flagged entry,
+    // a failed folder the dialog: the run may still complete. Anything else ends it with
+    // the error that names the file.
+    if (code == 1) {
+      ++errors;
+      EXPECT_NE(err.find(": Input/output error\n"), std::string::npos) << err;
+      EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
+    } else {
+      EXPECT_EQ(code, 0) << err;
+    }
+    ExpectConsistent(work.PathOf("target"));
+  }
+  EXPECT_GT(errors, 10);
+  ExpectSourceUntouched();
+}
+
+TEST_F(FaultRun, AFullDiskEndsTheRunWithTheErrorAndNothingCorrupted) {
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 3000;  // larger than a board file, smaller than some message texts
+  setrlimit(RLIMIT_FSIZE, &small);
+  const int code = Run();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(err.find(": File too large\n"), std::string::npos) << err;
+  EXPECT_EQ(err.rfind(work.Native() + "target/", 0), 0u) << err;  // the message names the target file
+  ExpectConsistent(work.PathOf("target"));
+  ExpectSourceUntouched();
+}
+
+TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
+  // The target folder is a file.
+  work.Write("plain", "not a folder");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 1);
+  EXPECT_EQ(err, work.Native() + "plain/User.dat: Not a directory\n");
+  // A read-only member file in the target (write bits clear).
+  work.Write("target/User.dat", "old");
+  chmod(work.PathOf("target/User.dat").c_str(), 0444);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(err, work.Native() + "target/User.dat: Permission denied\n");
+  EXPECT_EQ(work.Read("target/User.dat"), "old");
+  // A read-only message index: the run stops at it.
+  chmod(work.PathOf("target/User.dat").c_str(), 0644);
+  ASSERT_EQ(Run(), 0) << err;
+  const std::string idx = "target/MES/MES01.IDX";
+  ASSERT_TRUE(work.Exists(idx));
+  const std::string kept = work.Read(idx);
+  chmod(work.PathOf(idx).c_str(), 0444);
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(err, work.Native() + "target/MES\\MES01.IDX: Permission denied\n");
+  EXPECT_EQ(work.Read(idx), kept);
+  ExpectSourceUntouched();
+}
+
+}  // namespace
