@@ -50,9 +50,7 @@ int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const An
   // where a failing close raises.
   platform::RecordFile index;
   const AnsiString index_path = dir + "\\FILES.IDX";
-  if (platform::FileExists(index_path)) {
-    index.OpenExisting(index_path, files_idx::kSize);
-  } else {
+  if (!index.OpenExistingIfPresent(index_path, files_idx::kSize)) {
     host.AllTracePuts(index_path + kCreating);
     index.Create(index_path, files_idx::kSize);
   }

@@ -5,7 +5,6 @@
 
 #include "messages/mes_idx_record.h"
 #include "platform/conversions.h"
-#include "platform/file_services.h"
 #include "platform/little_endian.h"
 #include "platform/record_file.h"
 #include "platform/short_string.h"
@@ -17,10 +16,8 @@ namespace {
 // An existing file is kept unless the board starts afresh; otherwise it is created
 // (or emptied). An existing file that refuses to open raises rather than being replaced.
 void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, bool fresh) {
-  if (!fresh && platform::FileExists(path))
-    file.OpenExisting(path, record_size);
-  else
-    file.Create(path, record_size);
+  if (!fresh && file.OpenExistingIfPresent(path, record_size)) return;
+  file.Create(path, record_size);
 }
 
 // One past the last record whose first byte is 0; 1 when there is none.

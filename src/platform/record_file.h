@@ -21,6 +21,10 @@ class RecordFile {
   // Windows attribute does. Returns false (and stays closed) where OpenExisting raises.
   bool TryOpenExisting(const AnsiString& path, int record_size);
   void OpenExisting(const AnsiString& path, int record_size);
+  // Opens the file when it exists and returns true; returns false when there is no such
+  // file. Any other failure (a read-only file, a folder of that name) raises. One
+  // attempt to open instead of a look followed by the opening.
+  bool OpenExistingIfPresent(const AnsiString& path, int record_size);
   // Creates the file, or truncates an existing one, for reading and writing.
   void Create(const AnsiString& path, int record_size);
 

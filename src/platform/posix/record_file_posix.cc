@@ -69,6 +69,12 @@ void RecordFile::OpenExisting(const AnsiString& path, int record_size) {
   if (!TryOpenExisting(path, record_size)) ThrowOsError(path, errno);
 }
 
+bool RecordFile::OpenExistingIfPresent(const AnsiString& path, int record_size) {
+  if (TryOpenExisting(path, record_size)) return true;
+  if (errno == ENOENT) return false;
+  ThrowOsError(path, errno);
+}
+
 void RecordFile::Create(const AnsiString& path, int record_size) {
   const std::string native = posix::ToNative(path);
   // An existing file (in any letter case) is truncated, unless it is read-only.
