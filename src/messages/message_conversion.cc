@@ -32,12 +32,14 @@ AnsiString ReadText(platform::RecordFile& text, int64_t start, int64_t end, int6
   // A span past the end of the file fails as the platform's short read; asking for no
   // more than one byte beyond what the file holds keeps a corrupt offset from making
   // the buffer as large as the offset.
+  // A span that starts before the file (a negative TextPos) fails at the positioning,
+  // before anything is allocated for it.
+  text.Seek(start);
   const int64_t held = std::max<int64_t>(0, text.SizeInBytes() - start);
   const int64_t want = std::min(length, held + 1);
   AnsiString out(2 + want, '\0');
   out[0] = '\r';
   out[1] = '\n';
-  text.Seek(start);
   text.Read(out.data() + 2, want);
   const void* nul = std::memchr(out.data() + 2, '\0', want);
   if (nul) out.resize(static_cast<const char*>(nul) - out.data());

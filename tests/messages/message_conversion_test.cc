@@ -236,6 +236,18 @@ TEST_F(MessageConversionTest, ADateTextThatIsNotADateEndsTheRunWithTheConversion
   EXPECT_EQ(RunError(1), "ConvertError: '' は日付または時刻ではありません");
 }
 
+TEST_F(MessageConversionTest, ASpanStartingBeforeTheTextFileIsAnInputOutputError) {
+  // A TextPos far below zero: the span is long but starts before the file; it fails
+  // at the positioning, before any buffer is made for it.
+  SourceBoard b;
+  b.Add({.number = 1, .body = "kept"});
+  b.AddRecord({.number = 2}, INT32_MIN);
+  WriteBoard(1, b);
+  EXPECT_EQ(RunError(1), "InOutError: " + TextPath(1) + ": Invalid argument");
+  ASSERT_EQ(Stored(1).size(), 1u);
+  EXPECT_EQ(Block(1, Stored(1)[0]), "#000001\r\nkept");
+}
+
 TEST_F(MessageConversionTest, ASpanPastTheEndOfTheTextFileIsAnInputOutputError) {
   for (const int32_t pos : {5000, 0x7FFFFFF0}) {
     SCOPED_TRACE(pos);
