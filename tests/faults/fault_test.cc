@@ -7,67 +7,21 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 
 #include "app/command_line.h"
 #include "app/program_steps.h"
 #include "platform/fault_injection.h"
 #include "platform/file_services.h"
-#include "platform/little_endian.h"
 #include "sample_generator.h"
+#include "support/target_checks.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::map<std::string, std::string> Snapshot(const std::string& root) {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root)) {
-    std::string bytes;
-    if (e.is_regular_file()) {
-      std::ifstream in(e.path(), std::ios::binary);
-      bytes.assign(std::istreambuf_iterator<char>(in), {});
-    }
-    out[fs::relative(e.path(), root).string()] = bytes;
-  }
-  return out;
-}
-
-// Every store under the target holds whole records; message records point inside
-// their text file; the board files are whole or absent.
-void ExpectConsistent(const std::string& target) {
-  if (!fs::exists(target)) return;
-  for (const auto& e : fs::recursive_directory_iterator(target)) {
-    if (!e.is_regular_file()) continue;
-    const std::string name = e.path().filename().string();
-    const auto size = fs::file_size(e.path());
-    SCOPED_TRACE(e.path().string());
-    if (name == "User.dat") {
-      EXPECT_EQ(size % 608, 0u);
-    }
-    if (name == "Boards.Dat" || name == "FBoards.Dat") {
-      EXPECT_TRUE(size == 0 || size == 99 * 204);
-    }
-    if (name == "FILES.IDX") {
-      EXPECT_EQ(size % 112, 0u);
-    }
-    if (name.size() == 9 && name.rfind("MES", 0) == 0 && name.substr(5) == ".IDX") {
-      EXPECT_EQ(size % 112, 0u);
-      const fs::path txt = fs::path(e.path()).replace_extension(".TXT");
-      const uintmax_t text_size = fs::exists(txt) ? fs::file_size(txt) : 0;
-      std::ifstream in(e.path(), std::ios::binary);
-      std::string rec(112, '\0');
-      while (in.read(rec.data(), 112)) {
-        const auto* b = reinterpret_cast<const uint8_t*>(rec.data());
-        const uint32_t offset = platform::LoadLe32(b + 96), length = platform::LoadLe32(b + 100);
-        EXPECT_LE(uintmax_t{offset} + length, text_size);
-        EXPECT_GE(length, 9u);
-      }
-    }
-  }
-}
+void ExpectConsistent(const std::string& target) { EXPECT_EQ(TargetProblems(target), std::vector<std::string>{}); }
 
 class FaultRun : public ::testing::Test {
  protected:
@@ -90,7 +44,7 @@ class FaultRun : public ::testing::Test {
     fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
     work.MakeDir("target");
     platform::SetProgramFolder(work.Ansi() + "home/");
-    source_before = Snapshot(sample_->PathOf("sample"));
+    source_before = TreeSnapshot(sample_->PathOf("sample"));
   }
 
   int Run(std::vector<std::string> extra = {}) {
@@ -104,7 +58,7 @@ class FaultRun : public ::testing::Test {
         args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
   }
 
-  void ExpectSourceUntouched() { EXPECT_TRUE(Snapshot(sample_->PathOf("sample")) == source_before); }
+  void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("sample")) == source_before); }
 
   static TempDir* sample_;
   TempDir work;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/codepage.h"
 #include "platform/datetime.h"
@@ -12,6 +11,7 @@
 #include "platform/fault_injection.h"
 #include "platform/little_endian.h"
 #include "platform/short_string.h"
+#include "support/target_checks.h"
 
 namespace fs = std::filesystem;
 
@@ -56,21 +56,7 @@ void FuzzWorld::Write(const std::string& native, std::string_view bytes) const {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::map<std::string, std::string> FuzzWorld::Snapshot() const {
-  std::map<std::string, std::string> out;
-  for (const auto& e : fs::recursive_directory_iterator(root_)) {
-    const std::string rel = fs::relative(e.path(), root_).string();
-    if (e.is_directory()) {
-      out[rel + "/"] = "";
-    } else {
-      std::ifstream in(e.path(), std::ios::binary);
-      std::ostringstream s;
-      s << in.rdbuf();
-      out[rel] = s.str();
-    }
-  }
-  return out;
-}
+std::map<std::string, std::string> FuzzWorld::Snapshot() const { return TreeSnapshot(root_); }
 
 void FuzzWorld::CheckAfter(const std::map<std::string, std::string>& before) const {
   const auto after = Snapshot();
@@ -87,27 +73,8 @@ void FuzzWorld::CheckAfter(const std::map<std::string, std::string>& before) con
 }
 
 void FuzzWorld::CheckTargetStores() const {
-  if (!fs::exists(target_)) return;
-  for (const auto& e : fs::recursive_directory_iterator(target_)) {
-    if (!e.is_regular_file()) continue;
-    const std::string name = e.path().filename().string();
-    const auto size = fs::file_size(e.path());
-    if (name == "FILES.IDX" && size % 112 != 0) FuzzFail("partial FILES.IDX record: " + e.path().string());
-    if (name.size() == 9 && name.rfind("MES", 0) == 0 && name.substr(5) == ".IDX") {
-      const fs::path txt = fs::path(e.path()).replace_extension(".TXT");
-      const auto text_size = fs::exists(txt) ? fs::file_size(txt) : 0;
-      if (size % 112 != 0) FuzzFail("partial message record: " + e.path().string());
-      std::ifstream in(e.path(), std::ios::binary);
-      std::string rec(112, '\0');
-      while (in.read(rec.data(), 112)) {
-        const auto* b = reinterpret_cast<const uint8_t*>(rec.data());
-        const int64_t offset = static_cast<int32_t>(platform::LoadLe32(b + 96));
-        const int64_t length = static_cast<int32_t>(platform::LoadLe32(b + 100));
-        if (offset < 0 || length < 9 || offset + length > static_cast<int64_t>(text_size))
-          FuzzFail("message record outside its text: " + e.path().string());
-      }
-    }
-  }
+  const auto problems = TargetProblems(target_);
+  if (!problems.empty()) FuzzFail(problems.front());
 }
 
 void FuzzWorld::WriteMembers(int members) const {
