@@ -5,8 +5,10 @@
 
 #include "app/command_line.h"
 #include "app/program_steps.h"
+#include "platform/fault_injection.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcess();  // a full disk is an error the run reports, not the end
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   const std::vector<std::string> args(argv + 1, argv + argc);

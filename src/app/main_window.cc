@@ -3,10 +3,12 @@
 
 #include "app/main_form.h"
 #include "app/program_steps.h"
+#include "platform/fault_injection.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_application.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareProcess();  // a full disk is an error the run reports, not the end
   QApplication qt(argc, argv);
   ui::qt::QtApplication app;
   TForm1 form(app, &ProgramSteps::Make);

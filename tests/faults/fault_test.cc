@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <map>
@@ -110,6 +113,20 @@ TEST_F(FaultRun, AFullDiskEndsTheRunWithTheErrorAndNothingCorrupted) {
   EXPECT_EQ(err.rfind(work.Native() + "target/", 0), 0u) << err;  // the message names the target file
   ExpectConsistent(work.PathOf("target"));
   ExpectSourceUntouched();
+}
+
+TEST_F(FaultRun, TheCommandLineReportsAFullDiskAndEndsWithAnError) {
+  // The program itself under a file-size limit: the error, not the end of the process.
+  const std::string command = "ulimit -f 4; '" ORVANE_CLI "' --home '" + work.PathOf("home") + "' --target '" +
+                              work.PathOf("target") + "' --messages '" + sample_->PathOf("sample/msg") +
+                              "' >/dev/null 2>'" + work.PathOf("err.txt") + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string err = work.Read("err.txt");
+  EXPECT_EQ(err.rfind(work.Native() + "target/", 0), 0u) << err;
+  EXPECT_NE(err.find(": File too large\n"), std::string::npos) << err;
+  ExpectConsistent(work.PathOf("target"));
 }
 
 TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
