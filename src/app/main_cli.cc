@@ -5,7 +5,7 @@
 
 #include "app/command_line.h"
 #include "app/program_steps.h"
-#include "platform/fault_injection.h"
+#include "platform/process.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();  // a full disk is an error the run reports, not the end

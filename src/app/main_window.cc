@@ -3,7 +3,7 @@
 
 #include "app/main_form.h"
 #include "app/program_steps.h"
-#include "platform/fault_injection.h"
+#include "platform/process.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_application.h"
 

@@ -2,10 +2,10 @@
 
 namespace platform {
 
-bool IsLeadByteAt(std::string_view s, size_t i) {
+size_t LeadRunBefore(std::string_view s, size_t i) {
   size_t run = 0;
   while (run < i && InLeadRange(static_cast<uint8_t>(s[i - run - 1]))) ++run;
-  return run % 2 == 0 && InLeadRange(static_cast<uint8_t>(s[i]));
+  return run;
 }
 
 }  // namespace platform

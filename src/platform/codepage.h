@@ -27,17 +27,20 @@ std::string Cp932ToDisplayUtf8(std::string_view cp932);
 // Lead range of code page 932: 81-9F and E0-FC.
 inline bool InLeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// Whether byte i (0-based) of s is the first byte of a double-byte character: the
-// count of lead-range bytes standing directly before it decides. An odd count makes it
-// a second byte; an even count makes it a first byte when it is in the lead range.
-bool IsLeadByteAt(std::string_view s, size_t i);
+// The count of lead-range bytes standing directly before byte i of s. An odd count makes
+// byte i the second byte of a double-byte character.
+size_t LeadRunBefore(std::string_view s, size_t i);
 
-// Whether byte i of s is a character of its own (not the second byte of a double-byte
-// character).
+// Whether byte i (0-based) of s is the first byte of a double-byte character: after an
+// even run of lead-range bytes, a byte in the lead range.
+inline bool IsLeadByteAt(std::string_view s, size_t i) {
+  return LeadRunBefore(s, i) % 2 == 0 && InLeadRange(static_cast<uint8_t>(s[i]));
+}
+
+// Whether byte i of s is a single-byte character of its own (neither byte of a
+// double-byte character).
 inline bool IsSingleCharAt(std::string_view s, size_t i) {
-  size_t run = 0;
-  while (run < i && InLeadRange(static_cast<uint8_t>(s[i - run - 1]))) ++run;
-  return run % 2 == 0 && !InLeadRange(static_cast<uint8_t>(s[i]));
+  return LeadRunBefore(s, i) % 2 == 0 && !InLeadRange(static_cast<uint8_t>(s[i]));
 }
 
 }  // namespace platform

@@ -11,8 +11,5 @@ namespace platform {
 void FailFileOperationAt(int64_t n);
 // Operations counted since the program started.
 int64_t FileOperationCount();
-// Prepares the process for the file layer: a write past the file-size limit then fails
-// with an error instead of ending the program.
-void PrepareProcess();
 
 }  // namespace platform

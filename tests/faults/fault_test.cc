@@ -15,6 +15,7 @@
 #include "app/command_line.h"
 #include "app/program_steps.h"
 #include "platform/fault_injection.h"
+#include "platform/process.h"
 #include "platform/file_services.h"
 #include "sample_generator.h"
 #include "support/target_checks.h"

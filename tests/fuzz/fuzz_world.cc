@@ -8,8 +8,8 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/file_services.h"
-#include "platform/fault_injection.h"
 #include "platform/little_endian.h"
+#include "platform/process.h"
 #include "platform/short_string.h"
 #include "support/target_checks.h"
 

@@ -1,4 +1,5 @@
 #include "platform/fault_injection.h"
+#include "platform/process.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>

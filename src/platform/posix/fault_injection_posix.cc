@@ -1,5 +1,3 @@
-#include <csignal>
-
 #include "platform/fault_injection.h"
 #include "platform/posix/fault_point.h"
 
@@ -11,7 +9,6 @@ int64_t g_fail_at = 0;  // absolute operation number that fails; 0: none
 
 void FailFileOperationAt(int64_t n) { g_fail_at = n > 0 ? g_count + n : 0; }
 int64_t FileOperationCount() { return g_count; }
-void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 namespace posix {
 bool FaultNow() {
