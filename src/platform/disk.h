@@ -1,0 +1,112 @@
+#pragma once
+// The file system under the program: the few primitives an operating system supplies
+// (posix/, win32/) behind one interface, so that layers can stand between the program
+// and the disk and see or take over every change: the journal that makes a run
+// undoable, the dry run that changes nothing, the tests' failing disks. RecordFile and
+// the file services (record_file.h, file_services.h) are written on CurrentDisk(); the
+// conversions see only those.
+//
+// Paths are code page 932 texts with "\" or "/" between names. An existing name is
+// found without regard to ASCII letter case, the exact name preferred (the native
+// disks do this; a layer passes paths through unchanged). Failures are returned as the
+// operating system's own error number, which ThrowOsError (errors.h) turns into text.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ansi_string.h"
+
+namespace platform {
+
+// errno on POSIX, GetLastError() on Windows; 0 means success.
+using OsError = int;
+
+// The kinds of failure that callers tell apart. KindOf and ErrorOf are per OS.
+enum class ErrorKind { kOther, kNotFound, kAccessDenied, kExists, kInvalid, kIo, kNoSpace, kIsFolder };
+ErrorKind KindOf(OsError err);
+// The OS's own number for a kind (ENOENT / ERROR_FILE_NOT_FOUND, EIO / ERROR_..., ...).
+OsError ErrorOf(ErrorKind kind);
+
+// What a name holds.
+struct PathInfo {
+  enum class Type { kNone, kFile, kFolder, kOther };
+  Type type = Type::kNone;
+  bool read_only = false;  // a file whose write bits are all clear (POSIX), the attribute (Windows)
+  int64_t size = 0;        // bytes, for a file
+  int64_t modified = 0;    // modification time in the OS's own units; only compared
+};
+
+// An open file. Positions are byte offsets; nothing here moves a file pointer.
+class DiskFile {
+ public:
+  virtual ~DiskFile() = default;  // closes when still open; a failure is ignored
+  // Reads up to `length` bytes at `offset`; *done gets the count, fewer only at the end
+  // of the file.
+  virtual OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) = 0;
+  // Writes `length` bytes at `offset`; *done gets how many were written (fewer only
+  // when it fails).
+  virtual OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) = 0;
+  // Sets the file's length (cuts or extends with zeros).
+  virtual OsError Truncate(int64_t size) = 0;
+  // Puts what was written on the disk itself.
+  virtual OsError Sync() = 0;
+  // Closes; the file is closed afterwards whatever is returned.
+  virtual OsError Close() = 0;
+};
+
+enum class OpenMode {
+  kRead,       // reading only: a read-only file opens like any other
+  kReadWrite,  // reading and writing: a read-only file refuses (kAccessDenied)
+};
+
+class Disk {
+ public:
+  virtual ~Disk() = default;
+
+  // Opens an existing regular file; other programs may read and write it too. *size gets
+  // its length in bytes. A folder refuses (kIsFolder), a missing name gives kNotFound.
+  virtual OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file,
+                       int64_t* size) = 0;
+  // Creates a file, or empties an existing one (a read-only one refuses), for reading
+  // and writing.
+  virtual OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) = 0;
+  // What the name holds (Type::kNone when nothing or when it cannot be looked at).
+  virtual PathInfo Stat(const AnsiString& path) = 0;
+  // Creates one folder level; kExists when the name exists, kNotFound when the parent
+  // is missing.
+  virtual OsError CreateFolder(const AnsiString& path) = 0;
+  // Copies a file's bytes and keeps its modification time; kExists when the target
+  // exists. A partial target of a failed copy is removed.
+  virtual OsError CopyFile(const AnsiString& source, const AnsiString& target) = 0;
+  virtual OsError DeleteFile(const AnsiString& path) = 0;
+  // Removes an empty folder.
+  virtual OsError RemoveFolder(const AnsiString& path) = 0;
+  // The names a folder holds ("." and ".." left out), as stored; a name that does not
+  // convert to code page 932 is kept as its bytes.
+  virtual OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) = 0;
+  // Renames a file, replacing an existing target.
+  virtual OsError Rename(const AnsiString& from, const AnsiString& to) = 0;
+  // The file system's own name for the path (for display and tests).
+  virtual std::string NativePath(const AnsiString& path) = 0;
+};
+
+// The operating system's disk.
+Disk& NativeDisk();
+// The disk that RecordFile and the file services use: the native one unless a layer
+// is installed.
+Disk& CurrentDisk();
+
+// Installs a layer for its lifetime and puts back the one before it.
+class ScopedDisk {
+ public:
+  explicit ScopedDisk(Disk& disk);
+  ~ScopedDisk();
+  ScopedDisk(const ScopedDisk&) = delete;
+  ScopedDisk& operator=(const ScopedDisk&) = delete;
+
+ private:
+  Disk* previous_;
+};
+
+}  // namespace platform
