@@ -16,8 +16,15 @@ bool IsAscii(std::string_view s) {
   return true;
 }
 
-// Decodes `in` from `code_page`; false when some byte sequence does not decode.
+// Decodes `in` from `code_page`; false when some byte sequence does not decode. The
+// Win32 table decodes the byte 80 to U+0080, which code page 932 does not define (nor
+// glibc's table): it counts as a byte that does not decode, as on Linux.
 bool StrictToUtf16(UINT code_page, std::string_view in, std::wstring* out) {
+  if (code_page == kCp932 && in.find('\x80') != std::string_view::npos) {
+    // Only a lone 80 is refused: as the second byte of a character it is valid.
+    for (size_t i = 0; i < in.size(); ++i)
+      if (static_cast<uint8_t>(in[i]) == 0x80 && !(i > 0 && IsLeadByteAt(in, i - 1))) return false;
+  }
   out->assign(in.size(), L'\0');
   const int n = MultiByteToWideChar(code_page, MB_ERR_INVALID_CHARS, in.data(), static_cast<int>(in.size()),
                                     out->data(), static_cast<int>(out->size()));

@@ -172,12 +172,12 @@ class Win32Disk : public Disk {
 
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
     const std::wstring to = win32::Widen(target);
-    if (GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES) return ERROR_FILE_EXISTS;
-    // CopyFileW keeps the source's time and attributes; fail_if_exists guards a target
-    // that appeared meanwhile.
+    // CopyFileW keeps the source's time and attributes and refuses an existing target.
+    // What a failed copy leaves is removed, unless the target was there before.
+    const bool existed = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
     if (CopyFileW(win32::Widen(source).c_str(), to.c_str(), TRUE)) return 0;
     const OsError err = LastError();
-    if (err != ERROR_FILE_EXISTS && err != ERROR_ALREADY_EXISTS) {
+    if (!existed && KindOf(err) != ErrorKind::kExists) {
       SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
       DeleteFileW(to.c_str());
     }
