@@ -149,7 +149,11 @@ class Window : public ::testing::Test {
 TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
   EXPECT_EQ(window->size(), QSize(604, 456));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // cannot be resized
+  // The flags themselves, not only hints: a window with a title bar of its own making.
   const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
