@@ -15,7 +15,8 @@ root=$PWD
 tools/install-deps.sh --windows
 
 # DLLs that every Windows has; anything else would have to travel with the programs.
-system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|uxtheme|msvcrt|shlwapi|version|ws2_32)\.dll$'
+system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|oleaut32|uxtheme|msvcrt|shlwapi'
+system_dlls+='|version|ws2_32)\.dll$'
 
 failures=0
 check() {  # check EXE KIND ("GUI" or "console") ARCH ("Intel 80386" or "x86-64") OBJDUMP

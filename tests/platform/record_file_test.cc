@@ -72,7 +72,8 @@ TEST(RecordFile, OpeningFailuresNameThePath) {
   EXPECT_FALSE(f.TryOpenExisting(dir.Ansi() + "sub", 1));  // a folder is not a file
   // Absent is an answer; anything else that stops the opening is an error.
   EXPECT_FALSE(f.OpenExistingIfPresent(dir.Ansi() + "missing.bbs", 1));
-  EXPECT_EQ(IoErrorOf([&] { f.OpenExistingIfPresent(dir.Ansi() + "sub", 1); }), dir.Native() + "sub: " + os_text::kIsFolder);
+  EXPECT_EQ(IoErrorOf([&] { f.OpenExistingIfPresent(dir.Ansi() + "sub", 1); }),
+            dir.Native() + "sub: " + os_text::kIsFolder);
   dir.Write("there.idx", "x");
   EXPECT_TRUE(f.OpenExistingIfPresent(dir.Ansi() + "THERE.IDX", 1));
 }

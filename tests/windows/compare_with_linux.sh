@@ -98,4 +98,30 @@ for variant in standard extended; do
     echo "  same bytes, same log"
   fi
 done
+# The options and exit codes: usage, bad usage, an error that ends the run, a folder
+# failure answered with abort. Usage texts must be the same bytes; an error names the
+# system's own reason, so only its exit code is compared.
+mkdir -p "$work/options/existing/MES"
+while IFS='|' read -r name compare args; do
+  read -r -a linux_args <<<"${args//@/$work/options/}"
+  read -r -a windows_args <<<"${args//@/$(winpath "$work/options/")}"
+  status_linux=0
+  status_windows=0
+  "$linux/src/app/orvane2pellux-cli" "${linux_args[@]}" >"$work/out.l" 2>"$work/err.l" || status_linux=$?
+  "$wine" "$windows/wine" "$windows/src/app/orvane2pellux-cli.exe" "${windows_args[@]}" >"$work/out.w" \
+    2>"$work/err.w" || status_windows=$?
+  result="exit $status_linux"
+  if [ "$status_linux" != "$status_windows" ]; then
+    result="exit codes differ: linux $status_linux, windows $status_windows"
+  elif [ "$compare" = output ] && ! { cmp -s "$work/out.l" "$work/out.w" && cmp -s "$work/err.l" "$work/err.w"; }; then
+    result="outputs differ"
+  fi
+  echo "== $name: $result"
+  case "$result" in exit\ *) ;; *) failures=$((failures + 1)) ;; esac
+done <<'CASES'
+help|output|--help
+bad usage|output|--members --bogus
+missing target folder|code|--target @missing\ --members
+folder failure refused|code|--target @existing\ --messages @ --on-folder-failure abort
+CASES
 [ "$failures" = 0 ]

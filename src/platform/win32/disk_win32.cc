@@ -85,8 +85,11 @@ class Win32File : public DiskFile {
   HANDLE h_;
 };
 
-// RefusesWriting: the read-only attribute is checked here too, because the system lets
-// a process with the rights to override it (Wine run as root) write anyway.
+// A read-only file refuses writing. The attribute is looked at here as well, because
+// the system lets a process with the right to override it (Wine run as root) write.
+bool ReadOnly(const BY_HANDLE_FILE_INFORMATION& info) {
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
 
 // Why CreateFileW failed: a folder refuses access, and is said to be a folder.
 OsError OpenError(const std::wstring& path) {
@@ -110,10 +113,10 @@ class Win32Disk : public Disk {
     if (h == INVALID_HANDLE_VALUE) return OpenError(w);
     BY_HANDLE_FILE_INFORMATION info;
     OsError err = 0;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+    if (!GetFileInformationByHandle(h, &info))  // not a file on a disk (a device)
       err = ERROR_ACCESS_DENIED;
-    else if (mode == OpenMode::kReadWrite && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
-      err = ERROR_ACCESS_DENIED;  // see RefusesWriting
+    else if (mode == OpenMode::kReadWrite && ReadOnly(info))
+      err = ERROR_ACCESS_DENIED;
     if (err != 0) {
       CloseHandle(h);
       return err;
@@ -135,8 +138,8 @@ class Win32Disk : public Disk {
       OsError err = 0;
       if (!GetFileInformationByHandle(h, &info))
         err = LastError();
-      else if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
-        err = ERROR_ACCESS_DENIED;  // see RefusesWriting
+      else if (ReadOnly(info))
+        err = ERROR_ACCESS_DENIED;
       else if (!SetEndOfFile(h))
         err = LastError();
       if (err != 0) {
