@@ -135,23 +135,20 @@ void FormWindow::Show(int show_command) {
 void FormWindow::Hide() { ShowWindow(window_.get(), SW_HIDE); }
 
 // Children of one parent are made in their tab order: the dialog manager's Tab follows
-// the order of creation. Labels and the group boxes' frames, which take no focus, come
-// after them.
+// the order of creation (the z-order). Labels, which take no focus, come first, on top:
+// a label that grew over a neighbour stays readable, as every child clips its siblings
+// above it. A group box's frame comes last, below the controls it surrounds.
 void FormWindow::BuildChildren(const Control* parent, HWND parent_window) {
   std::vector<Control*> children;
   for (const auto& c : form_.Controls())
     if (c.get() != &form_ && (c->Parent() == parent || (parent == &form_ && c->Parent() == nullptr)))
       children.push_back(c.get());
-  std::stable_sort(children.begin(), children.end(), [](const Control* a, const Control* b) {
-    const int ka = a->TabOrder() < 0 ? INT32_MAX : a->TabOrder();
-    const int kb = b->TabOrder() < 0 ? INT32_MAX : b->TabOrder();
-    return ka < kb;
-  });
+  std::stable_sort(children.begin(), children.end(),
+                   [](const Control* a, const Control* b) { return a->TabOrder() < b->TabOrder(); });
   for (Control* c : children) {
     natives_[c] = Build(*c, parent_window);
     if (IsContainer(*c)) BuildChildren(c, natives_[c].window);
   }
-  // A group box's frame is made last, below its controls, and paints around them.
   if (parent != nullptr && parent->kind() == Kind::kGroupBox) {
     const Bounds& b = parent->GetBounds();
     HWND box = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
@@ -164,7 +161,7 @@ void FormWindow::BuildChildren(const Control* parent, HWND parent_window) {
 
 FormWindow::Native FormWindow::Build(Control& control, HWND parent_window) {
   const wchar_t* window_class = L"STATIC";
-  DWORD style = WS_CHILD | WS_VISIBLE;
+  DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS;
   DWORD ex_style = 0;
   LPVOID create_param = nullptr;
   switch (control.kind()) {
@@ -194,7 +191,6 @@ FormWindow::Native FormWindow::Build(Control& control, HWND parent_window) {
     case Kind::kGroupBox:
     case Kind::kPanel:
       window_class = kContainerClass;
-      style |= WS_CLIPSIBLINGS;
       ex_style = WS_EX_CONTROLPARENT;
       create_param = reinterpret_cast<LPVOID>(control.kind() == Kind::kPanel ? Frame::kRaisedBevel : Frame::kNone);
       break;

@@ -1,5 +1,6 @@
 #pragma once
-// Texts between the program (code page 932 bytes) and the W entry points (UTF-16).
+// Texts between the program (code page 932 bytes) and the W entry points (UTF-16),
+// through the platform's one conversion.
 // Code page 932 is named, not the system's code page, so the window shows the same
 // whatever the system is set to.
 #include <string>
