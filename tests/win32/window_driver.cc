@@ -78,6 +78,14 @@ void CALLBACK DialogAnswerer::Tick(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 void DialogAnswerer::Poll() {
+  // An answer that handles messages itself (a photograph) gets no tick inside its own.
+  if (busy_) return;
+  busy_ = true;
+  PollOnce();
+  busy_ = false;
+}
+
+void DialogAnswerer::PollOnce() {
   HWND dialog = nullptr;
   EnumThreadWindows(GetCurrentThreadId(), FindDialog, reinterpret_cast<LPARAM>(&dialog));
   if (dialog == nullptr) {

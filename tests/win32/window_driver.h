@@ -41,11 +41,13 @@ class DialogAnswerer {
  private:
   static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
   void Poll();
+  void PollOnce();
 
   std::vector<Answer> answers_;
   UINT_PTR timer_;
   HWND current_ = nullptr;
   int ticks_ = 0;
+  bool busy_ = false;
 };
 
 // The dialog's push button with that caption; nullptr when there is none.
