@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,18 @@ LOGFONTW FontOf(HWND window) {
   LOGFONTW font{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof font, &font);
   return font;
+}
+
+// The width of a control's caption in the font it draws with.
+LONG TextWidth(HWND window) {
+  const std::wstring text = TextOf(window);
+  HDC dc = GetDC(window);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)));
+  SIZE extent{0, 0};
+  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(dc, old);
+  ReleaseDC(window, dc);
+  return extent.cx;
 }
 
 HWND TooltipOf(HWND owner) {
@@ -121,15 +134,16 @@ TEST_F(Window, ControlsStandWhereTheModelPutsThem) {
     EXPECT_EQ(r.bottom, c.rect.bottom);
   }
   // A label keeps its place and grows to show its whole caption; the title, which would
-  // cross the window's edge, moves left instead.
+  // cross the window's edge, is drawn narrower instead.
   const RECT label4 = RectIn(H("Label4"), window->ContainerOf("GroupBox1"));
   EXPECT_EQ(label4.left, 6);
   EXPECT_EQ(label4.top, 34);
-  EXPECT_GE(label4.right - label4.left, 66);
+  EXPECT_GE(label4.right - label4.left, std::max(66L, TextWidth(H("Label4"))));
   const RECT title = RectIn(H("Label5"), form_window);
-  EXPECT_LE(title.right, 604);
-  EXPECT_LE(title.left, 435);
+  EXPECT_EQ(title.left, 435);
   EXPECT_EQ(title.top, 8);
+  EXPECT_LE(title.right, 604);
+  EXPECT_LE(TextWidth(H("Label5")), title.right - title.left);
 
   EXPECT_EQ(TextOf(H("GroupBox1")), W8("メッセージボード"));
   EXPECT_EQ(TextOf(H("CheckBox6")), W8("ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ"));

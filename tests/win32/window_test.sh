@@ -41,10 +41,15 @@ trap cleanup EXIT
 wine() { "$wine_sh" "$prefix" "$@"; }
 # "ＭＳ Ｐゴシック" is drawn in IPAPGothic, a proportional Gothic that covers code page 932:
 # Wine's own replacement table and the system's substitutes both name it.
-face="ＭＳ Ｐゴシック"
-wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ /d IPAPGothic /f >/dev/null
-wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /t REG_SZ \
-  /d IPAPGothic /f >/dev/null
+# The system's Japanese faces of captions and dialogs get the same treatment.
+substitute() {
+  wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$1" /t REG_SZ /d "$2" /f >/dev/null
+  wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$1" /t REG_SZ /d "$2" \
+    /f >/dev/null
+}
+substitute "ＭＳ Ｐゴシック" IPAPGothic
+substitute "MS UI Gothic" IPAPGothic
+substitute "ＭＳ ゴシック" IPAGothic
 # One virtual desktop: Wine draws captions and frames itself, as no window manager runs.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null

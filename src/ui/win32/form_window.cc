@@ -245,36 +245,45 @@ void FormWindow::Mirror(Control& control) {
   mirroring_ = false;
 }
 
-// A label sizes itself to its caption: the designed sizes were measured in the original
-// face, and a substitute may be a little wider. It never shrinks below its designed
-// size, and where it would cross its parent's right edge it moves left instead.
+// A label sizes itself to its caption, as the designer's labels do: the designed sizes
+// were measured in the original face, and a substitute may be a little wider. It never
+// shrinks below its designed size and keeps its place. Where the caption would cross the
+// parent's right edge, it is drawn in a narrower cut of the same face and height, so it
+// shows whole without covering its neighbours.
 void FormWindow::FitLabel(const Control& control, HWND label) {
   const std::wstring text = TextOf(label);
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, FontFor(control));
-  SIZE extent{0, 0};
-  GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  TEXTMETRICW metrics{};
-  GetTextMetricsW(dc, &metrics);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
   const Bounds& b = control.GetBounds();
-  const int width = std::max<int>(b.width, extent.cx);
-  const int height = std::max<int>(b.height, metrics.tmHeight);
   RECT parent;
   GetClientRect(GetParent(label), &parent);
-  int left = b.left;
-  if (left + width > parent.right) left = std::max<int>(0, parent.right - width);
-  MoveWindow(label, left, b.top, width, height, TRUE);
+  const int room = std::max<int>(b.width, parent.right - b.left);
+  HDC dc = GetDC(label);
+  const auto measure = [&](HFONT font, TEXTMETRICW* metrics) {
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (metrics) GetTextMetricsW(dc, metrics);
+    SelectObject(dc, old);
+    return static_cast<int>(extent.cx);
+  };
+  TEXTMETRICW metrics{};
+  HFONT font = FontFor(control);
+  int width = measure(font, &metrics);
+  for (int char_width = metrics.tmAveCharWidth * room / std::max(width, 1) + 1; width > room && char_width > 1;) {
+    font = FontFor(control, --char_width);
+    width = measure(font, nullptr);
+  }
+  ReleaseDC(label, dc);
+  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  MoveWindow(label, b.left, b.top, std::max<int>(b.width, width), std::max<int>(b.height, metrics.tmHeight), TRUE);
 }
 
-HFONT FormWindow::FontFor(const Control& control) {
+HFONT FormWindow::FontFor(const Control& control, int char_width) {
   const FontSpec& spec = control.Font().name.empty() ? form_.Font() : control.Font();
-  auto& font = fonts_[{spec.name, spec.height, spec.bold}];
+  auto& font = fonts_[{spec.name, spec.height, spec.bold, char_width}];
   if (!font) {
     // The Japanese character set: the face's Shift_JIS glyphs, whatever the system's
     // code page.
-    font.reset(CreateFontW(-spec.height, 0, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+    font.reset(CreateFontW(-spec.height, char_width, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                            SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str()));
   }

@@ -57,14 +57,15 @@ class FormWindow {
   Native Build(Control& control, HWND parent_window);
   void Mirror(Control& control);
   void FitLabel(const Control& control, HWND label);
-  HFONT FontFor(const Control& control);
+  // The control's font; char_width other than 0 gives a narrower cut of it.
+  HFONT FontFor(const Control& control, int char_width = 0);
   void AddTooltips();
   Control* ControlOf(WORD id) const;
 
   Form& form_;
   Win32Application& app_;
   UniqueWindow window_;
-  std::map<std::tuple<AnsiString, int, bool>, UniqueFont> fonts_;
+  std::map<std::tuple<AnsiString, int, bool, int>, UniqueFont> fonts_;
   std::map<const Control*, Native> natives_;
   std::vector<std::unique_ptr<LogView>> logs_;
   UniqueWindow tooltip_;
