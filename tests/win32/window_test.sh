@@ -19,9 +19,12 @@ shots=$work/shots
 
 rm -rf "$shots"
 mkdir -p "$shots"
-for tool in Xvfb import; do
-  command -v "$tool" >/dev/null || { echo "window_test.sh: $tool is missing (apt-get install xvfb imagemagick)" >&2; exit 2; }
-done
+command -v Xvfb >/dev/null || { echo "window_test.sh: Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
+camera=yes
+if ! command -v import >/dev/null; then
+  echo "window_test.sh: ImageMagick's import is missing (apt-get install imagemagick): no photographs" >&2
+  camera=
+fi
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
 display_file=$work/display
@@ -57,7 +60,11 @@ wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280
 WINEPREFIX=$prefix "$WINESERVER" -w
 
 # The program announces a sight with NAME.ready and waits for NAME.taken.
-ORVANE_SHOT_DIR="Z:$shots" wine "$program" "$@" &
+if [ -n "$camera" ]; then
+  ORVANE_SHOT_DIR="Z:$shots" wine "$program" "$@" &
+else
+  wine "$program" "$@" &
+fi
 tests=$!
 photograph() {
   for ready in "$shots"/*.ready; do

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "ui/win32/win32_text.h"
 
@@ -105,11 +106,12 @@ FormWindow::FormWindow(Form& form, Win32Application& app) : form_(form), app_(ap
                     client.top + height <= work.bottom;
   const int left = fits ? client.left : std::max<int>(work.left, (work.left + work.right - width) / 2);
   const int top = fits ? client.top : std::max<int>(work.top, (work.top + work.bottom - height) / 2);
-  // WM_NCCREATE ties the window to this object, so window_ is owned from here on.
+  // WM_NCCREATE ties the window to this object; its messages reach OnMessage once
+  // window_ holds it.
   HWND window = CreateWindowExW(kFormExStyle, kFormClass, Wide(form.Text()).c_str(), kFormStyle, left, top, width,
                                 height, nullptr, nullptr, app_.Instance(), this);
+  if (window == nullptr) throw std::runtime_error("the window could not be created");
   window_.reset(window);
-  if (window == nullptr) return;
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form)), FALSE);
 
   BuildChildren(&form_, window);
@@ -192,7 +194,8 @@ FormWindow::Native FormWindow::Build(Control& control, HWND parent_window) {
     case Kind::kPanel:
       window_class = kContainerClass;
       ex_style = WS_EX_CONTROLPARENT;
-      create_param = reinterpret_cast<LPVOID>(control.kind() == Kind::kPanel ? Frame::kRaisedBevel : Frame::kNone);
+      create_param = reinterpret_cast<LPVOID>(
+          static_cast<LONG_PTR>(control.kind() == Kind::kPanel ? Frame::kRaisedBevel : Frame::kNone));
       break;
     case Kind::kForm:
       return {window_.get(), window_.get()};
