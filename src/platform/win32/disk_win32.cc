@@ -85,6 +85,19 @@ class Win32File : public DiskFile {
   HANDLE h_;
 };
 
+// RefusesWriting: the read-only attribute is checked here too, because the system lets
+// a process with the rights to override it (Wine run as root) write anyway.
+
+// Why CreateFileW failed: a folder refuses access, and is said to be a folder.
+OsError OpenError(const std::wstring& path) {
+  const OsError err = LastError();
+  if (err != ERROR_ACCESS_DENIED) return err;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+    return ErrorOf(ErrorKind::kIsFolder);
+  return err;
+}
+
 bool EndsInSeparator(const std::wstring& w) { return !w.empty() && (w.back() == L'\\' || w.back() == L'/'); }
 
 class Win32Disk : public Disk {
@@ -94,31 +107,43 @@ class Win32Disk : public Disk {
     const DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const HANDLE h = CreateFileW(w.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      const OsError err = LastError();
-      // A folder refuses access; say that it is a folder.
-      if (err == ERROR_ACCESS_DENIED) {
-        const DWORD attributes = GetFileAttributesW(w.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-          return ErrorOf(ErrorKind::kIsFolder);
-      }
+    if (h == INVALID_HANDLE_VALUE) return OpenError(w);
+    BY_HANDLE_FILE_INFORMATION info;
+    OsError err = 0;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
+      err = ERROR_ACCESS_DENIED;
+    else if (mode == OpenMode::kReadWrite && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY))
+      err = ERROR_ACCESS_DENIED;  // see RefusesWriting
+    if (err != 0) {
+      CloseHandle(h);
       return err;
     }
-    LARGE_INTEGER length{};
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &length)) {
-      CloseHandle(h);
-      return ERROR_ACCESS_DENIED;
-    }
-    *size = length.QuadPart;
+    *size = static_cast<int64_t>((uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
     *file = std::make_unique<Win32File>(h);
     return 0;
   }
 
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
     const std::wstring w = win32::Widen(path);
+    // Opened without truncating, so that a read-only file is refused before it is
+    // emptied; an existing file is emptied after the look.
     const HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return LastError();
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return OpenError(w);
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+      BY_HANDLE_FILE_INFORMATION info;
+      OsError err = 0;
+      if (!GetFileInformationByHandle(h, &info))
+        err = LastError();
+      else if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)
+        err = ERROR_ACCESS_DENIED;  // see RefusesWriting
+      else if (!SetEndOfFile(h))
+        err = LastError();
+      if (err != 0) {
+        CloseHandle(h);
+        return err;
+      }
+    }
     *file = std::make_unique<Win32File>(h);
     return 0;
   }

@@ -20,6 +20,8 @@ AnsiString SystemReason(DWORD err) {
     n = FormatMessageW(flags, nullptr, err, MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer,
                        sizeof buffer / sizeof buffer[0], nullptr);
   std::wstring text(buffer, n);
+  // Texts the program relies on that not every system carries.
+  if (n == 0 && err == win32::kErrorDirectoryNotSupported) text = L"An operation is not supported on a directory";
   while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' ||
                            text.back() == L'.' || text.back() == L'\x3002'))
     text.pop_back();

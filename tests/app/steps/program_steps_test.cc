@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "messages/boards_cfg_record.h"
 #include "platform/file_services.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
       0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
-  EXPECT_EQ(err, target + "Boards.Dat: No such file or directory\n");
+  EXPECT_EQ(err, target + "Boards.Dat: " + os_text::kNoPath + "\n");
   EXPECT_EQ(home.List(), before);
   EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
 }
@@ -51,7 +52,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
 TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
   const std::string target = home.Native() + "missing/";
   EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
-  EXPECT_EQ(err, target + "User.dat: No such file or directory\n");
+  EXPECT_EQ(err, target + "User.dat: " + os_text::kNoPath + "\n");
   EXPECT_FALSE(home.Exists("missing"));
 }
 
