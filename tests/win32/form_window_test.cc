@@ -133,17 +133,30 @@ TEST_F(Window, ControlsStandWhereTheModelPutsThem) {
     EXPECT_EQ(r.right, c.rect.right);
     EXPECT_EQ(r.bottom, c.rect.bottom);
   }
-  // A label keeps its place and grows to show its whole caption; the title, which would
-  // cross the window's edge, is drawn narrower instead.
-  const RECT label4 = RectIn(H("Label4"), window->ContainerOf("GroupBox1"));
-  EXPECT_EQ(label4.left, 6);
-  EXPECT_EQ(label4.top, 34);
-  EXPECT_GE(label4.right - label4.left, std::max(66L, TextWidth(H("Label4"))));
+  // Labels keep their designed size too; a caption wider than its room is drawn narrower.
   const RECT title = RectIn(H("Label5"), form_window);
   EXPECT_EQ(title.left, 435);
   EXPECT_EQ(title.top, 8);
-  EXPECT_LE(title.right, 604);
-  EXPECT_LE(TextWidth(H("Label5")), title.right - title.left);
+  EXPECT_EQ(title.right, 435 + 168);
+  EXPECT_EQ(title.bottom, 8 + 13);
+  const struct {
+    const char* name;
+    int room;
+  } kCaptions[] = {
+      {"Label5", 168},
+      {"Label6", 106},
+      {"Label1", 69},
+      {"Label4", 66},
+      {"CheckBox6", 132 - GetSystemMetrics(SM_CXMENUCHECK) - 4},
+      {"CheckBox5", 213 - GetSystemMetrics(SM_CXMENUCHECK) - 4},
+      {"Button1", 161 - 8},
+      {"GroupBox1", 601 - 16},
+  };
+  for (const auto& c : kCaptions) {
+    SCOPED_TRACE(c.name);
+    EXPECT_LE(TextWidth(H(c.name)), c.room);
+    EXPECT_EQ(FontOf(H(c.name)).lfHeight, std::string(c.name) == "Label5" ? -13 : -12);
+  }
 
   EXPECT_EQ(TextOf(H("GroupBox1")), W8("メッセージボード"));
   EXPECT_EQ(TextOf(H("CheckBox6")), W8("ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ"));

@@ -225,41 +225,38 @@ void FormWindow::Mirror(Control& control) {
   if (native.window != native.shown) EnableWindow(native.window, control.Enabled());
   const std::wstring text = Wide(control.Text());
   mirroring_ = true;
-  switch (control.kind()) {
-    case Kind::kLabel:
-      SetTextIfChanged(native.shown, text);
-      FitLabel(control, native.shown);
-      break;
-    case Kind::kCheckBox:
-      SetTextIfChanged(native.shown, text);
-      SendMessageW(native.shown, BM_SETCHECK, static_cast<CheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED,
-                   0);
-      break;
-    case Kind::kEdit:
-    case Kind::kButton:
-    case Kind::kGroupBox:
-      SetTextIfChanged(native.shown, text);
-      break;
-    case Kind::kMemo:
-    case Kind::kPanel:
-    case Kind::kForm:
-      break;
-  }
+  if (control.kind() != Kind::kMemo && control.kind() != Kind::kPanel) SetTextIfChanged(native.shown, text);
+  if (control.kind() == Kind::kCheckBox)
+    SendMessageW(native.shown, BM_SETCHECK, static_cast<CheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED,
+                 0);
+  if (const int room = CaptionRoom(control); room > 0) FitCaption(control, native.shown, room);
   mirroring_ = false;
 }
 
-// A label sizes itself to its caption, as the designer's labels do: the designed sizes
-// were measured in the original face, and a substitute may be a little wider. It never
-// shrinks below its designed size and keeps its place. Where the caption would cross the
-// parent's right edge, it is drawn in a narrower cut of the same face and height, so it
-// shows whole without covering its neighbours.
-void FormWindow::FitLabel(const Control& control, HWND label) {
-  const std::wstring text = TextOf(label);
-  const Bounds& b = control.GetBounds();
-  RECT parent;
-  GetClientRect(GetParent(label), &parent);
-  const int room = std::max<int>(b.width, parent.right - b.left);
-  HDC dc = GetDC(label);
+// The width that a control's caption has within its designed size: a check box's box and
+// a button's or group frame's margins taken off. 0 for controls without a caption.
+int FormWindow::CaptionRoom(const Control& control) {
+  const int width = control.GetBounds().width;
+  switch (control.kind()) {
+    case Kind::kLabel:
+      return width;
+    case Kind::kCheckBox:
+      return width - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+    case Kind::kButton:
+      return width - 8;
+    case Kind::kGroupBox:
+      return width - 16;
+    default:
+      return 0;
+  }
+}
+
+// The window was designed in a face that the substitute is a little wider than. A
+// caption that would not fit its room is drawn in a narrower cut of the same face at the
+// same height, so that every control keeps its designed place and size.
+void FormWindow::FitCaption(const Control& control, HWND window, int room) {
+  const std::wstring text = TextOf(window);
+  HDC dc = GetDC(window);
   const auto measure = [&](HFONT font, TEXTMETRICW* metrics) {
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{0, 0};
@@ -271,13 +268,17 @@ void FormWindow::FitLabel(const Control& control, HWND label) {
   TEXTMETRICW metrics{};
   HFONT font = FontFor(control);
   int width = measure(font, &metrics);
-  for (int char_width = metrics.tmAveCharWidth * room / std::max(width, 1) + 1; width > room && char_width > 1;) {
+  // Widths are rounded per glyph: the first guess is checked and narrowed further, down
+  // to half the face's width.
+  const int narrowest = std::max<int>(1, metrics.tmAveCharWidth / 2);
+  for (int char_width = metrics.tmAveCharWidth * room / std::max(width, 1) + 1;
+       width > room && char_width > narrowest;) {
     font = FontFor(control, --char_width);
     width = measure(font, nullptr);
   }
-  ReleaseDC(label, dc);
-  SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-  MoveWindow(label, b.left, b.top, std::max<int>(b.width, width), std::max<int>(b.height, metrics.tmHeight), TRUE);
+  ReleaseDC(window, dc);
+  if (reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)) != font)
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
 }
 
 HFONT FormWindow::FontFor(const Control& control, int char_width) {

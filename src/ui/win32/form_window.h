@@ -56,7 +56,8 @@ class FormWindow {
   void BuildChildren(const Control* parent, HWND parent_window);
   Native Build(Control& control, HWND parent_window);
   void Mirror(Control& control);
-  void FitLabel(const Control& control, HWND label);
+  static int CaptionRoom(const Control& control);
+  void FitCaption(const Control& control, HWND window, int room);
   // The control's font; char_width other than 0 gives a narrower cut of it.
   HFONT FontFor(const Control& control, int char_width = 0);
   void AddTooltips();
