@@ -16,6 +16,7 @@
 #include "app/main_form.h"
 #include "app/recording_steps.h"
 #include "platform/errors.h"
+#include "ui/win32/code_page_edit.h"
 #include "ui/win32/win32_application.h"
 #include "ui/win32/win32_text.h"
 #include "win32/window_driver.h"
@@ -251,10 +252,38 @@ TEST_F(Window, ClickingCheckBoxesFollowsTheModelsRules) {
 }
 
 TEST_F(Window, TypedTextReachesTheModelInTheCodePage) {
-  SendMessageW(H("Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"D:\\ソフト\\€"));
-  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフト\\") + "?"));  // the euro sign has no place in it
+  SendMessageW(H("Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"D:\\ソフト\\"));
+  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフト\\")));
   form->Edit3->SetText("25");
   EXPECT_EQ(TextOf(H("Edit3")), L"25");
+}
+
+TEST_F(Window, AFieldRefusesWhatTheCodePageCannotHoldAndKeepsItsCaret) {
+  HWND edit = H("Edit1");
+  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"D:\\BBS\\"));
+  SendMessageW(edit, EM_SETSEL, 3, 3);  // after "D:\"
+  const auto type = [edit](const std::wstring& keys) {
+    for (const wchar_t c : keys) SendMessageW(edit, WM_CHAR, c, 1);
+  };
+  type(L"ソフト");
+  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
+  const struct {
+    const char* name;
+    std::wstring keys;
+  } kRefused[] = {{"euro sign", L"€"}, {"beyond the basic plane", L"\U0001F600"}, {"hangul", L"한"}};
+  for (const auto& c : kRefused) {
+    SCOPED_TRACE(c.name);
+    type(c.keys);
+    EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
+    EXPECT_EQ(TextOf(edit), W8("D:\\ソフトBBS\\"));
+  }
+  DWORD start = 0, end = 0;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 6u);  // still after what was typed
+  EXPECT_EQ(end, 6u);
+  type(L"\b");  // backspace passes
+  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフBBS\\")));
+  EXPECT_EQ(ui::win32::FirstUnheld(L"D:\\€\\"), L"€");
 }
 
 TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/win32/code_page_edit.h"
 #include "ui/win32/win32_text.h"
 
 namespace ui::win32 {
@@ -208,6 +209,7 @@ FormWindow::Native FormWindow::Build(Control& control, HWND parent_window) {
   HWND window = CreateWindowExW(ex_style, window_class, L"", style, b.left, b.top, b.width, b.height, parent_window,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app_.Instance(), create_param);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
+  if (control.kind() == Kind::kEdit) GuardCodePage(window);
   if (control.kind() == Kind::kMemo)
     logs_.push_back(std::make_unique<LogView>(static_cast<Memo&>(control), window, window_.get(), kLogTimerId));
   return {window, window};
@@ -225,7 +227,18 @@ void FormWindow::Mirror(Control& control) {
   if (native.window != native.shown) EnableWindow(native.window, control.Enabled());
   const std::wstring text = Wide(control.Text());
   mirroring_ = true;
-  if (control.kind() != Kind::kMemo && control.kind() != Kind::kPanel) SetTextIfChanged(native.shown, text);
+  if (control.kind() == Kind::kEdit) {
+    // The model may give back another form of what was typed ("〜" comes back as "～"):
+    // the caret and selection stay where the operator put them.
+    DWORD start = 0, end = 0;
+    SendMessageW(native.shown, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    if (TextOf(native.shown) != text) {
+      SetWindowTextW(native.shown, text.c_str());
+      SendMessageW(native.shown, EM_SETSEL, start, end);
+    }
+  } else if (control.kind() != Kind::kMemo && control.kind() != Kind::kPanel) {
+    SetTextIfChanged(native.shown, text);
+  }
   if (control.kind() == Kind::kCheckBox)
     SendMessageW(native.shown, BM_SETCHECK, static_cast<CheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED,
                  0);
