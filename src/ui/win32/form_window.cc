@@ -72,7 +72,6 @@ void RegisterClasses(HINSTANCE instance, WNDPROC form_proc) {
     form.lpfnWndProc = form_proc;
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     form.lpszClassName = kFormClass;
     RegisterClassExW(&form);
@@ -138,9 +137,9 @@ void FormWindow::Show(int show_command) {
 void FormWindow::Hide() { ShowWindow(window_.get(), SW_HIDE); }
 
 // Children of one parent are made in their tab order: the dialog manager's Tab follows
-// the order of creation (the z-order). Labels, which take no focus, come first, on top:
-// a label that grew over a neighbour stays readable, as every child clips its siblings
-// above it. A group box's frame comes last, below the controls it surrounds.
+// the order of creation (the z-order). Labels, which take no focus, come first. A group
+// box's frame comes last, below the controls it surrounds; every child clips its
+// siblings above it, so the frame never paints over them.
 void FormWindow::BuildChildren(const Control* parent, HWND parent_window) {
   std::vector<Control*> children;
   for (const auto& c : form_.Controls())
