@@ -1,7 +1,6 @@
 #include "files/file_board_list.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "files/fboards_cfg.h"
 #include "files/file_names.h"
@@ -43,7 +42,7 @@ void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir
     host.AllTracePuts(path + Ansi("が見つからないっすよ"));
     return;
   }
-  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, errno);
+  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
   host.AllTracePuts(path + Ansi("を開いて処理を開始します"));
 
   const int64_t records = std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);

@@ -1,7 +1,6 @@
 #include "files/file_conversion.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "files/file_index.h"
 #include "files/files_bbs.h"
@@ -26,7 +25,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     host.AllTracePuts(kFile + path + Ansi("は存在しない様子です。"));
     return;
   }
-  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, errno);
+  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
   host.AllTracePuts(kFile + path + Ansi("の処理を開始します。"));
 
   const int64_t count = source.SrcFile.SizeInBytes() / files_bbs::kSize;

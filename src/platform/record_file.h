@@ -3,9 +3,12 @@
 // counts are in records of the size given at opening. Every failure raises
 // InOutError naming the path and the reason, except TryOpenExisting, which reports it.
 // Paths are code page 932 texts with "\" or "/" between names (see file_services.h).
+// The files live on platform::CurrentDisk() (disk.h).
 #include <cstdint>
+#include <memory>
 
 #include "platform/ansi_string.h"
+#include "platform/disk.h"
 
 namespace platform {
 
@@ -16,10 +19,12 @@ class RecordFile {
   RecordFile(const RecordFile&) = delete;
   RecordFile& operator=(const RecordFile&) = delete;
 
-  // Opens an existing file for reading and writing; other programs may read and write
-  // it too. A file whose write bits are all clear is read-only and refuses, as the
-  // Windows attribute does. Returns false (and stays closed) where OpenExisting raises.
-  bool TryOpenExisting(const AnsiString& path, int record_size);
+  // Opens an existing file for reading and writing (or for reading only, where a
+  // read-only file opens like any other); other programs may read and write it too. A
+  // file whose write bits are all clear is read-only and refuses writing, as the
+  // Windows attribute does. Returns false (and stays closed, LastError() telling why)
+  // where OpenExisting raises.
+  bool TryOpenExisting(const AnsiString& path, int record_size, OpenMode mode = OpenMode::kReadWrite);
   void OpenExisting(const AnsiString& path, int record_size);
   // Opens the file when it exists and returns true; returns false when there is no such
   // file. Any other failure (a read-only file, a folder of that name) raises. One
@@ -28,7 +33,9 @@ class RecordFile {
   // Creates the file, or truncates an existing one, for reading and writing.
   void Create(const AnsiString& path, int record_size);
 
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return file_ != nullptr; }
+  // The reason the last opening failed.
+  OsError LastError() const { return last_error_; }
   const AnsiString& Path() const { return path_; }
   int RecordSize() const { return record_size_; }
 
@@ -48,9 +55,11 @@ class RecordFile {
   void Close();
 
  private:
-  void Attach(int fd, const AnsiString& path, int record_size);
+  void Attach(std::unique_ptr<DiskFile> file, const AnsiString& path, int record_size, int64_t size);
+  void CheckOpen() const;
 
-  int fd_ = -1;
+  std::unique_ptr<DiskFile> file_;
+  OsError last_error_ = 0;
   int record_size_ = 1;
   int64_t position_ = 0;  // bytes
   int64_t size_ = 0;      // bytes, kept current by this handle's own writes

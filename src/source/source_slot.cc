@@ -1,6 +1,5 @@
 #include "source/source_slot.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cstring>
 
@@ -25,7 +24,7 @@ void SourceSlot::Close() {
 
 void SourceSlot::Fetch(int64_t offset, uint8_t* out, int length) {
   if (!file_.IsOpen()) platform::ThrowIoError(file_.Path(), "ファイルが開かれていません");
-  if (offset < 0) platform::ThrowOsError(file_.Path(), EINVAL);
+  if (offset < 0) platform::ThrowOsError(file_.Path(), platform::ErrorOf(platform::ErrorKind::kInvalid));
   const bool hit = window_valid_ && offset >= window_start_ &&
                    (offset + length <= window_start_ + window_length_ || window_at_end_);
   if (!hit) {

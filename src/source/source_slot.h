@@ -16,6 +16,8 @@ class SourceSlot {
   // Closes the slot; a failure raises the input/output error.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
+  // Why the last TryOpen failed.
+  platform::OsError LastError() const { return file_.LastError(); }
   const AnsiString& Path() const { return file_.Path(); }
   int64_t SizeInBytes() const { return file_.SizeInBytes(); }
 

@@ -1,9 +1,24 @@
 #include "platform/process.h"
 
+#include <unistd.h>
+
+#include <climits>
 #include <csignal>
+#include <string>
+
+#include "platform/codepage.h"
 
 namespace platform {
 
 void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+
+AnsiString ExecutableFolder() {
+  char buf[PATH_MAX];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string exe = n > 0 ? std::string(buf, n) : std::string("./");
+  exe.erase(exe.rfind('/') + 1);
+  auto ansi = Utf8ToCp932(exe);
+  return ansi ? *ansi : exe;
+}
 
 }  // namespace platform

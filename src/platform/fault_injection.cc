@@ -1,5 +1,6 @@
 #include "platform/fault_injection.h"
-#include "platform/posix/fault_point.h"
+
+#include "platform/fault_point.h"
 
 namespace platform {
 namespace {
@@ -10,7 +11,6 @@ int64_t g_fail_at = 0;  // absolute operation number that fails; 0: none
 void FailFileOperationAt(int64_t n) { g_fail_at = n > 0 ? g_count + n : 0; }
 int64_t FileOperationCount() { return g_count; }
 
-namespace posix {
 bool FaultNow() {
   ++g_count;
   if (g_fail_at != 0 && g_count == g_fail_at) {
@@ -19,6 +19,5 @@ bool FaultNow() {
   }
   return false;
 }
-}  // namespace posix
 
 }  // namespace platform

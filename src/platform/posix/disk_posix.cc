@@ -1,0 +1,311 @@
+// The POSIX disk: paths mapped by native_path (names in UTF-8, found without regard to
+// case through the folder cache), files as descriptors with positioned transfers.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/sendfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/codepage.h"
+#include "platform/disk.h"
+#include "platform/posix/native_path.h"
+
+namespace platform {
+namespace {
+
+// Opens `native` with `flags`; when the exact name is missing, the name found without
+// regard to case. Returns the descriptor or -1 with errno set.
+int OpenCaseless(const std::string& native, int flags, mode_t mode = 0666) {
+  int fd = ::open(native.c_str(), flags | O_CLOEXEC, mode);
+  if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
+    if (fd >= 0 && (flags & O_CREAT)) posix::NoteCreated(native);
+    return fd;
+  }
+  const int first_err = errno;
+  bool exists = false;
+  const std::string resolved = posix::ResolveCaseless(native, &exists);
+  if (!exists && !(flags & O_CREAT)) {
+    errno = first_err;
+    return -1;
+  }
+  fd = ::open(resolved.c_str(), flags | O_CLOEXEC, mode);
+  if (fd >= 0 && !exists) posix::NoteCreated(resolved);
+  return fd;
+}
+
+// The native path of an existing entry, found without regard to case; empty when none.
+std::string FindExisting(const AnsiString& path, struct stat* st) {
+  std::string native = posix::ToNative(path);
+  if (stat(native.c_str(), st) == 0) return native;
+  if (errno != ENOENT && errno != ENOTDIR) return {};
+  bool exists = false;
+  native = posix::ResolveCaseless(native, &exists);
+  if (!exists || stat(native.c_str(), st) != 0) return {};
+  return native;
+}
+
+// Write bits all clear: read-only, even for a user whom the system would let write.
+bool ReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
+
+// Copies `size` bytes through the kernel (no user-space buffer where it can).
+int CopyBytes(int in, int out, off_t size) {
+  off_t left = size;
+  bool fallback = false;
+  while (left > 0) {
+    ssize_t n = fallback ? -1 : copy_file_range(in, nullptr, out, nullptr, left, 0);
+    if (n < 0 && (fallback || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      fallback = true;
+      n = sendfile(out, in, nullptr, left);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;  // the source shrank meanwhile: what it holds is copied
+    left -= n;
+  }
+  return 0;
+}
+
+class PosixFile : public DiskFile {
+ public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
+    *done = 0;
+    while (*done < length) {
+      const int64_t want = length - *done;
+      const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + *done, want, offset + *done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return errno;
+      }
+      *done += n;
+      // A regular file's read comes up short only at its end: no call to learn that again.
+      if (n < want) break;
+    }
+    return 0;
+  }
+
+  OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    *done = 0;
+    while (*done < length) {
+      const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + *done, length - *done, offset + *done);
+      if (n > 0) {
+        *done += n;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      return n < 0 ? errno : ENOSPC;
+    }
+    return 0;
+  }
+
+  OsError Truncate(int64_t size) override { return ftruncate(fd_, size) == 0 ? 0 : errno; }
+  OsError Sync() override { return fsync(fd_) == 0 ? 0 : errno; }
+
+  OsError Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return errno;
+    return 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixDisk : public Disk {
+ public:
+  OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
+    const int fd = OpenCaseless(posix::ToNative(path), mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
+    if (fd < 0) return errno;
+    struct stat st;
+    int err = 0;
+    if (fstat(fd, &st) != 0)
+      err = errno;
+    else if (S_ISDIR(st.st_mode))
+      err = EISDIR;
+    else if (!S_ISREG(st.st_mode) || (mode == OpenMode::kReadWrite && ReadOnly(st)))
+      err = EACCES;
+    if (err != 0) {
+      ::close(fd);
+      return err;
+    }
+    *size = st.st_size;
+    *file = std::make_unique<PosixFile>(fd);
+    return 0;
+  }
+
+  OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    const std::string native = posix::ToNative(path);
+    // An existing file (in any letter case) is emptied, unless it is read-only.
+    int fd = OpenCaseless(native, O_RDWR);
+    if (fd >= 0) {
+      struct stat st{};
+      if (fstat(fd, &st) != 0 || ReadOnly(st) || ftruncate(fd, 0) != 0) {
+        const int err = ReadOnly(st) ? EACCES : errno;
+        ::close(fd);
+        return err;
+      }
+    } else if (errno == ENOENT) {
+      fd = OpenCaseless(native, O_RDWR | O_CREAT | O_TRUNC);
+    }
+    if (fd < 0) return errno;
+    *file = std::make_unique<PosixFile>(fd);
+    return 0;
+  }
+
+  PathInfo Stat(const AnsiString& path) override {
+    PathInfo info;
+    struct stat st;
+    if (FindExisting(path, &st).empty()) return info;
+    info.type = S_ISREG(st.st_mode)   ? PathInfo::Type::kFile
+                : S_ISDIR(st.st_mode) ? PathInfo::Type::kFolder
+                                      : PathInfo::Type::kOther;
+    info.read_only = ReadOnly(st);
+    info.size = st.st_size;
+    info.modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    return info;
+  }
+
+  OsError CreateFolder(const AnsiString& path) override {
+    bool exists = false;
+    const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
+    if (exists) return EEXIST;
+    if (mkdir(native.c_str(), 0777) != 0) return errno;
+    posix::NoteCreated(native);
+    return 0;
+  }
+
+  OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
+    struct stat st;
+    const std::string from = FindExisting(source, &st);
+    if (from.empty()) return ENOENT;
+    if (!S_ISREG(st.st_mode)) return S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+    bool exists = false;
+    const std::string to = posix::ResolveCaseless(posix::ToNative(target), &exists);
+    if (exists) return EEXIST;
+    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return errno;
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (out < 0) {
+      const int err = errno;
+      close(in);
+      return err;
+    }
+    posix::NoteCreated(to);
+    int err = CopyBytes(in, out, st.st_size);
+    // The copy keeps the source's modification time, as the original system's copy does.
+    if (err == 0) {
+      const timespec times[2] = {st.st_atim, st.st_mtim};
+      futimens(out, times);
+    }
+    close(in);
+    if (close(out) != 0 && err == 0) err = errno;
+    if (err != 0) {
+      unlink(to.c_str());
+      posix::NoteRemoved(to);
+    }
+    return err;
+  }
+
+  OsError DeleteFile(const AnsiString& path) override {
+    std::string native = posix::ToNative(path);
+    if (unlink(native.c_str()) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return errno;
+      const int first_err = errno;
+      bool exists = false;
+      native = posix::ResolveCaseless(native, &exists);
+      if (!exists) return first_err;
+      if (unlink(native.c_str()) != 0) return errno;
+    }
+    posix::NoteRemoved(native);
+    return 0;
+  }
+
+  OsError RemoveFolder(const AnsiString& path) override {
+    bool exists = false;
+    const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
+    if (!exists) return ENOENT;
+    if (rmdir(native.c_str()) != 0) return errno;
+    posix::NoteRemoved(native);
+    return 0;
+  }
+
+  OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
+    names->clear();
+    bool exists = false;
+    const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
+    if (!exists) return ENOENT;
+    DIR* d = opendir(native.c_str());
+    if (!d) return errno;
+    while (dirent* de = readdir(d)) {
+      const std::string name = de->d_name;
+      if (name == "." || name == "..") continue;
+      auto ansi = Utf8ToCp932(name);
+      names->push_back(ansi ? *ansi : name);
+    }
+    closedir(d);
+    return 0;
+  }
+
+  OsError Rename(const AnsiString& from, const AnsiString& to) override {
+    bool exists = false;
+    const std::string old_native = posix::ResolveCaseless(posix::ToNative(from), &exists);
+    if (!exists) return ENOENT;
+    const std::string new_native = posix::ResolveCaseless(posix::ToNative(to), &exists);
+    if (rename(old_native.c_str(), new_native.c_str()) != 0) return errno;
+    posix::NoteRemoved(old_native);
+    posix::NoteCreated(new_native);
+    return 0;
+  }
+
+  std::string NativePath(const AnsiString& path) override {
+    bool exists = false;
+    return posix::ResolveCaseless(posix::ToNative(path), &exists);
+  }
+};
+
+}  // namespace
+
+Disk& NativeDisk() {
+  static PosixDisk disk;
+  return disk;
+}
+
+ErrorKind KindOf(OsError err) {
+  switch (err) {
+    case ENOENT: return ErrorKind::kNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return ErrorKind::kAccessDenied;
+    case EEXIST: return ErrorKind::kExists;
+    case EINVAL: return ErrorKind::kInvalid;
+    case EIO: return ErrorKind::kIo;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT: return ErrorKind::kNoSpace;
+    case EISDIR: return ErrorKind::kIsFolder;
+    default: return ErrorKind::kOther;
+  }
+}
+
+OsError ErrorOf(ErrorKind kind) {
+  switch (kind) {
+    case ErrorKind::kNotFound: return ENOENT;
+    case ErrorKind::kAccessDenied: return EACCES;
+    case ErrorKind::kExists: return EEXIST;
+    case ErrorKind::kInvalid: return EINVAL;
+    case ErrorKind::kIo: return EIO;
+    case ErrorKind::kNoSpace: return ENOSPC;
+    case ErrorKind::kIsFolder: return EISDIR;
+    case ErrorKind::kOther: break;
+  }
+  return EIO;
+}
+
+}  // namespace platform
