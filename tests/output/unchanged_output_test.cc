@@ -67,23 +67,33 @@ void LowerCaseNames(const std::string& root) {
   }
 }
 
+// Makes every source file read-only (write bits clear), as on a CD-ROM.
+void MakeReadOnly(const std::string& root) {
+  for (const auto& e : fs::recursive_directory_iterator(root))
+    if (e.is_regular_file()) fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
+enum class Source { kAsWritten, kLowerCase, kReadOnly };
+
 struct Case {
   const char* name;
   uint64_t seed;
   bool extended_ids;
-  bool lower_case_source;
+  Source source;
   const char* tree;  // digest of the target tree
   const char* log;   // digest of the log, the work folder's path replaced by "<work>/"
 };
 
 constexpr Case kCases[] = {
-    {"seed 1", 1, false, false, "dd3bf5e2f0da59c2", "cea8bdfd2645adf5"},
-    {"seed 7, extended member records", 7, true, false, "d9df9719cce89199", "ba6a38509a4a6150"},
-    {"seed 11", 11, false, false, "2ba7f4c3638dda8c", "0256b9063b9cbc1d"},
-    {"seed 23, extended member records", 23, true, false, "d8179a426449e778", "918e6712751d658c"},
+    {"seed 1", 1, false, Source::kAsWritten, "dd3bf5e2f0da59c2", "cea8bdfd2645adf5"},
+    {"seed 7, extended member records", 7, true, Source::kAsWritten, "d9df9719cce89199", "ba6a38509a4a6150"},
+    {"seed 11", 11, false, Source::kAsWritten, "2ba7f4c3638dda8c", "0256b9063b9cbc1d"},
+    {"seed 23, extended member records", 23, true, Source::kAsWritten, "d8179a426449e778", "918e6712751d658c"},
     // Names found without regard to case give the same output as the exact names.
-    {"seed 1, names in lower case", 1, false, true, "dd3bf5e2f0da59c2", "cea8bdfd2645adf5"},
-    {"seed 7, extended member records, names in lower case", 7, true, true, "d9df9719cce89199", "ba6a38509a4a6150"},
+    {"seed 1, names in lower case", 1, false, Source::kLowerCase, "dd3bf5e2f0da59c2", "cea8bdfd2645adf5"},
+    {"seed 7, extended member records, names in lower case", 7, true, Source::kLowerCase, "d9df9719cce89199", "ba6a38509a4a6150"},
+    // Sources are only read: read-only ones give the same output.
+    {"seed 7, extended member records, every source file read-only", 7, true, Source::kReadOnly, "d9df9719cce89199", "ba6a38509a4a6150"},
 };
 
 TEST(UnchangedOutput, TargetTreeAndLogMatchTheirDigests) {
@@ -99,7 +109,8 @@ TEST(UnchangedOutput, TargetTreeAndLogMatchTheirDigests) {
     options.extended_ids = c.extended_ids;
     options.out = work.PathOf("sample");
     sample::Generate(options);
-    if (c.lower_case_source) LowerCaseNames(work.PathOf("sample"));
+    if (c.source == Source::kLowerCase) LowerCaseNames(work.PathOf("sample"));
+    if (c.source == Source::kReadOnly) MakeReadOnly(work.PathOf("sample"));
     work.MakeDir("target");
 
     std::vector<std::string> args = {"--home",     work.PathOf("sample/home/"), "--target", work.PathOf("target/"),

@@ -101,7 +101,7 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
       {"0 bytes", true, "", false, true},
       {"one record", true, IdsBytes({MemberBytes().Id("M0")}), false, true},
       {"no file", false, "", false, false},
-      {"read-only file", true, IdsBytes({MemberBytes().Id("M0")}), true, false},
+      {"read-only file", true, IdsBytes({MemberBytes().Id("M0")}), true, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -125,12 +125,13 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
   }
 }
 
-TEST_F(LoadMemberTest, ReadOnlyIdsCountsAsMissing) {
-  WriteIds(IdsBytes({MemberBytes().Id("M0")}));
+TEST_F(LoadMemberTest, ReadOnlyIdsIsReadLikeAnyOther) {
+  // A copy from a CD-ROM or a write-protected backup: the lookup only reads.
+  WriteIds(IdsBytes({MemberBytes().Id("M0"), MemberBytes().Id("M1")}));
   ASSERT_EQ(chmod(dir_.PathOf("IDS.BBS").c_str(), 0444), 0);
-  source_.CurMember.ID = "BEFORE";
-  EXPECT_FALSE(source_.LoadMember(0));
-  EXPECT_EQ(source_.CurMember.ID, "BEFORE");
+  ASSERT_TRUE(source_.LoadMember(1));
+  EXPECT_EQ(source_.CurMember.ID, "M1");
+  EXPECT_FALSE(source_.LoadMember(2));
 }
 
 TEST_F(LoadMemberTest, EveryFieldAndItsCut) {
