@@ -11,6 +11,7 @@
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/short_string.h"
+#include "platform/stable_folders.h"
 
 using platform::Ansi;
 using platform::CutBytes;
@@ -57,6 +58,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   static const AnsiString kStart = Ansi("の処理を開始します。");
   static const AnsiString kNoMember = Ansi("IDS.BBSファイルがねぇから変換中止ね");
 
+  // Nothing but the conversion changes the board's folders while it runs.
+  const platform::StableFolders stable;
   const AnsiString nn = platform::ZeroPad(board, 2);
   const AnsiString index_path = folder + "MESS" + nn + ".BBS";
   const AnsiString text_path = folder + "MESS" + nn + ".TXT";
