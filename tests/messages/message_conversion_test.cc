@@ -332,3 +332,22 @@ TEST_F(MessageConversionTest, HundredsOfMessagesChainTheirBlocksInOrder) {
   }
   EXPECT_EQ(static_cast<int64_t>(target_.Read("MES/MES01.TXT").size()), offset);
 }
+
+TEST_F(MessageConversionTest, AnErrorAfterBufferedMessagesLeavesEveryMessageBeforeItStored) {
+  // Far more text than one buffer: some messages are written out already, the rest wait
+  // in the buffers when the bad date comes; all of them are in the store afterwards.
+  constexpr int kBad = 900;
+  SourceBoard b;
+  for (int i = 1; i <= kBad + 5; ++i)
+    b.Add({.number = static_cast<uint16_t>(i + 1), .date_text = i == kBad ? "99/99/99" : "1998/07/06 12:34:56",
+           .body = std::string(500, 'x')});
+  WriteBoard(1, b);
+  EXPECT_EQ(RunError(1), "ConvertError: '99/99/99' は日付または時刻ではありません");
+  const auto stored = Stored(1);
+  ASSERT_EQ(stored.size(), kBad - 1u);
+  for (int i = 0; i < kBad - 1; i += 97) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Block(1, stored[i]), "#" + platform::ZeroPad(i + 1, 6) + "\r\n" + std::string(500, 'x'));
+  }
+  EXPECT_EQ(Block(1, stored.back()), "#" + platform::ZeroPad(kBad - 1, 6) + "\r\n" + std::string(500, 'x'));
+}
