@@ -63,7 +63,9 @@ bool SourceData::LoadMember(int32_t index) {
   m.LastLogin = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastLogin, 4));
   m.LastNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastNews, 4));
   m.LastFileNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastFileNews, 4));
-  for (int k = 0; k < 100; ++k) m.Flags[k] = (IdsReadInt(s + ids::kFlags + k / 8, 1) >> (k % 8)) & 1;
+  uint8_t flag_bytes[13];
+  IdsFile.Read(s + ids::kFlags, flag_bytes, sizeof flag_bytes);
+  for (int k = 0; k < 100; ++k) m.Flags[k] = (flag_bytes[k / 8] >> (k % 8)) & 1;
   m.TelegramBell = IdsReadInt(s + ids::kTelegramBell + x, 1) == 1 ? 1 : 0;
   if (!hold_members_) IdsFile.Close();
   return true;

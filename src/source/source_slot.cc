@@ -37,7 +37,8 @@ int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
   const bool hit = window_valid_ && offset >= window_start_ &&
                    (offset + length <= window_start_ + window_length_ || window_at_end_);
   if (!hit) {
-    const int64_t back = std::min<int64_t>(offset, kBackoff);
+    // A file that fits in one block is read whole, from its start.
+    const int64_t back = size <= block_ ? offset : std::min<int64_t>(offset, kBackoff);
     window_start_ = offset - back;
     // Never past the end of the file: a small file takes a buffer of its own size.
     const int64_t want = std::max<int64_t>(0, std::min(back + block_, size - window_start_));

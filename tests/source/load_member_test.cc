@@ -2,9 +2,11 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/fault_injection.h"
 #include "platform/file_services.h"
 #include "source/member_bytes.h"
 #include "source/source_data.h"
@@ -262,6 +264,44 @@ TEST_F(LoadMemberTest, SignOnTextAtMidnight) {
     const std::string error = LookupError(0);
     EXPECT_EQ(error.empty() ? platform::DateTimeToStr(source_.CurMember.SignOn) : error, Sj(c.want));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadMemberTest, AHeldMemberFileIsOpenedAndReadOnceForAnyNumberOfLookups) {
+  std::string file;
+  for (int i = 0; i < 300; ++i) file += IdsBytes({MemberBytes().Id("M" + std::to_string(i)).Handle("H" + std::to_string(i))});
+  WriteIds(file);
+  const int32_t kOrder[] = {299, 0, 150, -1, 7, 298, 300, 1, 299};
+  std::vector<std::string> plain;
+  for (int32_t i : kOrder) plain.push_back(source_.LoadMember(i) ? source_.CurMember.ID + "/" + source_.CurMember.Handle : "-");
+  {
+    SourceData held;
+    const MemberFileHold hold(held);
+    const int64_t start = platform::FileOperationCount();
+    std::vector<std::string> got;
+    for (int32_t i : kOrder) got.push_back(held.LoadMember(i) ? held.CurMember.ID + "/" + held.CurMember.Handle : "-");
+    EXPECT_EQ(got, plain);
+    EXPECT_EQ(platform::FileOperationCount() - start, 2);  // one opening, one reading
+    EXPECT_TRUE(held.IdsFile.IsOpen());
+  }
+  EXPECT_EQ(plain[0], "M299/H299");
+  EXPECT_EQ(plain[3], "GUEST/");
+  EXPECT_EQ(plain[6], "-");
+}
+
+TEST_F(LoadMemberTest, AHeldMemberFileClosesWhenTheHoldGoesAndIsLookedForAgainWhenMissing) {
+  SourceData held;
+  {
+    const MemberFileHold hold(held);
+    EXPECT_FALSE(held.LoadMember(0));  // no file yet
+    WriteIds(IdsBytes({MemberBytes().Id("M0")}));
+    ASSERT_TRUE(held.LoadMember(0));
+    EXPECT_EQ(held.CurMember.ID, "M0");
+  }
+  EXPECT_FALSE(held.IdsFile.IsOpen());
 }
 
 }  // namespace
