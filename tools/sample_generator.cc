@@ -232,7 +232,10 @@ class Generator {
       platform::StoreLe32(r + L::kLastFileNews, DosDateTime(MomentOf(last_file_news)));
       PutShortString(r + L::kPassword, 14, Password(rng));
       r[L::kLevel] = static_cast<uint8_t>(level);
-      PutShortString(r + L::kRealName, 14, rng.Pick(t_.family_names) + rng.Pick(t_.given_names));
+      // Draws are made one statement at a time, in a fixed order, so that every compiler
+      // writes the same bytes (the order of the operands of + is the compiler's choice).
+      const AnsiString& given_name = rng.Pick(t_.given_names);
+      PutShortString(r + L::kRealName, 14, rng.Pick(t_.family_names) + given_name);
       PutShortString(r + L::kOtherText, 14, CutAtChar(rng.Pick(t_.occupations), 14));
       PutShortString(r + L::kMemo, 26, CutAtChar(rng.Pick(t_.memos), 26));
       for (int k = 0; k < L::kFlagBytes; ++k) {
@@ -246,8 +249,12 @@ class Generator {
       PutShortString(r + L::kHobby + x, 80, CutAtChar(JoinItems(rng, t_.hobbies, rng.Between(1, 9)), 80));
       PutShortString(r + L::kAddress + x, 65, CutAtChar(Address(rng), 65));
       PutShortString(r + L::kPhone + x, 14, Phone(rng));
-      PutShortString(r + L::kBirthday + x, 4,
-                     rng.Percent(10) ? "" : ZeroPad(rng.Between(1, 12), 2) + ZeroPad(rng.Between(1, 28), 2));
+      AnsiString birthday;
+      if (!rng.Percent(10)) {
+        const int day = rng.Between(1, 28);
+        birthday = ZeroPad(rng.Between(1, 12), 2) + ZeroPad(day, 2);
+      }
+      PutShortString(r + L::kBirthday + x, 4, birthday);
       PutShortString(r + L::kHandle + x, 14, handle);
     }
     WriteFile(home_ / Named("IDS.BBS"), file);
@@ -264,9 +271,15 @@ class Generator {
 
   AnsiString Address(Prng& rng) const {
     AnsiString a = rng.Pick(t_.localities);
-    a += IntToStr(rng.Between(1, 5)) + "-" + IntToStr(rng.Between(1, 30)) + "-" + IntToStr(rng.Between(1, 20));
+    // One draw a statement, in a fixed order: every compiler writes the same bytes.
+    const int lot = rng.Between(1, 20);
+    const int block = rng.Between(1, 30);
+    a += IntToStr(rng.Between(1, 5)) + "-" + IntToStr(block) + "-" + IntToStr(lot);
     const AnsiString& building = rng.Pick(t_.buildings);
-    if (!building.empty()) a += " " + building + IntToStr(rng.Between(1, 8)) + "0" + IntToStr(rng.Between(1, 9)) + Ansi("号室");
+    if (!building.empty()) {
+      const int room = rng.Between(1, 9);
+      a += " " + building + IntToStr(rng.Between(1, 8)) + "0" + IntToStr(room) + Ansi("号室");
+    }
     return a;
   }
 
@@ -274,8 +287,10 @@ class Generator {
     static constexpr const char* kAreas[] = {"03", "045", "06", "052", "011", "092", "048", "043", "078", "075"};
     const AnsiString area = kAreas[rng.Below(10)];
     const int middle_digits = area.size() == 2 ? 4 : 3;  // ten digits in all
+    // One draw a statement, in a fixed order: every compiler writes the same bytes.
+    const int last = rng.Between(0, 9999);
     return area + "-" + ZeroPad(rng.Between(100, middle_digits == 4 ? 9999 : 999), middle_digits) + "-" +
-           ZeroPad(rng.Between(0, 9999), 4);
+           ZeroPad(last, 4);
   }
 
   // A member number for a message author: a few members write most of the messages.
