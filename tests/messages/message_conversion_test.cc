@@ -13,6 +13,16 @@ namespace {
 
 constexpr platform::TDateTime kNow = 45000.5;
 
+// The stored text block of message `number`: "#", six digits, CR LF, the body. Built by
+// appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
+std::string BlockOf(int number, const std::string& body) {
+  std::string block = "#";
+  block += platform::ZeroPad(number, 6);
+  block += "\r\n";
+  block += body;
+  return block;
+}
+
 class MessageConversionTest : public ::testing::Test {
  protected:
   MessageConversionTest() {
@@ -327,7 +337,7 @@ TEST_F(MessageConversionTest, HundredsOfMessagesChainTheirBlocksInOrder) {
   for (int i = 0; i < kCount; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(stored[i].text_offset(), offset);
-    ASSERT_EQ(Block(1, stored[i]), "#" + platform::ZeroPad(i + 1, 6) + "\r\n" + std::string(i % 50, 'x'));
+    ASSERT_EQ(Block(1, stored[i]), BlockOf(i + 1, std::string(i % 50, 'x')));
     offset += stored[i].text_length();
   }
   EXPECT_EQ(static_cast<int64_t>(target_.Read("MES/MES01.TXT").size()), offset);
@@ -347,7 +357,7 @@ TEST_F(MessageConversionTest, AnErrorAfterBufferedMessagesLeavesEveryMessageBefo
   ASSERT_EQ(stored.size(), kBad - 1u);
   for (int i = 0; i < kBad - 1; i += 97) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(Block(1, stored[i]), "#" + platform::ZeroPad(i + 1, 6) + "\r\n" + std::string(500, 'x'));
+    EXPECT_EQ(Block(1, stored[i]), BlockOf(i + 1, std::string(500, 'x')));
   }
-  EXPECT_EQ(Block(1, stored.back()), "#" + platform::ZeroPad(kBad - 1, 6) + "\r\n" + std::string(500, 'x'));
+  EXPECT_EQ(Block(1, stored.back()), BlockOf(kBad - 1, std::string(500, 'x')));
 }

@@ -42,7 +42,10 @@ uint64_t TreeDigest(const std::string& root) {
   uint64_t h = Digest("");
   for (const auto& [path, bytes] : TreeSnapshot(root)) {
     h = Digest(path, h);
-    h = Digest(std::string(1, '\0') + std::to_string(bytes.size()) + '\0', h);
+    std::string size(1, '\0');
+    size += std::to_string(bytes.size());
+    size += '\0';
+    h = Digest(size, h);
     h = Digest(bytes, h);
   }
   return h;
