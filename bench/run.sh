@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The benchmark, in one command: builds the release programs, writes the large data set
 # into bench/data (2000 members; 99 message boards of 2000 messages; 20 file boards of
-# 500 files up to 1 MB) and a one-board slice of it, then measures in the same run:
+# 500 files up to 1 MB), a variant of it (2500 small files a board, most without a long
+# description, every name in mixed or lower case) and a one-board slice of the large set,
+# then measures in the same run:
 #   - the whole conversion with orvane2pellux-cli (log to /dev/null) and each step alone:
 #     wall time, messages, entries and MB per second, peak memory (/usr/bin/time -v);
 #   - system calls per converted message and per file entry (strace -c -f on the slice);
 #   - cp -r of the same source trees, and the conversion's time as a ratio to it;
+#   - that both sets convert to the same bytes and log as before (digests, seed 1);
 #   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
 #     ratio to the command line's speed.
 # Prints the tables and writes them to bench/RESULTS.md (its notes after the marker
@@ -50,6 +53,10 @@ t0=$(date +%s.%N)
 "$sample" --size large --seed "$seed" --out "$data/large" > "$data/large.summary"
 t1=$(date +%s.%N)
 generate_seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.1f", b - a }')
+# The variant: the same members and messages; 20 file boards of 2500 small files (up to
+# 16 KB), four in five without a long description; every name in mixed or lower case.
+variant_options=(--size large --seed "$seed" --files 2500 --max-file-size 16384 --descriptions 20 --mixed-case)
+"$sample" "${variant_options[@]}" --out "$data/variant" > "$data/variant.summary"
 # The slice is board 1 of each kind of the large set, byte for byte.
 "$sample" --size large --seed "$seed" --message-boards 1 --file-boards 1 --out "$data/slice" > "$data/slice.summary"
 
@@ -62,9 +69,12 @@ file_bytes=$(figure large "file bytes")
 source_bytes=$(figure large "bytes written")
 slice_messages=$(figure slice messages)
 slice_entries=$(figure slice "file entries")
+v_entries=$(figure variant "file entries")
+v_file_bytes=$(figure variant "file bytes")
+v_source_bytes=$(figure variant "bytes written")
 
 say "warming the cache: reading the source tree once"
-find "$data/large" "$data/slice" -type f -print0 | xargs -0 cat > /dev/null
+find "$data/large" "$data/variant" "$data/slice" -type f -print0 | xargs -0 cat > /dev/null
 
 # ---- timed runs. Each is made REPEAT times (default 3), the runs taking turns, and the
 # fastest counts: the machine may be busy with other work meanwhile.
@@ -93,19 +103,46 @@ measure() {
   fi
 }
 fresh() { rm -rf "$1"; mkdir -p "$1"; }
+# The digest of a target tree (every file but the two board lists, whose dates follow
+# the clock) and of the log (target and source folders named alike): the same bytes as
+# before give the same digests.
+output_digest() {  # output_digest TARGET SOURCE LOG
+  local tree log
+  tree=$(cd "$1" && find . -type f ! -name Boards.Dat ! -name FBoards.Dat | LC_ALL=C sort |
+    xargs -d '\n' sha256sum | sha256sum | cut -c1-16)
+  log=$(sed "s#$1#<target>#g; s#$2#<source>#g" "$3" | sha256sum | cut -c1-16)
+  echo "$tree $log"
+}
+# The digests that the program made of the two sets with seed 1 before its file access
+# was reworked.
+declare -A expected_output=([large]="0ae40c16ba0a02cb 07961055d88c676e" [variant]="091369422bad4819 37d003caa139ad66")
 # Records in the message indexes and files copied under a target folder.
 stored_messages() { find "$1/MES" -name 'MES??.IDX' -printf '%s\n' | awk '{ n += $1 / 112 } END { print n + 0 }'; }
 copied_files() { find "$1/File" -type f -regex '.*/[0-9][0-9][0-9][0-9]*\.[^/]*' | wc -l; }
 
 L=$data/large
+V=$data/variant
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 window_run=""
 for round in $(seq "$repeat"); do
   say "round $round of $repeat"
   fresh "$data/t"
-  measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" --files "$L/files"
+  STDOUT=$data/all.log measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" \
+    --files "$L/files"
   all_stored=$(stored_messages "$data/t")
   all_copied=$(copied_files "$data/t")
+  [ "$round" = 1 ] && digest_large=$(output_digest "$data/t" "$L" "$data/all.log")
+  fresh "$data/t"
+  STDOUT=$data/v_all.log measure v_all "$cli" --home "$V/home" --target "$data/t" --members --messages "$V/msg" \
+    --files "$V/files"
+  [ "$round" = 1 ] && digest_variant=$(output_digest "$data/t" "$V" "$data/v_all.log")
+  fresh "$data/t"
+  measure v_files "$cli" --home "$V/home" --target "$data/t" --files "$V/files"
+  rm -rf "$data/t" "$data/cp-v"
+  measure cp_v_files cp -r "$V/files" "$data/cp-v"
+  rm -rf "$data/cp-v"
+  measure cp_v_all cp -r "$V" "$data/cp-v"
+  rm -rf "$data/cp-v"
   fresh "$data/t"
   measure members "$cli" --home "$L/home" --target "$data/t" --members
   fresh "$data/t-messages"
@@ -116,7 +153,9 @@ for round in $(seq "$repeat"); do
   measure cp_files cp -r "$L/files" "$data/cp-files"
   rm -rf "$data/cp-files" "$data/cp-all"
   measure cp_all cp -r "$L" "$data/cp-all"
-  rm -rf "$data/cp-all"
+  rm -rf "$data/cp-all" "$data/cp-msg"
+  measure cp_msg cp -r "$L/msg" "$data/cp-msg"
+  rm -rf "$data/cp-msg"
   if [ "$with_window" = 1 ]; then
     fresh "$data/t-window"
     STDOUT=$data/window.out measure window env QT_QPA_PLATFORM=offscreen "$window" --home "$L/home" \
@@ -168,7 +207,19 @@ per_message=$(awk -v t="$message_calls" -v b="$baseline_calls" -v n="$slice_mess
 per_entry=$(awk -v t="$file_calls" -v b="$baseline_calls" -v n="$slice_entries" 'BEGIN { printf "%.1f", (t - b) / n }')
 files_vs_cp=$(ratio "${wall[files]}" "${wall[cp_files]}")
 all_vs_cp=$(ratio "${wall[all]}" "${wall[cp_all]}")
-peak=$(printf '%s\n' "${rss[all]}" "${rss[members]}" "${rss[messages]}" "${rss[files]}" | sort -n | tail -1)
+messages_vs_cp=$(ratio "${wall[messages]}" "${wall[cp_msg]}")
+v_files_vs_cp=$(ratio "${wall[v_files]}" "${wall[cp_v_files]}")
+v_all_vs_cp=$(ratio "${wall[v_all]}" "${wall[cp_v_all]}")
+same_output() { if [ "$1" = "$2" ]; then echo "yes ($1)"; else echo "NO: $1, before $2"; fi; }
+if [ "$seed" = 1 ]; then
+  large_same=$(same_output "$digest_large" "${expected_output[large]}")
+  variant_same=$(same_output "$digest_variant" "${expected_output[variant]}")
+else
+  large_same="not checked (seed $seed; $digest_large)"
+  variant_same="not checked (seed $seed; $digest_variant)"
+fi
+peak=$(printf '%s\n' "${rss[all]}" "${rss[members]}" "${rss[messages]}" "${rss[files]}" "${rss[v_all]}" \
+  "${rss[v_files]}" | sort -n | tail -1)
 verdict() { if awk -v v="$1" 'BEGIN { exit !('"$2"') }'; then echo met; else echo MISSED; fi; }
 
 report() {
@@ -192,6 +243,11 @@ report() {
   echo "| file step alone | ${wall[files]} | $(per_second "$entries" "${wall[files]}") entries/s | $(mb_per_second "$file_bytes" "${wall[files]}") | ${rss[files]} |"
   echo "| cp -r of the whole source tree | ${wall[cp_all]} | | $(mb_per_second "$source_bytes" "${wall[cp_all]}") | ${rss[cp_all]} |"
   echo "| cp -r of the file boards' tree | ${wall[cp_files]} | | $(mb_per_second "$file_bytes" "${wall[cp_files]}") | ${rss[cp_files]} |"
+  echo "| cp -r of the message source tree | ${wall[cp_msg]} | | $(mb_per_second "$message_bytes" "${wall[cp_msg]}") | ${rss[cp_msg]} |"
+  echo "| variant: whole conversion | ${wall[v_all]} | $(per_second "$v_entries" "${wall[v_all]}") entries/s over the whole run | $(mb_per_second "$v_source_bytes" "${wall[v_all]}") | ${rss[v_all]} |"
+  echo "| variant: file step alone | ${wall[v_files]} | $(per_second "$v_entries" "${wall[v_files]}") entries/s | $(mb_per_second "$v_file_bytes" "${wall[v_files]}") | ${rss[v_files]} |"
+  echo "| variant: cp -r of the whole source tree | ${wall[cp_v_all]} | | $(mb_per_second "$v_source_bytes" "${wall[cp_v_all]}") | ${rss[cp_v_all]} |"
+  echo "| variant: cp -r of the file boards' tree | ${wall[cp_v_files]} | | $(mb_per_second "$v_file_bytes" "${wall[cp_v_files]}") | ${rss[cp_v_files]} |"
   if [ "$with_window" = 1 ]; then
     echo "| message step in the Qt window (offscreen), process | ${wall[window]} | $(per_second "$messages" "${wall[window]}") messages/s | | ${rss[window]} |"
     echo "| the same, Start to closing box | $window_run | $(per_second "$messages" "$window_run") messages/s | | |"
@@ -207,8 +263,12 @@ report() {
   echo
   echo "| target | measured | |"
   echo "|---|---|---|"
-  echo "| at most about 20 system calls per message | $per_message | $(verdict "$per_message" 'v <= 20.5') |"
-  echo "| file step within 1.5 x cp -r of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.5') |"
+  echo "| at most 1 system call per message | $per_message | $(verdict "$per_message" 'v <= 1.0') |"
+  echo "| message step within 3 x cp -r of the message source tree | $messages_vs_cp x | $(verdict "$messages_vs_cp" 'v <= 3') |"
+  echo "| file step within 1.15 x cp -r of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.15') |"
+  echo "| variant: file step within 1.15 x cp -r of the same files | $v_files_vs_cp x | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"
+  echo "| whole conversion within 1.5 x cp -r of the whole source tree | $all_vs_cp x | $(verdict "$all_vs_cp" 'v <= 1.5') |"
+  echo "| variant: whole conversion within 1.5 x cp -r | $v_all_vs_cp x | $(verdict "$v_all_vs_cp" 'v <= 1.5') |"
   echo "| peak memory of orvane2pellux-cli under 64 MB | $peak MB | $(verdict "$peak" 'v < 64') |"
   if [ "$with_window" = 1 ]; then
     local speed
@@ -218,7 +278,7 @@ report() {
     echo "The window's message output is identical to the command line's: $same."
   fi
   echo
-  echo "Whole conversion against cp -r of the whole source tree: $all_vs_cp x."
+  echo "The same bytes as before the rework (target tree and log digests): large set $large_same; variant $variant_same."
 }
 
 table=$(report)

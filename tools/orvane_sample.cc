@@ -16,11 +16,14 @@ constexpr const char* kUsage =
     "usage: orvane-sample [--size small|large] [--seed N] [--out DIR] [--extended-ids]\n"
     "                     [--members N] [--message-boards N] [--messages N]\n"
     "                     [--file-boards N] [--files N] [--max-file-size BYTES] [--no-odd-boards]\n"
+    "                     [--descriptions PERCENT] [--mixed-case]\n"
     "Writes DIR/home/IDS.BBS, the message boards in DIR/msg and the file boards in DIR/files.\n"
     "DIR (default: sample) must not exist or be empty. --size small (the default) writes a few\n"
     "dozen members and a handful of boards; --size large 2000 members, 99 message boards of\n"
     "2000 messages and 20 file boards of 500 files up to 1 MB. The other options change one\n"
-    "figure of the chosen size (--messages and --files per board).\n";
+    "figure of the chosen size (--messages and --files per board; --descriptions: the share of\n"
+    "entries with a long description, 75 by default). --mixed-case writes every name in lower\n"
+    "case or capitalised, as copies from old media hold them.\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
   if (!problem.empty()) std::fprintf(stderr, "orvane-sample: %s\n", problem.c_str());
@@ -49,7 +52,8 @@ int main(int argc, char** argv) {
                   {"--messages", &sample::Shape::messages_per_board},
                   {"--file-boards", &sample::Shape::file_boards},
                   {"--files", &sample::Shape::files_per_board},
-                  {"--max-file-size", &sample::Shape::max_file_size}};
+                  {"--max-file-size", &sample::Shape::max_file_size},
+                  {"--descriptions", &sample::Shape::description_percent}};
   // Figures apply after --size, wherever they stand.
   std::vector<std::pair<int sample::Shape::*, int>> figures;
   bool no_odd_boards = false;
@@ -62,6 +66,10 @@ int main(int argc, char** argv) {
     }
     if (arg == "--extended-ids") {
       options.extended_ids = true;
+      continue;
+    }
+    if (arg == "--mixed-case") {
+      options.mixed_case = true;
       continue;
     }
     if (arg == "--no-odd-boards") {

@@ -40,6 +40,8 @@ Shape ClampShape(Shape s) {
     throw std::runtime_error("messages per board: 0 to 65535");
   if (s.files_per_board < 0 || s.files_per_board > 9999)
     throw std::runtime_error("files per board: 0 to 9999");
+  if (s.description_percent < 0 || s.description_percent > 100)
+    throw std::runtime_error("descriptions: 0 to 100 percent");
   if (s.max_file_size < 16) throw std::runtime_error("the largest file must be 16 bytes or more");
   return s;
 }
@@ -178,6 +180,20 @@ class Generator {
   }
   void WriteFile(const fs::path& path, const std::string& bytes) { WriteFile(path, bytes.data(), bytes.size()); }
 
+  // A name as it is written: as given, or with mixed_case in lower case or capitalised,
+  // the choice following from the name (so a folder is the same folder each time).
+  std::string Named(const std::string& name) const {
+    if (!options_.mixed_case) return name;
+    std::string out = name;
+    uint32_t h = 0;
+    for (char& c : out) {
+      h = h * 31 + static_cast<uint8_t>(c);
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    if (h % 3 != 0 && !out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+    return out;
+  }
+
   // ---- IDS.BBS
 
   void Members() {
@@ -218,7 +234,10 @@ class Generator {
       platform::StoreLe32(r + L::kLastFileNews, DosDateTime(MomentOf(last_file_news)));
       PutShortString(r + L::kPassword, 14, Password(rng));
       r[L::kLevel] = static_cast<uint8_t>(level);
-      PutShortString(r + L::kRealName, 14, rng.Pick(t_.family_names) + rng.Pick(t_.given_names));
+      // Draws are made one statement at a time, in a fixed order, so that every compiler
+      // writes the same bytes (the order of the operands of + is the compiler's choice).
+      const AnsiString& given_name = rng.Pick(t_.given_names);
+      PutShortString(r + L::kRealName, 14, rng.Pick(t_.family_names) + given_name);
       PutShortString(r + L::kOtherText, 14, CutAtChar(rng.Pick(t_.occupations), 14));
       PutShortString(r + L::kMemo, 26, CutAtChar(rng.Pick(t_.memos), 26));
       for (int k = 0; k < L::kFlagBytes; ++k) {
@@ -232,11 +251,15 @@ class Generator {
       PutShortString(r + L::kHobby + x, 80, CutAtChar(JoinItems(rng, t_.hobbies, rng.Between(1, 9)), 80));
       PutShortString(r + L::kAddress + x, 65, CutAtChar(Address(rng), 65));
       PutShortString(r + L::kPhone + x, 14, Phone(rng));
-      PutShortString(r + L::kBirthday + x, 4,
-                     rng.Percent(10) ? "" : ZeroPad(rng.Between(1, 12), 2) + ZeroPad(rng.Between(1, 28), 2));
+      AnsiString birthday;
+      if (!rng.Percent(10)) {
+        const int day = rng.Between(1, 28);
+        birthday = ZeroPad(rng.Between(1, 12), 2) + ZeroPad(day, 2);
+      }
+      PutShortString(r + L::kBirthday + x, 4, birthday);
       PutShortString(r + L::kHandle + x, 14, handle);
     }
-    WriteFile(home_ / "IDS.BBS", file);
+    WriteFile(home_ / Named("IDS.BBS"), file);
     summary_.members = shape_.members;
   }
 
@@ -250,9 +273,15 @@ class Generator {
 
   AnsiString Address(Prng& rng) const {
     AnsiString a = rng.Pick(t_.localities);
-    a += IntToStr(rng.Between(1, 5)) + "-" + IntToStr(rng.Between(1, 30)) + "-" + IntToStr(rng.Between(1, 20));
+    // One draw a statement, in a fixed order: every compiler writes the same bytes.
+    const int lot = rng.Between(1, 20);
+    const int block = rng.Between(1, 30);
+    a += IntToStr(rng.Between(1, 5)) + "-" + IntToStr(block) + "-" + IntToStr(lot);
     const AnsiString& building = rng.Pick(t_.buildings);
-    if (!building.empty()) a += " " + building + IntToStr(rng.Between(1, 8)) + "0" + IntToStr(rng.Between(1, 9)) + Ansi("号室");
+    if (!building.empty()) {
+      const int room = rng.Between(1, 9);
+      a += " " + building + IntToStr(rng.Between(1, 8)) + "0" + IntToStr(room) + Ansi("号室");
+    }
     return a;
   }
 
@@ -260,8 +289,10 @@ class Generator {
     static constexpr const char* kAreas[] = {"03", "045", "06", "052", "011", "092", "048", "043", "078", "075"};
     const AnsiString area = kAreas[rng.Below(10)];
     const int middle_digits = area.size() == 2 ? 4 : 3;  // ten digits in all
+    // One draw a statement, in a fixed order: every compiler writes the same bytes.
+    const int last = rng.Between(0, 9999);
     return area + "-" + ZeroPad(rng.Between(100, middle_digits == 4 ? 9999 : 999), middle_digits) + "-" +
-           ZeroPad(rng.Between(0, 9999), 4);
+           ZeroPad(last, 4);
   }
 
   // A member number for a message author: a few members write most of the messages.
@@ -308,7 +339,7 @@ class Generator {
       const bool visible = (read_level < 9 || write_level < 9) && name[0] != '#';
       if (with_messages) MessageBoard(n, visible, write_level >= 9);
     }
-    WriteFile(msg_ / "BOARDS.CFG", cfg);
+    WriteFile(msg_ / Named("BOARDS.CFG"), cfg);
   }
 
   void MessageBoard(int n, bool visible, bool operator_only) {
@@ -361,8 +392,8 @@ class Generator {
       guests += author == 0;
       replies += reply_to > 0;
     }
-    WriteFile(msg_ / ("MESS" + ZeroPad(n, 2) + ".BBS"), index);
-    WriteFile(msg_ / ("MESS" + ZeroPad(n, 2) + ".TXT"), text);
+    WriteFile(msg_ / Named("MESS" + ZeroPad(n, 2) + ".BBS"), index);
+    WriteFile(msg_ / Named("MESS" + ZeroPad(n, 2) + ".TXT"), text);
     if (visible) {
       summary_.message_boards += 1;
       summary_.messages += count;
@@ -428,7 +459,7 @@ class Generator {
       PutShortString(r + L::kPath, 91, path);
       if (with_list) FileBoard(n, folder, read_level < 9 && write_level < 9);
     }
-    WriteFile(files_ / "FBOARDS.CFG", cfg);
+    WriteFile(files_ / Named("FBOARDS.CFG"), cfg);
   }
 
   // Deleted entries and entries whose file is gone stand at the end of a list: a board's
@@ -439,8 +470,8 @@ class Generator {
     const int count = shape_.files_per_board > 0 ? shape_.files_per_board : rng.Between(4, 9);
     const bool last_deleted = n % 2 == 1 && count >= 2;
     const int missing_at = n % 3 == 1 && count >= 3 ? (last_deleted ? count - 1 : count) : 0;
-    const fs::path dir = files_ / Cp932Name(folder);
-    MakeFolder(dir / "MESS");
+    const fs::path dir = files_ / Named(Cp932Name(folder));
+    MakeFolder(dir / Named("MESS"));
     std::vector<uint8_t> list(static_cast<size_t>(count) * orvane::files_list::kSize, 0);
     const int uploaders = shape_.members < 256 ? shape_.members : 256;
     int64_t when = RandomBetween(rng, SecondsAt(1995, 6, 1), SecondsAt(1997, 12, 31));
@@ -473,16 +504,16 @@ class Generator {
         s.missing_files += 1;
       } else {
         const size_t at = rng.Below(static_cast<uint32_t>(noise_.size() - size + 1));
-        WriteFile(dir / ("FILE" + number + ".BIN"), noise_.data() + at, static_cast<size_t>(size));
+        WriteFile(dir / Named("FILE" + number + ".BIN"), noise_.data() + at, static_cast<size_t>(size));
         s.file_bytes += size;
       }
-      if (!deleted && rng.Percent(75)) {
-        WriteFile(dir / "MESS" / ("MESS" + number + ".TXT"), LongDescription(rng));
+      if (!deleted && rng.Percent(shape_.description_percent)) {
+        WriteFile(dir / Named("MESS") / Named("MESS" + number + ".TXT"), LongDescription(rng));
       } else {
         s.missing_descriptions += 1;
       }
     }
-    WriteFile(files_ / ("FILES" + ZeroPad(n, 2) + ".BBS"), list);
+    WriteFile(files_ / Named("FILES" + ZeroPad(n, 2) + ".BBS"), list);
     if (visible) {
       summary_.file_boards += 1;
       summary_.file_entries += count;

@@ -15,6 +15,7 @@ struct Shape {
   int file_boards = 0;         // visible file boards that hold files
   int files_per_board = 0;     // 0: between 4 and 9, varying by board
   int max_file_size = 0;       // bytes; sizes spread evenly on a log scale from 8 bytes
+  int description_percent = 75;  // live entries that have a long description
   // Adds the boards that a conversion passes over: an invisible board, a board whose
   // name begins with "#", a visible board whose message files are missing, an invisible
   // file board, a visible file board without a file list; the boards after the list's
@@ -31,6 +32,10 @@ struct Options {
   Shape shape;
   uint64_t seed = 1;
   bool extended_ids = false;  // member records of 354 bytes instead of 345
+  // Names as copies taken from old media hold them: every file and folder name in lower
+  // case or capitalised ("Ids.bbs", "Mess", "file0447.bin"), never as the host program
+  // wrote them. The bytes are the same as without.
+  bool mixed_case = false;
   std::filesystem::path out;  // must not exist, or be an empty folder
 };
 

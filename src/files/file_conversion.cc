@@ -10,6 +10,7 @@
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/short_string.h"
+#include "platform/stable_folders.h"
 
 using platform::Ansi;
 using platform::CutBytes;
@@ -20,6 +21,8 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
   static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
   static const AnsiString kNoMembers = Ansi("IDS.BBSファイルがねぇから変換中止ね");
 
+  // Nothing but the conversion changes the board's folders while it runs.
+  const platform::StableFolders stable;
   const AnsiString path = folder + "Files" + ZeroPad(board, 2) + ".BBS";
   if (!platform::FileExists(path)) {
     host.AllTracePuts(kFile + path + Ansi("は存在しない様子です。"));
@@ -34,6 +37,10 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     return;
   }
   const AnsiString desc_prefix = folder + tables.FileBoards[board].Name + "\\MESS\\MESS";
+  // On every way out the index writes out what it holds and closes; an error then goes
+  // on to the operator.
+  const MemberFileHold members(source);
+  FileBoardIndex index(tables, file_dir, folder, host, board);
   TFileInfo entry;
   for (int64_t b = 1; b <= count; ++b) {
     const auto a = static_cast<int32_t>((b - 1) * files_bbs::kSize);
@@ -41,6 +48,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     entry.FileName = CutBytes(source.SrcReadStr(a + files_bbs::kFileName), 12);
     if (!source.LoadMember(source.SrcReadInt(a + files_bbs::kUploader, 1))) {
       host.AllTracePuts(kNoMembers);
+      index.Close();
       source.SrcFile.Close();
       return;
     }
@@ -53,8 +61,9 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     host.AllTracePuts(entry.FileName);
     host.AllTracePuts(platform::DateTimeToStr(entry.Date) + " : " + entry.ID);
     host.ProcessMessages();
-    FileBoardWrite(tables, file_dir, folder, host, board, entry);
+    index.Write(entry);
   }
+  index.Close();
   source.SrcFile.Close();
 }
 

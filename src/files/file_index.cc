@@ -1,11 +1,13 @@
 #include "files/file_index.h"
 
+#include <algorithm>
 #include <array>
 
 #include "files/file_names.h"
 #include "files/files_idx.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
+#include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/little_endian.h"
 #include "platform/record_file.h"
@@ -16,24 +18,54 @@ using platform::ZeroPad;
 
 namespace {
 
-// The number for a new entry: after the last live record, over any trailing run of
-// flagged ones; 1 in an empty or all-flagged index.
-int32_t NextEntryNumber(platform::RecordFile& index) {
-  int64_t k = index.Size();
-  while (k > 0) {
-    uint8_t deleted = 0;
-    index.ReadAtMost((k - 1) * files_idx::kSize + files_idx::kDeleted, &deleted, 1);
-    if (deleted == 0) break;
-    --k;
+// The records up to and with the last live one (first byte 0), read from the end
+// backwards a block at a time; new entries go after them, over any trailing run of
+// flagged ones.
+int64_t LiveRecords(platform::RecordFile& index) {
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> block(kBlock * files_idx::kSize);
+  int64_t end = index.Size();
+  while (end > 0) {
+    const int64_t first = std::max<int64_t>(0, end - kBlock);
+    index.Seek(first);
+    index.Read(block.data(), end - first);
+    for (int64_t i = end; i > first; --i)
+      if (block[(i - 1 - first) * files_idx::kSize + files_idx::kDeleted] == 0) return i;
+    end = first;
   }
-  return static_cast<int32_t>(k + 1);
+  return 0;
 }
 
 }  // namespace
 
-int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       ui::Host& host, int board, TFileInfo entry) {
+FileBoardIndex::FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
+                               ui::Host& host, int board)
+    : tables_(tables),
+      host_(host),
+      board_(board),
+      dir_(file_dir + tables.FileBoards[board].Name),
+      src_(source_folder + tables.FileBoards[board].Name) {}
+
+FileBoardIndex::~FileBoardIndex() {
+  try {
+    Flush();
+  } catch (const platform::Error&) {
+    // The error that is already on its way is the one the operator sees.
+  }
+}
+
+void FileBoardIndex::Open() {
   static const AnsiString kCreating = Ansi("を作製します(^^)/");
+  const AnsiString index_path = dir_ + "\\FILES.IDX";
+  if (!index_.OpenExistingIfPresent(index_path, files_idx::kSize)) {
+    host_.AllTracePuts(index_path + kCreating);
+    index_.Create(index_path, files_idx::kSize);
+  }
+  live_ = LiveRecords(index_);
+  written_ = index_.Size();
+}
+
+int32_t FileBoardIndex::Write(TFileInfo entry) {
   static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
   static const AnsiString kAs = Ansi("を") + "\r\n";
   static const AnsiString kCopying = Ansi("にリネームしてコピー中");
@@ -42,23 +74,12 @@ int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const An
   static const AnsiString kFlagged = Ansi("コピーできませんでした。(削除ファイルにしました)");
   static const AnsiString kNoCopy = Ansi("削除ファイルはコピーしません。");
 
-  TBoardRec& board_rec = tables.FileBoards[board];
-  const AnsiString dir = file_dir + board_rec.Name;
-  const AnsiString src = source_folder + board_rec.Name;
-
-  // The destructor closes the index on every way out; the normal way closes it below,
-  // where a failing close raises.
-  platform::RecordFile index;
-  const AnsiString index_path = dir + "\\FILES.IDX";
-  if (!index.OpenExistingIfPresent(index_path, files_idx::kSize)) {
-    host.AllTracePuts(index_path + kCreating);
-    index.Create(index_path, files_idx::kSize);
-  }
+  if (!index_.IsOpen()) Open();
 
   // The stored file and the long description carry the entry's place in the source
   // list; the target names carry the number it gets here.
   const int32_t source_number = entry.Number;
-  entry.Number = NextEntryNumber(index);
+  entry.Number = static_cast<int32_t>(live_ + 1);
 
   std::array<uint8_t, files_idx::kSize> rec{};
   rec[files_idx::kDeleted] = entry.FileName == "!" ? 1 : 0;
@@ -71,36 +92,79 @@ int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const An
   platform::StoreLe32(&rec[files_idx::kDownloads], static_cast<uint32_t>(entry.Downloads));
 
   if (rec[files_idx::kDeleted]) {
-    host.AllTracePuts(kNoCopy);
+    host_.AllTracePuts(kNoCopy);
   } else {
-    const AnsiString target = dir + "\\" + ZeroPad(entry.Number, 3) + "." + entry.FileName;
-    const AnsiString stored = src + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
-    host.AllTracePuts(kFile + stored + kAs + target + kCopying);
+    const AnsiString target = dir_ + "\\" + ZeroPad(entry.Number, 3) + "." + entry.FileName;
+    const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
+    host_.AllTracePuts(kFile + stored + kAs + target + kCopying);
     if (IsBadFileName(entry.FileName)) {
       // The name would lead out of the board folder: no copy and no description.
-      host.AllTracePuts(kFlagged);
+      host_.AllTracePuts(kFlagged);
       rec[files_idx::kDeleted] = 1;
     } else {
       if (platform::CopyFileNoOverwrite(stored, target)) {
-        host.AllTracePuts(kCopied);
+        host_.AllTracePuts(kCopied);
       } else {
-        host.AllTracePuts(kFlagged);
+        host_.AllTracePuts(kFlagged);
         rec[files_idx::kDeleted] = 1;
       }
       if (!entry.DescPath.empty() && platform::FileExists(entry.DescPath)) {
-        const AnsiString desc_target = dir + "\\" + entry.FileName + ".TXT";
-        host.AllTracePuts(kFile + entry.DescPath + kAs + desc_target + kCopying);
-        host.AllTracePuts(platform::CopyFileNoOverwrite(entry.DescPath, desc_target) ? kCopied : kNotCopied);
+        const AnsiString desc_target = dir_ + "\\" + entry.FileName + ".TXT";
+        host_.AllTracePuts(kFile + entry.DescPath + kAs + desc_target + kCopying);
+        host_.AllTracePuts(platform::CopyFileNoOverwrite(entry.DescPath, desc_target) ? kCopied : kNotCopied);
       } else {
         platform::DeleteFile(target + ".TXT");
       }
     }
   }
 
-  index.Seek(entry.Number - 1);
-  index.Write(rec.data(), 1);
+  const int64_t record = entry.Number - 1;
+  const int64_t buffered = static_cast<int64_t>(buffer_.size()) / files_idx::kSize;
+  if (!buffer_.empty() && (record < first_ || record > first_ + buffered)) Flush();
+  if (buffer_.size() + files_idx::kSize > kIndexBuffer) Flush();
+  if (buffer_.empty()) first_ = record;
+  const size_t at = static_cast<size_t>(record - first_) * files_idx::kSize;
+  if (at == buffer_.size()) buffer_.resize(at + files_idx::kSize);
+  std::copy(rec.begin(), rec.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+  // A flagged record stays the last one, to be written over by the next entry.
+  if (rec[files_idx::kDeleted] == 0) live_ = entry.Number;
+
+  TBoardRec& board_rec = tables_.FileBoards[board_];
   board_rec.LastDate = entry.Date;
   board_rec.LastNumber = entry.Number;
-  index.Close();
   return entry.Number;
+}
+
+void FileBoardIndex::Flush() {
+  if (buffer_.empty() || failed_ || !index_.IsOpen()) return;
+  failed_ = true;
+  // Records inside the file are written over apart from those that extend it, so that
+  // an extension cut short is taken back whole.
+  const int64_t count = static_cast<int64_t>(buffer_.size()) / files_idx::kSize;
+  const int64_t inside = std::clamp<int64_t>(written_ - first_, 0, count);
+  if (inside > 0) {
+    index_.Seek(first_);
+    index_.Write(buffer_.data(), inside);
+  }
+  if (count > inside) {
+    index_.Seek(first_ + inside);
+    index_.Write(buffer_.data() + inside * files_idx::kSize, count - inside);
+  }
+  failed_ = false;
+  written_ = std::max(written_, first_ + count);
+  buffer_.clear();
+}
+
+void FileBoardIndex::Close() {
+  Flush();
+  buffer_.clear();
+  index_.Close();
+}
+
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
+                       ui::Host& host, int board, TFileInfo entry) {
+  FileBoardIndex index(tables, file_dir, source_folder, host, board);
+  const int32_t number = index.Write(std::move(entry));
+  index.Close();
+  return number;
 }

@@ -10,8 +10,8 @@
 #include "platform/conversions.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "platform/record_file.h"
 #include "platform/short_string.h"
+#include "platform/stable_folders.h"
 
 using platform::Ansi;
 using platform::CutBytes;
@@ -19,9 +19,12 @@ using platform::IntToStr;
 
 namespace {
 
+// The text file is read a megabyte at a time: the messages follow one another in it.
+constexpr int64_t kTextBlock = 1024 * 1024;
+
 // The message text: CR LF, then the body, the span [start, end) of the text file up to
 // its first NUL.
-AnsiString ReadText(platform::RecordFile& text, int64_t start, int64_t end, int64_t record, int32_t number) {
+AnsiString ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number) {
   const int64_t length = end - start;
   if (length < 0) {
     const std::string reason = "索引レコード " + std::to_string(record) + " (記事 #" + std::to_string(number) +
@@ -29,18 +32,18 @@ AnsiString ReadText(platform::RecordFile& text, int64_t start, int64_t end, int6
                                std::to_string(end) + ")";
     platform::ThrowIoError(text.Path(), reason.c_str());
   }
-  // A span past the end of the file fails as the platform's short read; asking for no
-  // more than one byte beyond what the file holds keeps a corrupt offset from making
-  // the buffer as large as the offset.
-  // A span that starts before the file (a negative TextPos) fails at the positioning,
-  // before anything is allocated for it.
-  text.Seek(start);
+  // A span that starts before the file fails before anything is allocated for it.
+  if (start < 0) platform::ThrowOsError(text.Path(), platform::ErrorOf(platform::ErrorKind::kInvalid));
+  // A span past the end of the file fails as a short read; asking for no more than one
+  // byte beyond what the file holds keeps a corrupt offset from making the buffer as
+  // large as the offset.
   const int64_t held = std::max<int64_t>(0, text.SizeInBytes() - start);
   const int64_t want = std::min(length, held + 1);
   AnsiString out(2 + want, '\0');
   out[0] = '\r';
   out[1] = '\n';
-  text.Read(out.data() + 2, want);
+  if (text.Read(start, out.data() + 2, want) != want)
+    platform::ThrowIoError(text.Path(), "ファイルの終わりを越えて読もうとしました");
   const void* nul = std::memchr(out.data() + 2, '\0', want);
   if (nul) out.resize(static_cast<const char*>(nul) - out.data());
   return out;
@@ -55,6 +58,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   static const AnsiString kStart = Ansi("の処理を開始します。");
   static const AnsiString kNoMember = Ansi("IDS.BBSファイルがねぇから変換中止ね");
 
+  // Nothing but the conversion changes the board's folders while it runs.
+  const platform::StableFolders stable;
   const AnsiString nn = platform::ZeroPad(board, 2);
   const AnsiString index_path = folder + "MESS" + nn + ".BBS";
   const AnsiString text_path = folder + "MESS" + nn + ".TXT";
@@ -62,18 +67,23 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     host.AllTracePuts(kFile + index_path + kMissing);
     return;
   }
-  platform::RecordFile text;
-  if (!text.TryOpenExisting(text_path, 1)) {
+  SourceSlot text;
+  if (!text.TryOpen(text_path, kTextBlock)) {
     host.AllTracePuts(kFile + text_path + kMissing);
     source.SrcFile.Close();
     return;
   }
   host.AllTracePuts(kFile + index_path + kStart);
 
+  // On every way out the store writes out what it holds and closes before the source
+  // files; an error then goes on to the operator.
+  const MemberFileHold members(source);
+  MessageStore store(tables, mes_dir, board);
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
     if (!source.LoadMember(source.SrcReadInt(p + mess::kAuthor, 2) - 1)) {
       host.AllTracePuts(kNoMember);
+      store.Close();
       text.Close();
       source.SrcFile.Close();
       return;
@@ -95,10 +105,14 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     if (end <= 0) end = text.SizeInBytes();
     message.Text = ReadText(text, start, end, k, message.Number);
 
-    host.AllTracePuts("#" + IntToStr(message.Number) + " " + message.ID + " " + message.Title);
+    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
+    AnsiString line = "#";
+    line += IntToStr(message.Number) + " " + message.ID + " " + message.Title;
+    host.AllTracePuts(line);
     host.ProcessMessages();
-    MesWrite(tables, mes_dir, board, message);
+    store.Write(message);
   }
+  store.Close();
   text.Close();
   source.SrcFile.Close();
 }

@@ -1,12 +1,12 @@
 #include "messages/message_store.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdint>
 
 #include "messages/mes_idx_record.h"
 #include "platform/conversions.h"
+#include "platform/errors.h"
 #include "platform/little_endian.h"
-#include "platform/record_file.h"
 #include "platform/short_string.h"
 
 using platform::RecordFile;
@@ -20,36 +20,57 @@ void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, boo
   file.Create(path, record_size);
 }
 
-// One past the last record whose first byte is 0; 1 when there is none.
-int64_t NextNumber(RecordFile& index) {
-  std::array<uint8_t, mes_idx::kSize> record;
-  int64_t i = index.Size();
-  while (i > 0) {
-    index.Seek(i - 1);
-    index.Read(record.data(), 1);
-    if (record[mes_idx::kDeleted] == 0) break;
-    --i;
+// The records up to and with the last one whose first byte is 0, read from the end
+// backwards a block at a time.
+int64_t LiveRecords(RecordFile& index) {
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> block(kBlock * mes_idx::kSize);
+  int64_t end = index.Size();
+  while (end > 0) {
+    const int64_t first = std::max<int64_t>(0, end - kBlock);
+    index.Seek(first);
+    index.Read(block.data(), end - first);
+    for (int64_t i = end; i > first; --i)
+      if (block[(i - 1 - first) * mes_idx::kSize + mes_idx::kDeleted] == 0) return i;
+    end = first;
   }
-  return i + 1;
+  return 0;
 }
 
 }  // namespace
 
-void MesWrite(BoardTables& tables, const AnsiString& mes_dir, int board, const TMessage& message) {
-  const AnsiString base = mes_dir + "MES" + platform::ZeroPad(board, 2);
-  const bool fresh = message.Number == 1;
-  // Declared text first so that, when a failure leaves early, the index closes first.
-  RecordFile text;
-  RecordFile index;
-  OpenOrCreate(index, base + ".IDX", mes_idx::kSize, fresh);
-  OpenOrCreate(text, base + ".TXT", 1, fresh);
+MessageStore::MessageStore(BoardTables& tables, const AnsiString& mes_dir, int board)
+    : tables_(tables), base_(mes_dir + "MES" + platform::ZeroPad(board, 2)), board_(board) {}
 
-  const int64_t number = NextNumber(index);
+MessageStore::~MessageStore() {
+  try {
+    Flush();
+  } catch (const platform::Error&) {
+    // The error that is already on its way is the one the operator sees.
+  }
+}
 
-  const int64_t text_offset = text.SizeInBytes();
-  text.Seek(text_offset);
-  const AnsiString block = "#" + platform::ZeroPad(number, 6) + message.Text;
-  text.Write(block.data(), static_cast<int64_t>(block.size()));
+void MessageStore::Open(bool fresh) {
+  text_buffer_.clear();
+  index_buffer_.clear();
+  // The index first: emptied first, it never points into a text that is gone.
+  OpenOrCreate(index_, base_ + ".IDX", mes_idx::kSize, fresh);
+  OpenOrCreate(text_, base_ + ".TXT", 1, fresh);
+  live_ = fresh ? 0 : LiveRecords(index_);
+  index_written_ = index_.Size();
+  text_size_ = text_.SizeInBytes();
+}
+
+void MessageStore::Write(const TMessage& message) {
+  if (message.Number == 1 || !index_.IsOpen() || !text_.IsOpen()) Open(message.Number == 1);
+
+  const int64_t number = live_ + 1;
+  const int64_t text_offset = text_size_;
+  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
+  AnsiString block = "#";
+  block += platform::ZeroPad(number, 6);
+  block += message.Text;
+  AppendText(block);
 
   std::array<uint8_t, mes_idx::kSize> record{};
   record[mes_idx::kDeleted] = message.Deleted ? 1 : 0;
@@ -59,13 +80,77 @@ void MesWrite(BoardTables& tables, const AnsiString& mes_dir, int board, const T
   platform::StoreDouble(record.data() + mes_idx::kDate, message.Date);
   platform::StoreLe32(record.data() + mes_idx::kTextOffset, static_cast<uint32_t>(text_offset));
   platform::StoreLe32(record.data() + mes_idx::kTextLength, static_cast<uint32_t>(block.size()));
-  index.Seek(number - 1);
-  index.Write(record.data(), 1);
+  PutRecord(number - 1, record.data());
+  // A deleted record stays the last one, to be written over by the next message.
+  if (!message.Deleted) live_ = number;
 
-  TBoardRec& newest = tables.MesBoards[board - 1];
+  TBoardRec& newest = tables_.MesBoards[board_ - 1];
   newest.LastDate = message.Date;
   newest.LastNumber = static_cast<int32_t>(number);
+}
 
-  index.Close();
-  text.Close();
+void MessageStore::AppendText(const AnsiString& block) {
+  if (text_buffer_.size() + block.size() > kTextBuffer) FlushText();
+  if (block.size() > kTextBuffer) {
+    text_.Seek(text_size_);
+    text_.Write(block.data(), static_cast<int64_t>(block.size()));
+  } else {
+    text_buffer_.insert(text_buffer_.end(), block.begin(), block.end());
+  }
+  text_size_ += static_cast<int64_t>(block.size());
+}
+
+void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {
+  const int64_t buffered = static_cast<int64_t>(index_buffer_.size()) / mes_idx::kSize;
+  if (!index_buffer_.empty() && (record < index_first_ || record > index_first_ + buffered)) Flush();
+  if (index_buffer_.size() + mes_idx::kSize > kIndexBuffer) Flush();
+  if (index_buffer_.empty()) index_first_ = record;
+  const size_t at = static_cast<size_t>(record - index_first_) * mes_idx::kSize;
+  if (at == index_buffer_.size()) index_buffer_.resize(at + mes_idx::kSize);
+  std::copy(bytes, bytes + mes_idx::kSize, index_buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void MessageStore::FlushText() {
+  if (text_buffer_.empty() || failed_) return;
+  const int64_t length = static_cast<int64_t>(text_buffer_.size());
+  failed_ = true;
+  text_.Seek(text_size_ - length);
+  text_.Write(text_buffer_.data(), length);
+  failed_ = false;
+  text_buffer_.clear();
+}
+
+void MessageStore::Flush() {
+  FlushText();
+  if (index_buffer_.empty() || failed_) return;
+  failed_ = true;
+  // Records that lie inside the file are written over apart from those that extend it,
+  // so that an extension cut short is taken back whole.
+  const int64_t count = static_cast<int64_t>(index_buffer_.size()) / mes_idx::kSize;
+  const int64_t inside = std::clamp<int64_t>(index_written_ - index_first_, 0, count);
+  if (inside > 0) {
+    index_.Seek(index_first_);
+    index_.Write(index_buffer_.data(), inside);
+  }
+  if (count > inside) {
+    index_.Seek(index_first_ + inside);
+    index_.Write(index_buffer_.data() + inside * mes_idx::kSize, count - inside);
+  }
+  failed_ = false;
+  index_written_ = std::max(index_written_, index_first_ + count);
+  index_buffer_.clear();
+}
+
+void MessageStore::Close() {
+  if (index_.IsOpen() && text_.IsOpen()) Flush();
+  text_buffer_.clear();
+  index_buffer_.clear();
+  index_.Close();
+  text_.Close();
+}
+
+void MesWrite(BoardTables& tables, const AnsiString& mes_dir, int board, const TMessage& message) {
+  MessageStore store(tables, mes_dir, board);
+  store.Write(message);
+  store.Close();
 }

@@ -1,11 +1,13 @@
 #pragma once
-// MesWrite: appends one message to the store of its board, MESnn.IDX and MESnn.TXT
-// under the message folder, and makes it the board's newest entry.
+// The message store of one board, MESnn.IDX and MESnn.TXT under the message folder:
+// messages appended one by one, each made the board's newest entry.
 #include <cstdint>
+#include <vector>
 
 #include "messages/board_tables.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
+#include "platform/record_file.h"
 
 struct TMessage {
   int32_t Number = 0;   // source number; 1 starts the board's store afresh
@@ -17,12 +19,56 @@ struct TMessage {
   bool Deleted = false;
 };
 
-// Stores `message` in mes_dir + "MESnn.IDX" / ".TXT" (nn: board, two digits). Each file
-// is opened when it exists and message.Number is not 1, else created afresh (emptied).
-// The stored number N is one past the last index record whose first byte is 0 (trailing
-// deleted records are written over); the text block "#" + N in six or more digits +
-// Text is appended to the text file, the 112-byte record written at record N - 1, and
-// MesBoards[board - 1] gets LastDate = message.Date and LastNumber = N. Both files are
-// closed before returning, also when a failure raises the input/output error; what was
-// written until then stays.
+// Stores messages in mes_dir + "MESnn.IDX" / ".TXT" (nn: board, two digits). The files
+// are opened at the first message, each when it exists and message.Number is not 1, else
+// created afresh (emptied); a later message numbered 1 empties them again. The stored
+// number N is one past the last index record whose first byte is 0 (trailing deleted
+// records are written over); the text block "#" + N in six or more digits + Text is
+// appended to the text file, the 112-byte record put at record N - 1, and
+// MesBoards[board - 1] gets LastDate = message.Date and LastNumber = N.
+//
+// Both files stay open for the board and are written through bounded buffers, the text
+// always before the index records that point into it, so that the files hold whole
+// entries and no record points past its text whatever interrupts them. A failing file
+// operation raises the input/output error naming the file; a failed write may come to
+// light up to one buffer later than the message that filled it.
+class MessageStore {
+ public:
+  static constexpr size_t kTextBuffer = 256 * 1024;
+  static constexpr size_t kIndexBuffer = 64 * 1024;
+
+  MessageStore(BoardTables& tables, const AnsiString& mes_dir, int board);
+  // Writes out what is buffered and closes, without raising: the way out of an error.
+  ~MessageStore();
+  MessageStore(const MessageStore&) = delete;
+  MessageStore& operator=(const MessageStore&) = delete;
+
+  void Write(const TMessage& message);
+  // Writes out what is buffered and closes both files (the index first); a failure
+  // raises. Closing a store that holds no open file does nothing.
+  void Close();
+
+ private:
+  void Open(bool fresh);
+  void AppendText(const AnsiString& block);
+  void PutRecord(int64_t record, const uint8_t* bytes);
+  void FlushText();
+  // The text, then the index records.
+  void Flush();
+
+  BoardTables& tables_;
+  const AnsiString base_;  // the path without ".IDX" / ".TXT"
+  const int board_;
+  platform::RecordFile index_, text_;
+  bool failed_ = false;        // a write failed: nothing more is written out
+  int64_t live_ = 0;           // records up to and with the last live one
+  int64_t index_written_ = 0;  // records in the index file itself
+  int64_t text_size_ = 0;      // bytes of text, those buffered included
+  std::vector<uint8_t> text_buffer_;   // the last bytes of the text, not yet written
+  std::vector<uint8_t> index_buffer_;  // records from index_first_ on, not yet written
+  int64_t index_first_ = 0;
+};
+
+// One message through a store of its own: the files opened, the message stored, the
+// files closed.
 void MesWrite(BoardTables& tables, const AnsiString& mes_dir, int board, const TMessage& message);

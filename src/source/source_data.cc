@@ -1,24 +1,48 @@
 #include "source/source_data.h"
 
 #include "platform/codepage.h"
+#include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/short_string.h"
 #include "source/ids_record.h"
 
 using platform::CutBytes;
 
+namespace {
+// A read around one record: the record and its neighbourhood.
+constexpr int64_t kRecordBlock = 1024;
+}  // namespace
+
+MemberFileHold::MemberFileHold(SourceData& source) : source_(source), previous_(source.hold_members_) {
+  source_.hold_members_ = true;
+}
+
+MemberFileHold::~MemberFileHold() {
+  source_.hold_members_ = previous_;
+  if (previous_ || !source_.IdsFile.IsOpen()) return;
+  try {
+    source_.IdsFile.Close();
+  } catch (const platform::InOutError&) {
+    // Closing a file that was only read loses nothing.
+  }
+}
+
 bool SourceData::LoadMember(int32_t index) {
-  if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS")) return false;
+  if (!IdsFile.IsOpen() || !hold_members_) {
+    if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS", kRecordBlock)) return false;
+    // Held, a file up to the bound is read whole at the first lookup; else record by record.
+    if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
+  }
   const int64_t record_size = ids::kBaseSize + IdsExtra;
   const int64_t start = int64_t{index} * record_size;
   if (IdsFile.SizeInBytes() <= start) {
-    IdsFile.Close();
+    if (!hold_members_) IdsFile.Close();
     return false;
   }
   if (index < 0) {
     CurMember.ID = "GUEST";
     CurMember.Handle.clear();
-    IdsFile.Close();
+    if (!hold_members_) IdsFile.Close();
     return true;
   }
   // Offsets are 32-bit, as the readers take them.
@@ -39,8 +63,10 @@ bool SourceData::LoadMember(int32_t index) {
   m.LastLogin = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastLogin, 4));
   m.LastNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastNews, 4));
   m.LastFileNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastFileNews, 4));
-  for (int k = 0; k < 100; ++k) m.Flags[k] = (IdsReadInt(s + ids::kFlags + k / 8, 1) >> (k % 8)) & 1;
+  uint8_t flag_bytes[13];
+  IdsFile.Read(s + ids::kFlags, flag_bytes, sizeof flag_bytes);
+  for (int k = 0; k < 100; ++k) m.Flags[k] = (flag_bytes[k / 8] >> (k % 8)) & 1;
   m.TelegramBell = IdsReadInt(s + ids::kTelegramBell + x, 1) == 1 ? 1 : 0;
-  IdsFile.Close();
+  if (!hold_members_) IdsFile.Close();
   return true;
 }

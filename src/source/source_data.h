@@ -43,8 +43,30 @@ class SourceData {
 
   // Reads member record `index` of IDS.BBS (beside the program) into CurMember; a
   // negative index gives the guest (ID "GUEST", empty handle, other fields kept).
-  // False, CurMember unchanged, when IDS.BBS cannot be opened (a read-only file counts
-  // as missing) or the record starts at or past its end. An invalid stored date or
-  // sign-on text raises the conversion error. The file is opened and closed each time.
+  // False, CurMember unchanged, when IDS.BBS cannot be opened or the record starts at
+  // or past its end. An invalid stored date or sign-on text raises the conversion error.
+  // The file is opened for reading only, and closed again unless a MemberFileHold
+  // keeps it open.
   bool LoadMember(int32_t index);
+
+ private:
+  friend class MemberFileHold;
+  bool hold_members_ = false;
+};
+
+// While one lives, IDS.BBS stays open from the first lookup on, and a file of up to
+// kHeldBytes is read once and its records served from memory; a larger one is read by
+// position through the one handle. The member file does not change during a run. Closes
+// the file when it goes.
+class MemberFileHold {
+ public:
+  static constexpr int64_t kHeldBytes = 8 * 1024 * 1024;
+  explicit MemberFileHold(SourceData& source);
+  ~MemberFileHold();
+  MemberFileHold(const MemberFileHold&) = delete;
+  MemberFileHold& operator=(const MemberFileHold&) = delete;
+
+ private:
+  SourceData& source_;
+  bool previous_;
 };

@@ -1,8 +1,8 @@
 #pragma once
-// A source file slot: one existing file at a time, opened for reading and writing (so a
-// read-only or locked file cannot be opened) with a record size of one byte, read at
-// absolute byte offsets. Reads are served from a window of the file read with one
-// positioned read, so a record's fields cost one system call, not one each.
+// A source file slot: one existing file at a time, opened for reading only (a read-only
+// file reads like any other) with a record size of one byte, read at absolute byte
+// offsets. Reads are served from a block of the file read with one positioned read, so
+// that a record's fields, and the records that follow it, cost no call of their own.
 #include <cstdint>
 #include <vector>
 
@@ -11,8 +11,14 @@
 
 class SourceSlot {
  public:
-  // Opens an existing file; false when it cannot be opened (nothing is raised).
-  bool TryOpen(const AnsiString& path);
+  // The block read at a time unless TryOpen is told otherwise.
+  static constexpr int64_t kBlock = 256 * 1024;
+
+  // Opens an existing file; false when it cannot be opened (nothing is raised). Reads
+  // take `block` bytes at a time; a file no larger than the block is read whole once.
+  bool TryOpen(const AnsiString& path, int64_t block = kBlock);
+  // Changes the block for the reads from now on.
+  void SetBlock(int64_t block) { block_ = block; }
   // Closes the slot; a failure raises the input/output error.
   void Close();
   bool IsOpen() const { return file_.IsOpen(); }
@@ -28,12 +34,13 @@ class SourceSlot {
   // The length byte at `offset`, then that many bytes, NUL bytes for what lies past the
   // end of the file. Returned at the stored length, byte for byte.
   AnsiString ReadStr(int32_t offset);
+  // Copies `length` bytes at `offset` into out, zeros past the end of the file; returns
+  // how many came from the file. A span longer than the block is read directly.
+  int64_t Read(int64_t offset, void* out, int64_t length);
 
  private:
-  // Copies `length` bytes at `offset` into out, zeros past the end of the file.
-  void Fetch(int64_t offset, uint8_t* out, int length);
-
   platform::RecordFile file_;
+  int64_t block_ = kBlock;
   std::vector<uint8_t> window_;
   int64_t window_start_ = 0;
   int64_t window_length_ = 0;  // bytes of the file held in window_

@@ -29,7 +29,14 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
     // the error that names the file.
     if (code == 1) {
       ++errors;
-      EXPECT_NE(err.find(std::string(": ") + os_text::kIo + "\n"), std::string::npos) << err;
+      // A board folder that failed to be made (the dialog, answered Retry, goes on) ends
+      // the run at the first file the board puts in it.
+      const bool folder_failed = out.find("の作成に失敗しました。") != std::string::npos;
+      if (folder_failed) {
+        EXPECT_NE(err.find(std::string(": ") + os_text::kNoPath + "\n"), std::string::npos) << err;
+      } else {
+        EXPECT_NE(err.find(std::string(": ") + os_text::kIo + "\n"), std::string::npos) << err;
+      }
       EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
     } else {
       EXPECT_EQ(code, 0) << err;

@@ -8,6 +8,7 @@
 #include "messages/board_rec.h"
 #include "platform/errors.h"
 #include "support/os_texts.h"
+#include "platform/fault_injection.h"
 #include "ui/application.h"
 
 namespace files_test {
@@ -222,17 +223,26 @@ TEST_F(FbsReadTest, RefusingTheFolderDialogEndsTheProgramAtOnce) {
   EXPECT_FALSE(tmp.Exists("PEL/File/upload"));
 }
 
-TEST_F(FbsReadTest, AReadOnlyListIsAnInputOutputError) {
+TEST_F(FbsReadTest, AListThatCannotBeOpenedIsAnInputOutputError) {
   WriteList({FBoardCfgBytes()});
-  tmp.SetReadOnly("ORV/FBOARDS.CFG");
+  platform::FailFileOperationAt(1);  // the opening of the list
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: " + os_text::kDenied);
+    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: Input/output error");
   }
+  platform::FailFileOperationAt(0);
   EXPECT_TRUE(host.lines.empty());
   EXPECT_FALSE(tmp.Exists("PEL/FBoards.Dat"));
+}
+
+TEST_F(FbsReadTest, AReadOnlyListIsReadLikeAnyOther) {
+  WriteList({FBoardCfgBytes()});
+  tmp.SetReadOnly("ORV/FBOARDS.CFG");
+  Run();
+  EXPECT_EQ(host.Utf8Lines(), (std::vector<std::string>{OpenLine(), ""}));
+  EXPECT_TRUE(tmp.Exists("PEL/FBoards.Dat"));
 }
 
 TEST_F(FbsReadTest, AnExistingUploadFolderIsNotReported) {

@@ -5,6 +5,7 @@
 #include "file_fixtures.h"
 #include "platform/errors.h"
 #include "support/os_texts.h"
+#include "platform/fault_injection.h"
 
 namespace files_test {
 namespace {
@@ -198,15 +199,16 @@ TEST_F(FConvTest, ADateThatDoesNotParseEndsTheRun) {
   EXPECT_EQ(tmp.Read(kIndex).size(), 1u * files_idx::kSize);
 }
 
-TEST_F(FConvTest, AReadOnlyListIsAnInputOutputError) {
+TEST_F(FConvTest, AListThatCannotBeOpenedIsAnInputOutputError) {
   WriteList({Entry("A.LZH", 0, "2001/01/01")});
-  tmp.SetReadOnly("ORV/Files07.BBS");
+  platform::FailFileOperationAt(1);  // the opening of the list
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), ListPath() + ": " + os_text::kDenied);
+    EXPECT_EQ(e.Message(), ListPath() + ": " + std::string(os_text::kIo));
   }
+  platform::FailFileOperationAt(0);
   EXPECT_TRUE(host.lines.empty());
 }
 

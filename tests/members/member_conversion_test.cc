@@ -302,7 +302,9 @@ TEST_F(IDsConvTest, TheTableHolds2000Members) {
     SCOPED_TRACE(c.records);
     std::string ids;
     for (int i = 0; i < c.records; ++i) {
-      const MemberBytes r = MemberBytes().Id("M" + platform::ZeroPad(i, 4));
+      std::string id = "M";  // appended: g++ 12 at -O3 warns falsely (-Wrestrict) on "M" + string
+      id += platform::ZeroPad(i, 4);
+      const MemberBytes r = MemberBytes().Id(id);
       ids.append(r.Bytes().begin(), r.Bytes().end());
     }
     home_.Write("IDS.BBS", ids);
@@ -333,18 +335,19 @@ TEST_F(IDsConvTest, ALastRecordCutShortEndsTheStepBeforeUserDat) {
   EXPECT_EQ(table_.MemberCount, 1);
 }
 
-TEST_F(IDsConvTest, WithoutAUsableIdsBbsUserDatIsEmpty) {
+TEST_F(IDsConvTest, WithoutIdsBbsUserDatIsEmptyAndAReadOnlyOneIsConverted) {
+  // A read-only IDS.BBS (a copy from a CD-ROM) is read like any other.
   const struct {
     const char* name;
     bool present;
-    bool read_only;
-  } kCases[] = {{"missing", false, false}, {"read-only", true, true}};
+    int32_t members;
+  } kCases[] = {{"missing", false, 0}, {"read-only", true, 1}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir home, target;
     platform::SetProgramFolder(home.Ansi());
-    if (c.present) home.Write("IDS.BBS", IdsBytes({MemberBytes().Id("M0")}));
-    if (c.read_only) {
+    if (c.present) {
+      home.Write("IDS.BBS", IdsBytes({MemberBytes().Id("M0")}));
       home.SetReadOnly("IDS.BBS");
     }
     target.Write("User.dat", std::string(1216, 'x'));
@@ -352,10 +355,11 @@ TEST_F(IDsConvTest, WithoutAUsableIdsBbsUserDatIsEmpty) {
     RecordingHost host;
     IDsConv(source_, table_, filters_.Controls(), host);
     SaveUserDat(table_, target.Ansi());
-    EXPECT_EQ(table_.MemberCount, 0);
-    EXPECT_TRUE(host.lines.empty());
-    EXPECT_EQ(host.processed, 0);
-    EXPECT_EQ(target.Read("User.dat"), "");
+    EXPECT_EQ(table_.MemberCount, c.members);
+    EXPECT_EQ(target.Read("User.dat").size(), 608u * c.members);
+    if (c.members > 0) {
+      EXPECT_EQ(target.Read("User.dat").substr(0, 3), std::string("\x02M0"));
+    }
   }
 }
 

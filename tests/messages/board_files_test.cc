@@ -54,7 +54,7 @@ TEST(BoardFiles, StringTailsAreZeroAfterAShorterText) {
   TempDir dir;
   BoardTables t;
   t.MesBoards[0].Name = "AB";
-  t.MesBoards[0].Title = "x";
+  t.MesBoards[0].Title.assign(1, 'x');
   MBoardM(t, dir.Ansi());
   const std::string f = dir.Read("Boards.Dat");
   EXPECT_EQ(Hex(f.substr(1, 9)), "02 41 42 00 00 00 00 00 00");

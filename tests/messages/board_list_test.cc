@@ -145,14 +145,11 @@ TEST_F(BoardListTest, ALastRecordCutShortReadsItsMissingBytesAsZero) {
 }
 
 TEST_F(BoardListTest, AListThatCannotBeOpenedLeavesTheTableUntouched) {
-  const struct { const char* name; bool exists; } kCases[] = {{"missing", false}, {"read-only", true}};
+  const struct { const char* name; bool folder; } kCases[] = {{"missing", false}, {"a folder", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    if (c.exists) {
-      dir.Write("BOARDS.CFG", std::string(2 * boards_cfg::kSize, '\0'));
-      dir.SetReadOnly("BOARDS.CFG");
-    }
+    if (c.folder) dir.MakeDir("BOARDS.CFG");
     BoardTables tables;
     tables.MesBoards[3].Name = "KEEP";
     tables.MesBoards[3].Visible = 1;

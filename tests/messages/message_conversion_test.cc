@@ -14,6 +14,16 @@ namespace {
 
 constexpr platform::TDateTime kNow = 45000.5;
 
+// The stored text block of message `number`: "#", six digits, CR LF, the body. Built by
+// appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
+std::string BlockOf(int number, const std::string& body) {
+  std::string block = "#";
+  block += platform::ZeroPad(number, 6);
+  block += "\r\n";
+  block += body;
+  return block;
+}
+
 class MessageConversionTest : public ::testing::Test {
  protected:
   MessageConversionTest() {
@@ -328,8 +338,27 @@ TEST_F(MessageConversionTest, HundredsOfMessagesChainTheirBlocksInOrder) {
   for (int i = 0; i < kCount; ++i) {
     SCOPED_TRACE(i);
     ASSERT_EQ(stored[i].text_offset(), offset);
-    ASSERT_EQ(Block(1, stored[i]), "#" + platform::ZeroPad(i + 1, 6) + "\r\n" + std::string(i % 50, 'x'));
+    ASSERT_EQ(Block(1, stored[i]), BlockOf(i + 1, std::string(i % 50, 'x')));
     offset += stored[i].text_length();
   }
   EXPECT_EQ(static_cast<int64_t>(target_.Read("MES/MES01.TXT").size()), offset);
+}
+
+TEST_F(MessageConversionTest, AnErrorAfterBufferedMessagesLeavesEveryMessageBeforeItStored) {
+  // Far more text than one buffer: some messages are written out already, the rest wait
+  // in the buffers when the bad date comes; all of them are in the store afterwards.
+  constexpr int kBad = 900;
+  SourceBoard b;
+  for (int i = 1; i <= kBad + 5; ++i)
+    b.Add({.number = static_cast<uint16_t>(i + 1), .date_text = i == kBad ? "99/99/99" : "1998/07/06 12:34:56",
+           .body = std::string(500, 'x')});
+  WriteBoard(1, b);
+  EXPECT_EQ(RunError(1), "ConvertError: '99/99/99' は日付または時刻ではありません");
+  const auto stored = Stored(1);
+  ASSERT_EQ(stored.size(), kBad - 1u);
+  for (int i = 0; i < kBad - 1; i += 97) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Block(1, stored[i]), BlockOf(i + 1, std::string(500, 'x')));
+  }
+  EXPECT_EQ(Block(1, stored.back()), BlockOf(kBad - 1, std::string(500, 'x')));
 }

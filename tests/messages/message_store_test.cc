@@ -1,12 +1,16 @@
 #include "messages/message_store.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <filesystem>
 
 #include "message_fixtures.h"
 #include "platform/fault_injection.h"
 #include "support/os_texts.h"
+#include "platform/process.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -212,3 +216,73 @@ TEST_F(MessageStoreTest, EveryFailingFileOperationLeavesNothingOpenAndTheIndexWh
     EXPECT_TRUE(after == idx || after == idx2) << Hex(after);
   }
 }
+
+// A board far larger than the buffers, failing at each of its file operations in turn
+// (the openings, the reading of the index, every writing out of a buffer, the closings):
+// the error names a store file, and the files hold whole entries, each record pointing
+// at its own block inside the text.
+TEST_F(MessageStoreTest, AFailureWhileABufferIsWrittenOutKeepsWholeEntries) {
+  constexpr int kCount = 1200;  // about 3 text buffers and 2 index buffers
+  const std::string body(600, 'b');
+  auto write_board = [&] {
+    MessageStore store(tables_, MesDir(), 1);
+    for (int i = 0; i < kCount; ++i) store.Write(Message(i + 2, body));
+    store.Close();
+  };
+  dir_.Write("MES/MES01.IDX", "");
+  dir_.Write("MES/MES01.TXT", "");
+  const int64_t start = platform::FileOperationCount();
+  write_board();
+  const int64_t operations = platform::FileOperationCount() - start;
+  ASSERT_GT(operations, 8);  // several buffers were written out
+  ASSERT_LT(operations, 30);
+  const std::string whole_idx = Idx(), whole_txt = Txt();
+  const int before = OpenDescriptors();
+  for (int64_t n = 1; n <= operations; ++n) {
+    SCOPED_TRACE(n);
+    dir_.Write("MES/MES01.IDX", "");
+    dir_.Write("MES/MES01.TXT", "");
+    platform::FailFileOperationAt(n);
+    const std::string error = ErrorOf(write_board);
+    platform::FailFileOperationAt(0);
+    const bool names_store = error.find("MES\\MES01.IDX: Input/output error") != std::string::npos ||
+                             error.find("MES\\MES01.TXT: Input/output error") != std::string::npos;
+    EXPECT_TRUE(names_store) << error;
+    EXPECT_EQ(OpenDescriptors(), before);
+    const std::string idx = Idx(), txt = Txt();
+    ASSERT_EQ(idx.size() % mes_idx::kSize, 0u);
+    EXPECT_EQ(idx, whole_idx.substr(0, idx.size()));  // whole entries, in order
+    EXPECT_EQ(txt, whole_txt.substr(0, txt.size()));
+    for (size_t k = 0; k < idx.size() / mes_idx::kSize; ++k) {
+      const StoredMessage s(idx.substr(k * mes_idx::kSize, mes_idx::kSize));
+      ASSERT_LE(s.text_offset() + s.text_length(), txt.size()) << "record " << k;
+    }
+  }
+}
+
+#ifndef _WIN32  // a file-size limit is a POSIX process limit
+// The same board on a disk that fills up partway: the write that does not fit is taken
+// back, the error names the file, and what stays is whole.
+TEST_F(MessageStoreTest, AFullDiskWhileABufferIsWrittenOutKeepsWholeEntries) {
+  platform::PrepareProcess();  // a write past the limit fails instead of ending the process
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 400 * 1000;  // the text outgrows it in the second buffer
+  setrlimit(RLIMIT_FSIZE, &small);
+  const std::string error = ErrorOf([&] {
+    MessageStore store(tables_, MesDir(), 1);
+    for (int i = 0; i < 1200; ++i) store.Write(Message(i + 2, std::string(600, 'b')));
+    store.Close();
+  });
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(error, "InOutError: " + dir_.Native() + "MES\\MES01.TXT: File too large");
+  const std::string idx = Idx(), txt = Txt();
+  ASSERT_EQ(idx.size() % mes_idx::kSize, 0u);
+  ASSERT_GT(idx.size(), 0u);
+  EXPECT_LT(txt.size(), small.rlim_cur);
+  const StoredMessage last(idx.substr(idx.size() - mes_idx::kSize));
+  EXPECT_EQ(txt.size() % last.text_length(), 0u) << txt.size();  // whole blocks only
+  EXPECT_LE(last.text_offset() + last.text_length(), txt.size());
+}
+#endif

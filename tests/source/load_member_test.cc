@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/fault_injection.h"
 #include "platform/file_services.h"
 #include "source/member_bytes.h"
 #include "source/source_data.h"
@@ -100,7 +102,7 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
       {"0 bytes", true, "", false, true},
       {"one record", true, IdsBytes({MemberBytes().Id("M0")}), false, true},
       {"no file", false, "", false, false},
-      {"read-only file", true, IdsBytes({MemberBytes().Id("M0")}), true, false},
+      {"read-only file", true, IdsBytes({MemberBytes().Id("M0")}), true, true},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -124,12 +126,13 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
   }
 }
 
-TEST_F(LoadMemberTest, ReadOnlyIdsCountsAsMissing) {
-  WriteIds(IdsBytes({MemberBytes().Id("M0")}));
+TEST_F(LoadMemberTest, ReadOnlyIdsIsReadLikeAnyOther) {
+  // A copy from a CD-ROM or a write-protected backup: the lookup only reads.
+  WriteIds(IdsBytes({MemberBytes().Id("M0"), MemberBytes().Id("M1")}));
   dir_.SetReadOnly("IDS.BBS");
-  source_.CurMember.ID = "BEFORE";
-  EXPECT_FALSE(source_.LoadMember(0));
-  EXPECT_EQ(source_.CurMember.ID, "BEFORE");
+  ASSERT_TRUE(source_.LoadMember(1));
+  EXPECT_EQ(source_.CurMember.ID, "M1");
+  EXPECT_FALSE(source_.LoadMember(2));
 }
 
 TEST_F(LoadMemberTest, EveryFieldAndItsCut) {
@@ -260,6 +263,47 @@ TEST_F(LoadMemberTest, SignOnTextAtMidnight) {
     const std::string error = LookupError(0);
     EXPECT_EQ(error.empty() ? platform::DateTimeToStr(source_.CurMember.SignOn) : error, Sj(c.want));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoadMemberTest, AHeldMemberFileIsOpenedAndReadOnceForAnyNumberOfLookups) {
+  std::string file;
+  for (int i = 0; i < 300; ++i) {
+    const std::string n = std::to_string(i);
+    file += IdsBytes({MemberBytes().Id(std::string(1, 'M').append(n)).Handle(std::string(1, 'H').append(n))});
+  }
+  WriteIds(file);
+  const int32_t kOrder[] = {299, 0, 150, -1, 7, 298, 300, 1, 299};
+  std::vector<std::string> plain;
+  for (int32_t i : kOrder) plain.push_back(source_.LoadMember(i) ? source_.CurMember.ID + "/" + source_.CurMember.Handle : "-");
+  {
+    SourceData held;
+    const MemberFileHold hold(held);
+    const int64_t start = platform::FileOperationCount();
+    std::vector<std::string> got;
+    for (int32_t i : kOrder) got.push_back(held.LoadMember(i) ? held.CurMember.ID + "/" + held.CurMember.Handle : "-");
+    EXPECT_EQ(got, plain);
+    EXPECT_EQ(platform::FileOperationCount() - start, 2);  // one opening, one reading
+    EXPECT_TRUE(held.IdsFile.IsOpen());
+  }
+  EXPECT_EQ(plain[0], "M299/H299");
+  EXPECT_EQ(plain[3], "GUEST/");
+  EXPECT_EQ(plain[6], "-");
+}
+
+TEST_F(LoadMemberTest, AHeldMemberFileClosesWhenTheHoldGoesAndIsLookedForAgainWhenMissing) {
+  SourceData held;
+  {
+    const MemberFileHold hold(held);
+    EXPECT_FALSE(held.LoadMember(0));  // no file yet
+    WriteIds(IdsBytes({MemberBytes().Id("M0")}));
+    ASSERT_TRUE(held.LoadMember(0));
+    EXPECT_EQ(held.CurMember.ID, "M0");
+  }
+  EXPECT_FALSE(held.IdsFile.IsOpen());
 }
 
 }  // namespace

@@ -122,15 +122,20 @@ TEST(SourceReaders, EveryReadSeesTheBytesAtItsOffset) {
   slot.Close();
 }
 
-TEST(SourceReaders, OpeningNeverCreatesAndRefusesReadOnlyFiles) {
+TEST(SourceReaders, OpeningNeverCreatesAndReadsReadOnlyFilesButNoFolder) {
   TempDir dir;
   SourceSlot slot;
   EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "MISSING.BBS"));
+  EXPECT_EQ(platform::KindOf(slot.LastError()), platform::ErrorKind::kNotFound);
   EXPECT_FALSE(dir.Exists("MISSING.BBS"));
-  dir.Write("RO.BBS", "abc");
-  dir.SetReadOnly("RO.BBS");
-  EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "RO.BBS"));
+  dir.MakeDir("DIR.BBS");
+  EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "DIR.BBS"));
   EXPECT_FALSE(slot.IsOpen());
+  dir.Write("RO.BBS", "\x03" "abc");
+  dir.SetReadOnly("RO.BBS");
+  ASSERT_TRUE(slot.TryOpen(dir.Ansi() + "RO.BBS"));
+  EXPECT_EQ(slot.ReadStr(0), "abc");
+  slot.Close();
 }
 
 }  // namespace

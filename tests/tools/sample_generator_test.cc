@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -14,6 +15,12 @@ namespace {
 
 const uint8_t* Bytes(const std::string& s, size_t offset) {
   return reinterpret_cast<const uint8_t*>(s.data()) + offset;
+}
+
+// The last name of a listed path ("out/msg/" gives "msg").
+std::string LastName(std::string path) {
+  if (path.back() == '/') path.pop_back();
+  return path.substr(path.rfind('/') + 1);
 }
 
 sample::Options SmallInto(const TempDir& dir, uint64_t seed) {
@@ -92,6 +99,59 @@ TEST(SampleGenerator, MessagesAndFilesReferToExistingMembersAndTexts) {
     ASSERT_EQ(list.size() % orvane::files_list::kSize, 0u);
     for (size_t p = 0; p < list.size(); p += orvane::files_list::kSize)
       EXPECT_LT(static_cast<uint8_t>(list[p + orvane::files_list::kUploader]), 36);
+  }
+}
+
+TEST(SampleGenerator, MixedCaseWritesTheSameBytesUnderNamesThatDifferOnlyInCase) {
+  TempDir plain, mixed;
+  sample::Generate(SmallInto(plain, 4));
+  sample::Options o = SmallInto(mixed, 4);
+  o.mixed_case = true;
+  sample::Generate(o);
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  std::map<std::string, std::string> by_upper;  // the plain set's names
+  for (const std::string& name : plain.List()) by_upper[upper(name)] = name;
+  ASSERT_EQ(mixed.List().size(), by_upper.size());
+  int lower = 0, capitalised = 0;
+  for (const std::string& name : mixed.List()) {
+    SCOPED_TRACE(name);
+    const auto it = by_upper.find(upper(name));
+    ASSERT_NE(it, by_upper.end());
+    const std::string& original = it->second;
+    if (name.back() != '/') {
+      EXPECT_EQ(mixed.Read(name), plain.Read(original));
+    }
+    const std::string last = LastName(name), last_original = LastName(original);
+    // The generator's own folders are lower case; names without letters stay.
+    if (last_original != upper(last_original) || upper(last) == last) continue;
+    EXPECT_NE(last, last_original);
+    if (last[0] >= 'a' && last[0] <= 'z') ++lower;
+    if (last[0] >= 'A' && last[0] <= 'Z') ++capitalised;
+  }
+  EXPECT_GT(lower, 10);
+  EXPECT_GT(capitalised, 10);
+}
+
+TEST(SampleGenerator, TheShareOfLongDescriptionsFollowsTheShape) {
+  for (int percent : {0, 100}) {
+    SCOPED_TRACE(percent);
+    TempDir dir;
+    sample::Options o = SmallInto(dir, 2);
+    o.shape.description_percent = percent;
+    const sample::Summary s = sample::Generate(o);
+    int descriptions = 0;
+    for (const std::string& name : dir.List()) descriptions += name.find("/MESS/MESS") != std::string::npos;
+    if (percent == 0) {
+      EXPECT_EQ(descriptions, 0);
+      EXPECT_EQ(s.missing_descriptions, s.file_entries);
+    } else {
+      EXPECT_GT(descriptions, 0);
+      EXPECT_EQ(s.missing_descriptions, s.deleted_entries);  // a deleted entry has none
+    }
   }
 }
 

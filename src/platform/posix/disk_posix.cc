@@ -18,6 +18,18 @@ namespace {
 // Opens `native` with `flags`; when the exact name is missing, the name found without
 // regard to case. Returns the descriptor or -1 with errno set.
 int OpenCaseless(const std::string& native, int flags, mode_t mode = 0666) {
+  std::string known;
+  bool known_exists = false;
+  if (posix::ResolveKnown(native, &known, &known_exists)) {
+    // The folder's listing tells: a name it lacks is not asked for.
+    if (!known_exists && !(flags & O_CREAT)) {
+      errno = ENOENT;
+      return -1;
+    }
+    const int fd = ::open(known.c_str(), flags | O_CLOEXEC, mode);
+    if (fd >= 0 && !known_exists) posix::NoteCreated(known);
+    return fd;
+  }
   int fd = ::open(native.c_str(), flags | O_CLOEXEC, mode);
   if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) {
     if (fd >= 0 && (flags & O_CREAT)) posix::NoteCreated(native);
@@ -38,6 +50,10 @@ int OpenCaseless(const std::string& native, int flags, mode_t mode = 0666) {
 // The native path of an existing entry, found without regard to case; empty when none.
 std::string FindExisting(const AnsiString& path, struct stat* st) {
   std::string native = posix::ToNative(path);
+  std::string known;
+  bool known_exists = false;
+  if (posix::ResolveKnown(native, &known, &known_exists))
+    return known_exists && stat(known.c_str(), st) == 0 ? known : std::string();
   if (stat(native.c_str(), st) == 0) return native;
   if (errno != ENOENT && errno != ENOTDIR) return {};
   bool exists = false;
@@ -215,6 +231,15 @@ class PosixDisk : public Disk {
 
   OsError DeleteFile(const AnsiString& path) override {
     std::string native = posix::ToNative(path);
+    std::string known;
+    bool known_exists = false;
+    if (posix::ResolveKnown(native, &known, &known_exists)) {
+      // A name the folder's listing lacks is not deleted again.
+      if (!known_exists) return ENOENT;
+      if (unlink(known.c_str()) != 0) return errno;
+      posix::NoteRemoved(known);
+      return 0;
+    }
     if (unlink(native.c_str()) != 0) {
       if (errno != ENOENT && errno != ENOTDIR) return errno;
       const int first_err = errno;

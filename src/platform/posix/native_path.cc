@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/stable_folders.h"
 
 namespace platform::posix {
 namespace {
@@ -19,13 +20,26 @@ std::string Fold(std::string s) {
 
 struct FolderEntry {
   timespec mtime{};
-  ino_t ino = 0;
+  ino_t ino = 0;  // 0: the stamp is not known (the program changed the folder meanwhile)
+  uint64_t checked = 0;  // the stable span in which the folder was last checked
   std::unordered_map<std::string, std::vector<std::string>> by_folded;
 };
 
 std::unordered_map<std::string, FolderEntry>& Cache() {
   static std::unordered_map<std::string, FolderEntry> cache;
   return cache;
+}
+
+// Stable spans: while g_stable_depth > 0 the folders change only through the program.
+// Each span has its own number, so that a folder is checked once in each.
+int g_stable_depth = 0;
+uint64_t g_span = 0;
+bool Stable() { return g_stable_depth > 0; }
+
+// Within a span: a folder path as asked for, resolved (empty when it does not exist).
+std::unordered_map<std::string, std::string>& ResolvedFolders() {
+  static std::unordered_map<std::string, std::string> folders;
+  return folders;
 }
 
 bool SameStamp(const FolderEntry& e, const struct stat& st) {
@@ -36,15 +50,23 @@ bool SameStamp(const FolderEntry& e, const struct stat& st) {
 const FolderEntry* Folder(const std::string& folder) {
   struct stat st;
   const std::string key = folder.empty() ? "." : folder;
+  if (Stable()) {
+    auto known = Cache().find(key);
+    if (known != Cache().end() && known->second.checked == g_span) return &known->second;
+  }
   if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     Cache().erase(key);
     return nullptr;
   }
   auto it = Cache().find(key);
-  if (it != Cache().end() && SameStamp(it->second, st)) return &it->second;
+  if (it != Cache().end() && SameStamp(it->second, st)) {
+    it->second.checked = g_span;
+    return &it->second;
+  }
   FolderEntry entry;
   entry.mtime = st.st_mtim;
   entry.ino = st.st_ino;
+  entry.checked = g_span;
   if (DIR* d = opendir(key.c_str())) {
     while (dirent* de = readdir(d)) {
       std::string name = de->d_name;
@@ -74,16 +96,22 @@ void Touch(std::string native, bool created) {
   std::string folder, name;
   SplitLast(native, &folder, &name);
   const std::string key = folder.empty() ? "." : folder;
+  if (!created) ResolvedFolders().erase(native);
   auto it = Cache().find(key);
   if (it == Cache().end()) return;
+  auto& names = it->second.by_folded[Fold(name)];
+  std::erase(names, name);
+  if (created) names.push_back(name);
+  if (Stable()) {
+    // The listing is true; the folder's new stamp is taken when it is next checked.
+    it->second.ino = 0;
+    return;
+  }
   struct stat st;
   if (stat(key.c_str(), &st) != 0) {
     Cache().erase(it);
     return;
   }
-  auto& names = it->second.by_folded[Fold(name)];
-  std::erase(names, name);
-  if (created) names.push_back(name);
   it->second.mtime = st.st_mtim;
   it->second.ino = st.st_ino;
 }
@@ -129,15 +157,25 @@ std::string ResolveCaseless(const std::string& native, bool* exists) {
     return native;
   }
   // Most lookups are for a name in a folder that exists as typed: one stat of that
-  // folder validates its cached listing. Otherwise resolve the folder first.
+  // folder validates its cached listing (in a stable span, once). Otherwise resolve the
+  // folder first; in a stable span the resolution is kept.
   bool folder_exists = true;
   std::string resolved_folder = folder;
-  const FolderEntry* f = Folder(folder);
-  if (!f && !folder.empty() && folder != "/") {
-    resolved_folder = ResolveCaseless(folder, &folder_exists);
-    f = folder_exists ? Folder(resolved_folder) : nullptr;
-    folder_exists = f != nullptr;
+  const FolderEntry* f = nullptr;
+  auto known = Stable() ? ResolvedFolders().find(folder) : ResolvedFolders().end();
+  if (known != ResolvedFolders().end()) {
+    resolved_folder = known->second;
+    f = resolved_folder.empty() ? nullptr : Folder(resolved_folder);
+  } else {
+    f = Folder(folder);
+    if (!f && !folder.empty() && folder != "/") {
+      resolved_folder = ResolveCaseless(folder, &folder_exists);
+      f = folder_exists ? Folder(resolved_folder) : nullptr;
+    }
+    if (Stable()) ResolvedFolders()[folder] = f ? resolved_folder : std::string();
   }
+  folder_exists = f != nullptr;
+  if (!folder_exists) resolved_folder = folder;
   std::string out = resolved_folder;
   if (!out.empty() && out.back() != '/') out += '/';
   out += folder_exists ? ChooseName(f, name, exists) : name;
@@ -146,7 +184,36 @@ std::string ResolveCaseless(const std::string& native, bool* exists) {
   return out;
 }
 
-void NoteCreated(const std::string& native) { Touch(native, true); }
+bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists) {
+  if (!Stable()) return false;
+  *resolved = ResolveCaseless(native, exists);
+  return true;
+}
+
+void NoteCreated(const std::string& native) {
+  // A folder that was missing in this span may exist now.
+  std::string path = native;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  ResolvedFolders().erase(path);
+  for (auto it = ResolvedFolders().begin(); it != ResolvedFolders().end();)
+    it = it->second.empty() ? ResolvedFolders().erase(it) : std::next(it);
+  Touch(native, true);
+}
 void NoteRemoved(const std::string& native) { Touch(native, false); }
 
 }  // namespace platform::posix
+
+namespace platform {
+
+StableFolders::StableFolders() {
+  if (posix::g_stable_depth++ == 0) {
+    ++posix::g_span;
+    posix::ResolvedFolders().clear();
+  }
+}
+
+StableFolders::~StableFolders() {
+  if (--posix::g_stable_depth == 0) posix::ResolvedFolders().clear();
+}
+
+}  // namespace platform

@@ -19,6 +19,11 @@ std::string ToNative(const AnsiString& path);
 // as given.
 std::string ResolveCaseless(const std::string& native, bool* exists);
 
+// Within a StableFolders span (stable_folders.h): resolves `native` from the folders'
+// listings alone, as ResolveCaseless, and returns true; outside one returns false and
+// does nothing, the caller asking the disk first.
+bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists);
+
 // Keep the folder cache true after the program created or removed `native`.
 void NoteCreated(const std::string& native);
 void NoteRemoved(const std::string& native);
