@@ -11,7 +11,11 @@ namespace {
 
 class CommandLine : public ::testing::Test {
  protected:
-  CommandLine() { platform::SetProgramFolder(home.Ansi()); }
+  // The home folder holds the list file of each step, so that the checks pass.
+  CommandLine() {
+    platform::SetProgramFolder(home.Ansi());
+    for (const char* list : {"IDS.BBS", "BOARDS.CFG", "FBOARDS.CFG"}) home.Write(list, "");
+  }
 
   // Runs the command line with recording steps; the first step takes a snapshot of the
   // controls as the options left them.
@@ -120,7 +124,9 @@ TEST_F(CommandLine, EachOptionSetsItsControl) {
     journal.clear();
     checked.clear();
     texts.clear();
-    EXPECT_EQ(Run(c.args), 0) << err;
+    std::vector<std::string> args = c.args;
+    args.push_back("--no-checks");  // the folders of the table need not exist
+    EXPECT_EQ(Run(args), 0) << err;
     EXPECT_EQ(checked, c.checked);
     EXPECT_EQ(texts, c.texts);
     EXPECT_EQ(program_folder, c.program_folder);
@@ -135,7 +141,7 @@ TEST_F(CommandLine, PrintsTheLogAndTheClosingTextAsUtf8Lines) {
   EXPECT_EQ(Run({"--messages", home.Native()}), 0);
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "雑談のコンバート開始\n" + "件名\n本文\n" +
                      "変換作業を終了しました。\n");
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(err.rfind("orvane2pellux-cli: summary\n", 0), 0u) << err;
 }
 
 TEST_F(CommandLine, RawLogPrintsEachTextsOwnBytes) {
@@ -169,7 +175,8 @@ TEST_F(CommandLine, AbortingAtAFolderFailureExitsWith3) {
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + mes + "を作ります\n" + "フォルダ" + mes + "\n" + "の作成に失敗しました。\n" +
                      "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n");
   EXPECT_EQ(journal, (std::vector<std::string>{"IDsConv", "SaveUserDat " + home.Native()}));
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(err.rfind("orvane2pellux-cli: summary\n", 0), 0u) << err;
+  EXPECT_NE(err.find("  exit status 3: aborted at a folder failure\n"), std::string::npos) << err;
 }
 
 TEST_F(CommandLine, AnErrorEndsTheRunWithItsMessageOnStderr) {
@@ -177,7 +184,8 @@ TEST_F(CommandLine, AnErrorEndsTheRunWithItsMessageOnStderr) {
     if (step == "MESBLconv") throw platform::InOutError(Sj(home.Native() + "BOARDS.CFG: 読めません"));
   };
   EXPECT_EQ(Run({"--messages", home.Native()}), 1);
-  EXPECT_EQ(err, home.Native() + "BOARDS.CFG: 読めません\n");
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), home.Native() + "BOARDS.CFG: 読めません\n");
+  EXPECT_NE(err.find("  exit status 1: an error ended the run\n"), std::string::npos) << err;
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n");  // no closing text
 }
 
@@ -231,12 +239,17 @@ TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
                                   [this](TForm1& form) { return std::make_unique<RecordingSteps>(form, journal); });
   std::fclose(full);
   std::rewind(errors);
-  char text[200] = {};
+  char text[4000] = {};
   const size_t n = std::fread(text, 1, sizeof text - 1, errors);
   std::fclose(errors);
+  const std::string said(text, n);
 
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(std::string(text, n), "orvane2pellux-cli: the log could not be written: No space left on device\n");
+  // The summary of the run, then the failure of the log.
+  EXPECT_EQ(said.rfind("orvane2pellux-cli: summary\n", 0), 0u) << said;
+  const std::string kLast = "orvane2pellux-cli: the log could not be written: No space left on device\n";
+  ASSERT_GE(said.size(), kLast.size());
+  EXPECT_EQ(said.substr(said.size() - kLast.size()), kLast);
   EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MBoardM " + home.Native()}));
 }
 
@@ -258,7 +271,10 @@ TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
   std::fclose(errors);
 
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(home.Read("both.txt"), "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "BOARDS.CFG: Input/output error\n");
+  EXPECT_EQ(home.Read("both.txt").rfind("ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "BOARDS.CFG: Input/output error\n" +
+                                            "orvane2pellux-cli: summary\n",
+                                        0),
+            0u);
 }
 
 }  // namespace

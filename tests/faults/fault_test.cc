@@ -62,6 +62,11 @@ class FaultRun : public ::testing::Test {
         args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
   }
 
+  // The run completed; the sample's missing uploads may make it say that something did
+  // not arrive.
+  static bool Completed(int code) { return code == kExitCompleted || code == kExitLeftBehind; }
+  std::string ErrFirstLine() const { return err.substr(0, err.find('\n') + 1); }
+
   void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("sample")) == source_before); }
 
   static TempDir* sample_;
@@ -73,7 +78,7 @@ TempDir* FaultRun::sample_ = nullptr;
 
 TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
   const int64_t start = platform::FileOperationCount();
-  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_TRUE(Completed(Run())) << err;
   const int64_t operations = platform::FileOperationCount() - start;
   ASSERT_GT(operations, 100);
 
@@ -93,7 +98,7 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
       EXPECT_NE(err.find(": Input/output error\n"), std::string::npos) << err;
       EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
     } else {
-      EXPECT_EQ(code, 0) << err;
+      EXPECT_TRUE(Completed(code)) << err;
     }
     ExpectConsistent(work.PathOf("target"));
   }
@@ -133,23 +138,25 @@ TEST_F(FaultRun, TheCommandLineReportsAFullDiskAndEndsWithAnError) {
 TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
   // The target folder is a file.
   work.Write("plain", "not a folder");
-  EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 1);
-  EXPECT_EQ(err, work.Native() + "plain/User.dat: Not a directory\n");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: --target " + work.PathOf("plain/") + ": not a folder\nnothing was written.\n");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks"}), 1);
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "plain/User.dat: Not a directory\n");
   // A read-only member file in the target (write bits clear).
   work.Write("target/User.dat", "old");
   chmod(work.PathOf("target/User.dat").c_str(), 0444);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(err, work.Native() + "target/User.dat: Permission denied\n");
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/User.dat: Permission denied\n");
   EXPECT_EQ(work.Read("target/User.dat"), "old");
   // A read-only message index: the run stops at it.
   chmod(work.PathOf("target/User.dat").c_str(), 0644);
-  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_TRUE(Completed(Run())) << err;
   const std::string idx = "target/MES/MES01.IDX";
   ASSERT_TRUE(work.Exists(idx));
   const std::string kept = work.Read(idx);
   chmod(work.PathOf(idx).c_str(), 0444);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(err, work.Native() + "target/MES\\MES01.IDX: Permission denied\n");
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/MES\\MES01.IDX: Permission denied\n");
   EXPECT_EQ(work.Read(idx), kept);
   ExpectSourceUntouched();
 }
