@@ -26,7 +26,7 @@ namespace platform {
 
 class DryRunDisk : public Disk {
  public:
-  static constexpr int64_t kKeptTail = 64 * 1024;
+  static constexpr int64_t kKeptTail = 16 * 1024;
 
   explicit DryRunDisk(Disk& below);
   ~DryRunDisk() override;
