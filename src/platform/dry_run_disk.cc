@@ -32,6 +32,12 @@ std::string Key(const AnsiString& path) {
   return key;
 }
 
+uint64_t HashOf(const std::string& key) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const char c : key) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash == 0 ? 1 : hash;
+}
+
 // Where the last name of a path begins, and where its folder's text ends (separators
 // at the end of the path left out).
 struct Split {
@@ -124,12 +130,49 @@ class DryRunDisk::File : public DiskFile {
   bool writable_;                    // not opened for reading only
 };
 
-DryRunDisk::DryRunDisk(Disk& below) : below_(below) {}
+DryRunDisk::DryRunDisk(Disk& below, size_t remembered_copies)
+    : below_(below), remembered_copies_(remembered_copies) {}
 DryRunDisk::~DryRunDisk() = default;
 
+void DryRunDisk::NameSet::Insert(uint64_t hash) {
+  if ((count_ + 1) * 4 > slots_.size() * 3) {
+    std::vector<uint64_t> old(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+    old.swap(slots_);
+    count_ = 0;
+    for (const uint64_t h : old)
+      if (h) Place(h);
+  }
+  Place(hash);
+}
+
+void DryRunDisk::NameSet::Place(uint64_t hash) {
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return;
+    if (slots_[i] == 0) {
+      slots_[i] = hash;
+      ++count_;
+      return;
+    }
+  }
+}
+
+bool DryRunDisk::NameSet::Contains(uint64_t hash) const {
+  if (slots_.empty()) return false;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    if (slots_[i] == hash) return true;
+    if (slots_[i] == 0) return false;
+  }
+}
+
 DryRunDisk::Node* DryRunDisk::Find(const AnsiString& path) {
-  const auto it = nodes_.find(Key(path));
-  return it == nodes_.end() ? nullptr : it->second.get();
+  const std::string key = Key(path);
+  const auto it = nodes_.find(key);
+  if (it != nodes_.end()) return it->second.get();
+  // A copy remembered by its name alone becomes a file of unknown bytes once looked at.
+  if (copies_ <= remembered_copies_ || !copied_names_.Contains(HashOf(key))) return nullptr;
+  return &Put(path, Node::Kind::kFile);
 }
 
 DryRunDisk::Node& DryRunDisk::Put(const AnsiString& path, Node::Kind kind) {
@@ -315,6 +358,10 @@ OsError DryRunDisk::CopyFile(const AnsiString& source, const AnsiString& target)
   int64_t size = 0;
   if (const OsError err = below_.Open(source, OpenMode::kRead, &probe, &size)) return err;
   probe->Close();
+  if (++copies_ > remembered_copies_) {
+    copied_names_.Insert(HashOf(Key(target)));
+    return 0;
+  }
   Node& node = Put(target, Node::Kind::kFile);
   node.base = source;
   node.base_size = size;

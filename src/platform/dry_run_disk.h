@@ -11,7 +11,9 @@
 // Memory stays bounded whatever the input: of each file only the bytes written within
 // its last kKeptTail bytes are kept (the program reads back only the end of an index,
 // and only the size of an appended text file); a copy is remembered by its source's
-// name and size, not its bytes. A read that reaches written bytes that were not kept
+// name and size, not its bytes, and after kRememberedCopies copies by a 64-bit hash of
+// its name alone (8 to 16 bytes each): such a copy exists, but its size reads as 0 and
+// a folder's list leaves it out. A read that reaches written bytes that were not kept
 // fails with the kIo error rather than return what is not known.
 #include <cstdint>
 #include <map>
@@ -27,8 +29,10 @@ namespace platform {
 class DryRunDisk : public Disk {
  public:
   static constexpr int64_t kKeptTail = 16 * 1024;
+  static constexpr size_t kRememberedCopies = 50000;
 
-  explicit DryRunDisk(Disk& below);
+  // remembered_copies: how many copies keep their source and size (the tests lower it).
+  explicit DryRunDisk(Disk& below, size_t remembered_copies = kRememberedCopies);
   ~DryRunDisk() override;
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
@@ -70,8 +74,23 @@ class DryRunDisk : public Disk {
   static void Write(Node& node, int64_t offset, const void* buffer, int64_t length);
   static void Truncate(Node& node, int64_t size);
 
+  // Hashes of names, open addressing; 0 marks a free slot.
+  class NameSet {
+   public:
+    void Insert(uint64_t hash);
+    bool Contains(uint64_t hash) const;
+
+   private:
+    void Place(uint64_t hash);
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+  };
+
   Disk& below_;
   std::unordered_map<std::string, std::unique_ptr<Node>> nodes_;  // by Key(path)
+  const size_t remembered_copies_;
+  size_t copies_ = 0;
+  NameSet copied_names_;  // the copies after kRememberedCopies
 };
 
 }  // namespace platform

@@ -176,6 +176,21 @@ TEST_F(DryRun, KeepsOnlyTheTailOfWhatIsWrittenAndMakesNothingUp) {
   EXPECT_FALSE(dir.Exists("MES01.TXT"));
 }
 
+TEST_F(DryRun, ManyCopiesAreRememberedByTheirNamesAlone) {
+  DryRunDisk small(NativeDisk(), 2);
+  for (int i = 0; i < 5; ++i) ASSERT_EQ(small.CopyFile(d + "keep.txt", d + "c" + std::to_string(i)), 0);
+  EXPECT_EQ(small.ChangedNames(), 2u);
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const AnsiString copy = d + "C" + std::to_string(i);
+    EXPECT_EQ(Kind(small.CopyFile(d + "keep.txt", copy)), ErrorKind::kExists);
+    EXPECT_EQ(small.Stat(copy).type, PathInfo::Type::kFile);
+    EXPECT_EQ(small.Stat(copy).size, i < 2 ? 10 : 0);  // beyond the two, the size is not known
+  }
+  EXPECT_EQ(small.Stat(d + "c5").type, PathInfo::Type::kNone);
+  EXPECT_EQ(dir.List(), (std::vector<std::string>{"keep.txt", "old.idx", "sub/"}));
+}
+
 TEST(WatchedDisk, ShowsTheWritesToTheFilesItWatches) {
   TempDir dir;
   std::vector<std::string> seen;
