@@ -16,40 +16,42 @@ struct CliOption {
 // In the order the help lists them.
 const CliOption kOptions[] = {
     {"--home", nullptr, "DIR",
-     "the program's folder, where IDS.BBS is read (default: the folder of this program)", &CliOptions::home},
+     "the program's folder, where IDS.BBS is read\n(default: the folder of this program)", &CliOptions::home},
     {"--target", nullptr, "DIR", "the PELLUX folder (default: the home folder)", &CliOptions::target},
     {"--members", nullptr, nullptr, "convert the members (IDS.BBS into User.dat)", nullptr, &CliOptions::members},
-    {"--min-level", nullptr, "N", "with --members: drop members whose level is below N (a whole number)",
+    {"--min-level", nullptr, "N", "with --members: drop members whose level is below N,\na whole number",
      &CliOptions::min_level},
     {"--inactive-since", nullptr, "DATE",
-     "with --members: drop members last logged in before DATE, written\n"
-     "year/month/day with an optional time hour:minute[:second], e.g.\n"
-     "--inactive-since \"1999/01/01 00:00:00\" or --inactive-since 1999/1/1;\n"
-     "a year of one or two digits is taken in the current century",
+     "with --members: drop members last logged in before DATE,\n"
+     "written year/month/day with an optional time\n"
+     "hour:minute[:second], e.g.\n"
+     "--inactive-since \"1999/01/01 00:00:00\" or\n"
+     "--inactive-since 1999/1/1; a year of one or two digits\n"
+     "is taken in the current century",
      &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", "convert the message boards found in DIR (it holds BOARDS.CFG)",
+    {"--messages", nullptr, "DIR", "convert the message boards in DIR (it holds BOARDS.CFG)",
      &CliOptions::messages},
-    {"--files", nullptr, "DIR", "convert the file boards found in DIR (it holds FBOARDS.CFG)", &CliOptions::files},
-    {"--extended-ids", nullptr, nullptr, "the member file has the longer record of the 99-board system", nullptr,
+    {"--files", nullptr, "DIR", "convert the file boards in DIR (it holds FBOARDS.CFG)", &CliOptions::files},
+    {"--extended-ids", nullptr, nullptr, "the member file has the longer record of the 99-board\nsystem", nullptr,
      &CliOptions::extended_ids},
-    {"--notes", nullptr, "DIR", "where the notes of cut fields and dropped members go (default: the home folder)",
+    {"--notes", nullptr, "DIR", "where the notes of cut fields and dropped members go\n(default: the home folder)",
      &CliOptions::notes},
     {"--on-folder-failure", nullptr, "ANSWER",
-     "answer to a folder that cannot be made: retry (default), or abort,\n"
-     "which ends the program with exit status 3",
+     "answer to a folder that cannot be made: retry (default),\n"
+     "or abort, which ends the program with exit status 3",
      &CliOptions::on_folder_failure},
     {"--dry-run", "-n", nullptr,
-     "do the whole run as it would happen now, with the same log, summary and\n"
-     "exit status, but change nothing on disk",
+     "do the whole run as it would happen now, with the same\n"
+     "log, summary and exit status, but change nothing on disk",
      nullptr, &CliOptions::dry_run},
     {"--no-checks", nullptr, nullptr,
-     "skip the checks before writing; a missing list file is then logged\n"
-     "and its step goes on, as in the window",
+     "skip the checks before writing; a missing list file is\n"
+     "then logged and its step goes on, as in the window",
      nullptr, &CliOptions::no_checks},
-    {"--quiet", "-q", nullptr, "no per-record lines: only what could not be converted, the dialogs' texts,\n"
-                               "errors and the summary",
+    {"--quiet", "-q", nullptr, "no per-record lines: only what did not arrive or was not\n"
+                               "found, the dialogs' texts, errors and the summary",
      nullptr, &CliOptions::quiet},
-    {"--log-file", nullptr, "FILE", "write the full log to FILE in UTF-8 (whatever --quiet says)",
+    {"--log-file", nullptr, "FILE", "write the full log to FILE in UTF-8 (whatever --quiet\nsays)",
      &CliOptions::log_file},
     {"--report", nullptr, "FILE", "write the summary to FILE as JSON", &CliOptions::report},
     {"--raw-log", nullptr, nullptr, "print the texts as their own code page 932 bytes", nullptr,
@@ -60,7 +62,8 @@ const CliOption kOptions[] = {
 
 const char kUsageHead[] =
     "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-    "                         [--inactive-since DATE] [--messages DIR] [--files DIR] [OPTION...]\n"
+    "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
+    "                         [OPTION...]\n"
     "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
     "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
     "list files given are checked (see --no-checks).\n";
@@ -156,7 +159,8 @@ std::string CliUsage() {
     if (o.short_name) head += std::string(o.short_name) + ", ";
     head += o.name;
     if (o.value) head += std::string(" ") + o.value;
-    head.resize(std::max<size_t>(head.size() + 2, 27), ' ');
+    // A long head puts its help on the next line.
+    head = head.size() + 2 > 27 ? head + "\n" + std::string(27, ' ') : head + std::string(27 - head.size(), ' ');
     std::string help = o.help;
     size_t at = 0;
     while ((at = help.find('\n', at)) != std::string::npos) {

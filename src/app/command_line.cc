@@ -24,7 +24,8 @@ namespace {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 const char kShortUsage[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR] [--files DIR] [OPTION...]\n"
+    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+    "                         [--files DIR] [OPTION...]\n"
     "(orvane2pellux-cli --help lists every option)\n";
 
 // The option's text in the program's code page; a folder gets a final "/" when it ends

@@ -202,7 +202,7 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
          {"--on-folder-failure", "  -n, --dry-run", "  -q, --quiet", "--log-file FILE", "--notes DIR", "--report FILE",
           "--no-checks", "--version",
           // The date format, with an example.
-          "year/month/day with an optional time hour:minute[:second]",
+          "written year/month/day with an optional time\n                           hour:minute[:second], e.g.\n",
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
           "Exit status: 0 the run completed", "; 4 the run completed but something of the",
