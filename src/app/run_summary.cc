@@ -63,7 +63,12 @@ class SummarySteps : public ConversionSteps {
 
   void IDsConv() override {
     summary_.StepStarts(RunSummary::Step::kMembers, 0, {});
-    steps_->IDsConv();
+    try {
+      steps_->IDsConv();
+    } catch (...) {
+      summary_.MemberStepEnded();  // the members read before the error
+      throw;
+    }
     summary_.MemberStepEnded();
   }
   void SaveUserDat(const AnsiString& folder) override {
@@ -217,7 +222,6 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
   }
 
   BoardCounts& boards = Boards();
-  const std::string kind = step_ == Step::kMessages ? "message board #" : "file board #";
   if (StartsWith(text, t.file) && EndsWith(text, t.missing)) {
     boards.missing.push_back(U(Between(text, t.file.size(), t.missing.size())));
     return {text};
@@ -229,7 +233,7 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
   if (text == t.no_member) {
     --boards.converted;
     ++boards.stopped;
-    LeftBehind(kind + std::to_string(board_) + " " + board_title_ +
+    LeftBehind((step_ == Step::kMessages ? "message board #" : "file board #") + std::to_string(board_) + " " + board_title_ +
                ": stopped at a member that IDS.BBS does not hold; the rest of the board was not converted");
     return {text};
   }
@@ -345,7 +349,8 @@ void Boards(std::string& out, const char* what, const BoardCounts& b) {
 
 }  // namespace
 
-std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run) {
+std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run,
+                        const std::string& journal) {
   std::string out = "orvane2pellux-cli: summary";
   out += dry_run ? " of a dry run (nothing was written)\n" : "\n";
   if (c.members.run) {
@@ -381,7 +386,10 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
   out += std::string("  elapsed: ") + elapsed + " s\n";
-  if (dry_run) out += "  dry run: no file, folder or note was written and no journal is kept\n";
+  if (dry_run)
+    out += "  dry run: no file, folder or note was written and no journal is kept\n";
+  else if (!journal.empty())
+    out += "  journal: " + journal + "\n";
   static const char* const kStatus[] = {"completed", "an error ended the run", "bad usage",
                                         "aborted at a folder failure",
                                         "completed, but something of the source did not arrive"};

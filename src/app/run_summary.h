@@ -119,5 +119,7 @@ class RunSummary {
 };
 
 // The summary as the command line prints it on stderr: one line per subject, the
-// subjects of the steps that ran, then the time, the dry run and the exit status.
-std::string SummaryText(const RunCounts& counts, int exit_status, double seconds, bool dry_run);
+// subjects of the steps that ran, then the time, where the journal is and how to undo
+// (journal, when not empty) or that a dry run keeps none, and the exit status.
+std::string SummaryText(const RunCounts& counts, int exit_status, double seconds, bool dry_run,
+                        const std::string& journal = {});
