@@ -57,7 +57,8 @@ std::optional<std::string> CheckFilterText(const std::string& option, const Ansi
       platform::StrToInt(text);
     return std::nullopt;
   } catch (const platform::ConvertError& e) {
-    const char* expected = as_date ? "a date such as 1999/01/01 or \"1999/01/01 00:00:00\"" : "a whole number such as 3";
+    const char* expected =
+        as_date ? "a date such as 1999/01/01 or \"1999/01/01 00:00:00\"" : "a whole number such as 3";
     return option + " '" + platform::Cp932ToUtf8(text) + "': expected " + expected + " (" +
            platform::Cp932ToUtf8(e.Message()) + ")";
   }

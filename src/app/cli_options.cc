@@ -15,8 +15,8 @@ struct CliOption {
 
 // In the order the help lists them.
 const CliOption kOptions[] = {
-    {"--home", nullptr, "DIR",
-     "the program's folder, where IDS.BBS is read\n(default: the folder of this program)", &CliOptions::home},
+    {"--home", nullptr, "DIR", "the program's folder, where IDS.BBS is read\n(default: the folder of this program)",
+     &CliOptions::home},
     {"--target", nullptr, "DIR", "the PELLUX folder (default: the home folder)", &CliOptions::target},
     {"--members", nullptr, nullptr, "convert the members (IDS.BBS into User.dat)", nullptr, &CliOptions::members},
     {"--min-level", nullptr, "N", "with --members: drop members whose level is below N,\na whole number",
@@ -29,8 +29,7 @@ const CliOption kOptions[] = {
      "--inactive-since 1999/1/1; a year of one or two digits\n"
      "is taken in the current century",
      &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", "convert the message boards in DIR (it holds BOARDS.CFG)",
-     &CliOptions::messages},
+    {"--messages", nullptr, "DIR", "convert the message boards in DIR (it holds BOARDS.CFG)", &CliOptions::messages},
     {"--files", nullptr, "DIR", "convert the file boards in DIR (it holds FBOARDS.CFG)", &CliOptions::files},
     {"--extended-ids", nullptr, nullptr, "the member file has the longer record of the 99-board\nsystem", nullptr,
      &CliOptions::extended_ids},
@@ -48,14 +47,14 @@ const CliOption kOptions[] = {
      "skip the checks before writing; a missing list file is\n"
      "then logged and its step goes on, as in the window",
      nullptr, &CliOptions::no_checks},
-    {"--quiet", "-q", nullptr, "no per-record lines: only what did not arrive or was not\n"
-                               "found, the dialogs' texts, errors and the summary",
+    {"--quiet", "-q", nullptr,
+     "no per-record lines: only what did not arrive or was not\n"
+     "found, the dialogs' texts, errors and the summary",
      nullptr, &CliOptions::quiet},
     {"--log-file", nullptr, "FILE", "write the full log to FILE in UTF-8 (whatever --quiet\nsays)",
      &CliOptions::log_file},
     {"--report", nullptr, "FILE", "write the summary to FILE as JSON", &CliOptions::report},
-    {"--raw-log", nullptr, nullptr, "print the texts as their own code page 932 bytes", nullptr,
-     &CliOptions::raw_log},
+    {"--raw-log", nullptr, nullptr, "print the texts as their own code page 932 bytes", nullptr, &CliOptions::raw_log},
     {"--version", nullptr, nullptr, "print the program's version", nullptr, &CliOptions::version},
     {"--help", "-h", nullptr, "print this help", nullptr, &CliOptions::help},
 };
@@ -85,7 +84,8 @@ size_t Distance(const std::string& a, const std::string& b) {
   for (size_t i = 1; i <= a.size(); ++i)
     for (size_t j = 1; j <= b.size(); ++j) {
       d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
     }
   return d[a.size()][b.size()];
 }

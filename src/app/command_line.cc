@@ -123,8 +123,8 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   if (options.home)
     folders.push_back({"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, "ORVANE's member file"});
   else if (options.members)
-    folders.push_back({"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS",
-                       "ORVANE's member file"});
+    folders.push_back(
+        {"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS", "ORVANE's member file"});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
   if (texts.messages)
     folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG", "ORVANE's message board list"});
@@ -188,9 +188,8 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     }
   }
   OutputFile log_file, report_file;
-  for (auto [option, given, path, file] :
-       {std::tuple{"--log-file", &options.log_file, &texts.log_file, &log_file},
-        std::tuple{"--report", &options.report, &texts.report, &report_file}}) {
+  for (auto [option, given, path, file] : {std::tuple{"--log-file", &options.log_file, &texts.log_file, &log_file},
+                                           std::tuple{"--report", &options.report, &texts.report, &report_file}}) {
     if (!*path) continue;
     if (auto c = file->Create(option, **given, **path)) {
       err(kProgram + *c + "\n");

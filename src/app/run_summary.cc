@@ -152,7 +152,8 @@ void RunSummary::MessageListRead(const TForm1& form, bool opened) {
       ++b.vacant;
     } else if (!r.Name.empty() && r.Name[0] == '#') {
       ++b.reserved;
-      b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) + " (reserved: its name begins with \"#\")");
+      b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) +
+                           " (reserved: its name begins with \"#\")");
     } else {
       ++b.invisible;
       b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) +
@@ -233,7 +234,8 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
   if (text == t.no_member) {
     --boards.converted;
     ++boards.stopped;
-    LeftBehind((step_ == Step::kMessages ? "message board #" : "file board #") + std::to_string(board_) + " " + board_title_ +
+    LeftBehind((step_ == Step::kMessages ? "message board #" : "file board #") + std::to_string(board_) + " " +
+               board_title_ +
                ": stopped at a member that IDS.BBS does not hold; the rest of the board was not converted");
     return {text};
   }
@@ -306,8 +308,8 @@ void RunSummary::Written(const AnsiString& path, int64_t offset, const void* dat
   const AnsiString file = path.substr(settings_.notes_folder.size());
   if (file == T().dropped_label + ".txt") {
     const AnsiString line(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    const bool by_level =
-        settings_.level_filter && line.find(":" + T().level_head + settings_.level_text + T().level_tail) != AnsiString::npos;
+    const bool by_level = settings_.level_filter &&
+                          line.find(":" + T().level_head + settings_.level_text + T().level_tail) != AnsiString::npos;
     ++(by_level ? counts_.members.dropped_level : counts_.members.dropped_date);
     return;
   }
@@ -349,8 +351,7 @@ void Boards(std::string& out, const char* what, const BoardCounts& b) {
 
 }  // namespace
 
-std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run,
-                        const std::string& journal) {
+std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run, const std::string& journal) {
   std::string out = "orvane2pellux-cli: summary";
   out += dry_run ? " of a dry run (nothing was written)\n" : "\n";
   if (c.members.run) {
@@ -371,17 +372,18 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
   if (c.file_boards.run) {
     Boards(out, "file boards", c.file_boards);
     const FileCounts& f = c.files;
-    out += "  file entries: " + N(f.entries) + " stored, " + N(f.flagged) + " of them marked deleted; uploads: " +
-           N(f.copied) + " copied, " + N(f.not_copied) + " not copied; descriptions: " + N(f.descriptions_copied) +
-           " copied, " + N(f.descriptions_not_copied) + " not copied\n";
+    out += "  file entries: " + N(f.entries) + " stored, " + N(f.flagged) +
+           " of them marked deleted; uploads: " + N(f.copied) + " copied, " + N(f.not_copied) +
+           " not copied; descriptions: " + N(f.descriptions_copied) + " copied, " + N(f.descriptions_not_copied) +
+           " not copied\n";
   }
   if (c.left_behind_count > 0) {
     out += "  not converted (" + N(c.left_behind_count) + "):\n";
     const size_t shown = 20;
     for (size_t i = 0; i < c.left_behind.size() && i < shown; ++i) out += "    " + c.left_behind[i] + "\n";
     if (c.left_behind_count > static_cast<int64_t>(shown))
-      out += "    and " + N(c.left_behind_count - static_cast<int64_t>(shown)) + " more (all in the log; --report keeps " +
-             N(static_cast<int64_t>(RunCounts::kLeftBehindKept)) + ")\n";
+      out += "    and " + N(c.left_behind_count - static_cast<int64_t>(shown)) +
+             " more (all in the log; --report keeps " + N(static_cast<int64_t>(RunCounts::kLeftBehindKept)) + ")\n";
   }
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
@@ -393,7 +395,7 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
   static const char* const kStatus[] = {"completed", "an error ended the run", "bad usage",
                                         "aborted at a folder failure",
                                         "completed, but something of the source did not arrive"};
-  out += "  exit status " + N(exit_status) + ": " +
-         (exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status] : "") + "\n";
+  out += "  exit status " + N(exit_status) + ": " + (exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status] : "") +
+         "\n";
   return out;
 }

@@ -16,7 +16,7 @@ class TForm1;
 
 struct MemberCounts {
   bool run = false;
-  int64_t read = 0;           // records of IDS.BBS converted or dropped
+  int64_t read = 0;  // records of IDS.BBS converted or dropped
   int64_t converted = 0;
   int64_t dropped_level = 0;  // by the level filter
   int64_t dropped_date = 0;   // by the date filter
@@ -31,12 +31,12 @@ struct MemberCounts {
 
 struct BoardCounts {
   bool run = false;
-  std::string list_missing;       // the list file's path when it was not found (UTF-8)
-  int64_t converted = 0;          // boards whose conversion went to their end
-  int64_t invisible = 0;          // read and write level both 9 or more
-  int64_t vacant = 0;             // no record in the list
-  int64_t reserved = 0;           // message boards whose name begins with "#"
-  int64_t bad_name = 0;           // file boards whose folder name cannot be used
+  std::string list_missing;           // the list file's path when it was not found (UTF-8)
+  int64_t converted = 0;              // boards whose conversion went to their end
+  int64_t invisible = 0;              // read and write level both 9 or more
+  int64_t vacant = 0;                 // no record in the list
+  int64_t reserved = 0;               // message boards whose name begins with "#"
+  int64_t bad_name = 0;               // file boards whose folder name cannot be used
   std::vector<std::string> left_out;  // "#3 Title (invisible)", for the boards not vacant
   std::vector<std::string> missing;   // the files that were not found, one per board
   int64_t stopped = 0;                // at a member lookup
@@ -72,11 +72,11 @@ struct RunCounts {
 class RunSummary {
  public:
   struct Settings {
-    AnsiString notes_folder;   // where the overflow notes go, ending in a separator
-    AnsiString ids_path;       // IDS.BBS
-    int ids_record_size = 0;   // its record size
-    bool level_filter = false; // --min-level given
-    AnsiString level_text;     // its text
+    AnsiString notes_folder;    // where the overflow notes go, ending in a separator
+    AnsiString ids_path;        // IDS.BBS
+    int ids_record_size = 0;    // its record size
+    bool level_filter = false;  // --min-level given
+    AnsiString level_text;      // its text
   };
   explicit RunSummary(Settings settings);
 
@@ -104,7 +104,9 @@ class RunSummary {
   void MessageListRead(const TForm1& form, bool opened);
   void FileListRead(const TForm1& form);
   void LeftBehind(std::string what);
-  BoardCounts& Boards() { return step_ == Step::kFiles || step_ == Step::kFileList ? counts_.file_boards : counts_.message_boards; }
+  BoardCounts& Boards() {
+    return step_ == Step::kFiles || step_ == Step::kFileList ? counts_.file_boards : counts_.message_boards;
+  }
 
   Settings settings_;
   RunCounts counts_;

@@ -130,8 +130,7 @@ class DryRunDisk::File : public DiskFile {
   bool writable_;                    // not opened for reading only
 };
 
-DryRunDisk::DryRunDisk(Disk& below, size_t remembered_copies)
-    : below_(below), remembered_copies_(remembered_copies) {}
+DryRunDisk::DryRunDisk(Disk& below, size_t remembered_copies) : below_(below), remembered_copies_(remembered_copies) {}
 DryRunDisk::~DryRunDisk() = default;
 
 void DryRunDisk::NameSet::Insert(uint64_t hash) {
@@ -266,7 +265,7 @@ void DryRunDisk::Write(Node& node, int64_t offset, const void* buffer, int64_t l
     if (first_end <= keep_from) {
       node.forgotten_end = std::max(node.forgotten_end, first_end);
       node.written.erase(first);
-    } else if (first->first < keep_from && static_cast<int64_t>(first->second.size()) > kKeptTail) {
+    } else if (first->first<keep_from&& static_cast<int64_t>(first->second.size())> kKeptTail) {
       // A large write reaching into the tail keeps only its part in the tail.
       std::string rest = first->second.substr(static_cast<size_t>(keep_from - first->first));
       node.written.erase(first);
@@ -401,8 +400,7 @@ OsError DryRunDisk::ListFolder(const AnsiString& path, std::vector<AnsiString>* 
     const Split s = SplitPath(node->path);
     const AnsiString name = node->path.substr(s.name_begin, s.name_end - s.name_begin);
     const std::string name_key = Key(name);
-    names->erase(std::remove_if(names->begin(), names->end(),
-                                [&](const AnsiString& n) { return Key(n) == name_key; }),
+    names->erase(std::remove_if(names->begin(), names->end(), [&](const AnsiString& n) { return Key(n) == name_key; }),
                  names->end());
     if (node->kind != Node::Kind::kGone) names->push_back(name);
   }

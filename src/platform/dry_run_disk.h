@@ -56,9 +56,9 @@ class DryRunDisk : public Disk {
   struct Node {
     enum class Kind { kFile, kFolder, kGone };
     Kind kind = Kind::kFile;
-    AnsiString path;         // as the program gave it
-    AnsiString base;         // the file below whose bytes show where nothing was written
-    int64_t base_size = 0;   // how much of base shows
+    AnsiString path;        // as the program gave it
+    AnsiString base;        // the file below whose bytes show where nothing was written
+    int64_t base_size = 0;  // how much of base shows
     int64_t size = 0;
     std::map<int64_t, std::string> written;  // kept extents by offset, not overlapping
     int64_t forgotten_end = 0;               // written bytes before this may have been dropped

@@ -1,7 +1,6 @@
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <map>
@@ -206,7 +205,8 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
           "Exit status: 0 the run completed", "; 4 the run completed but something of the",
-          "1 an error ended the\nrun; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n"})
+          "1 an error ended the\nrun; 2 bad usage or a failed check, nothing written; 3 aborted at a folder "
+          "failure.\n"})
       EXPECT_NE(out.find(said), std::string::npos) << said;
     EXPECT_EQ(err, "");
   }
@@ -320,9 +320,10 @@ TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
   std::fclose(errors);
 
   EXPECT_EQ(code, 1);
-  EXPECT_EQ(home.Read("both.txt").rfind("ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "BOARDS.CFG: Input/output error\n" +
-                                            "orvane2pellux-cli: summary\n",
-                                        0),
+  EXPECT_EQ(home.Read("both.txt")
+                .rfind("ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "BOARDS.CFG: Input/output error\n" +
+                           "orvane2pellux-cli: summary\n",
+                       0),
             0u);
 }
 
@@ -352,19 +353,21 @@ TEST_F(CommandLine, ChecksRefuseWhatWouldGoWrongAndWriteNothing) {
       {"member file is a folder",
        {"--home", h + "bare", "--members"},
        {"--home " + h + "bare: IDS.BBS in this folder is not a regular file (expected ORVANE's member file)"}},
-      {"messages alone need no member file",
-       {"--messages", h + "msg"},
-       {}},
+      {"messages alone need no member file", {"--messages", h + "msg"}, {}},
       {"message and file folders swapped",
        {"--messages", h + "files", "--files", h + "msg"},
        {"--messages " + h + "files: no BOARDS.CFG in this folder (expected ORVANE's message board list there)",
         "--files " + h + "msg: no FBOARDS.CFG in this folder (expected ORVANE's file board list there)"}},
-      {"target missing", {"--target", h + "pellux", "--files", h + "files"}, {"--target " + h + "pellux: no such folder"}},
+      {"target missing",
+       {"--target", h + "pellux", "--files", h + "files"},
+       {"--target " + h + "pellux: no such folder"}},
       {"notes folder missing", {"--notes", h + "notes/", "--members"}, {"--notes " + h + "notes/: no such folder"}},
       {"level with a fraction",
        {"--members", "--min-level", "1.5"},
        {"--min-level '1.5': expected a whole number such as 3 ('1.5' は数値ではありません)"}},
-      {"empty level", {"--members", "--min-level", ""}, {"--min-level '': expected a whole number such as 3 ('' は数値ではありません)"}},
+      {"empty level",
+       {"--members", "--min-level", ""},
+       {"--min-level '': expected a whole number such as 3 ('' は数値ではありません)"}},
       {"date in words",
        {"--members", "--inactive-since", "yesterday"},
        {"--inactive-since 'yesterday': expected a date such as 1999/01/01 or \"1999/01/01 00:00:00\" ('yesterday' "
@@ -421,8 +424,16 @@ class LoggingRun : public CommandLine {
 };
 
 TEST_F(LoggingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
-  const std::string copying = "ﾌｧｲﾙ/o/GAME\\FILE0007.BIN" "を\r\n" "/p/File\\GAME\\007.A.LZH" "にリネームしてコピー中";
-  const std::string desc = "ﾌｧｲﾙ/o/GAME\\MESS\\MESS0007.TXT" "を\r\n" "/p/File\\GAME\\A.LZH.TXT" "にリネームしてコピー中";
+  const std::string copying =
+      "ﾌｧｲﾙ/o/GAME\\FILE0007.BIN"
+      "を\r\n"
+      "/p/File\\GAME\\007.A.LZH"
+      "にリネームしてコピー中";
+  const std::string desc =
+      "ﾌｧｲﾙ/o/GAME\\MESS\\MESS0007.TXT"
+      "を\r\n"
+      "/p/File\\GAME\\A.LZH.TXT"
+      "にリネームしてコピー中";
   const struct {
     const char* name;
     std::map<std::string, std::vector<std::string>> logged;
@@ -440,7 +451,8 @@ TEST_F(LoggingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
       {"message board stopped at a member lookup",
        {{"MESconv", {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "IDS.BBSファイルがねぇから変換中止ね"}}},
        4,
-       "message board #1 雑談: stopped at a member that IDS.BBS does not hold; the rest of the board was not converted"},
+       "message board #1 雑談: stopped at a member that IDS.BBS does not hold; the rest of the board was not "
+       "converted"},
       {"file board stopped at a member lookup",
        {{"FConv", {"ﾌｧｲﾙ/o/Files02.BBSの処理を開始します。", "IDS.BBSファイルがねぇから変換中止ね"}}},
        4,
@@ -474,13 +486,15 @@ TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
              {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "#1 SYSOP こんにちは", "IDS.BBSファイルがねぇから変換中止ね"}},
             {"FConv",
              {"ﾌｧｲﾙ/o/Files02.BBSの処理を開始します。", "A.LZH", "1999/01/02 : SYSOP",
-              "ﾌｧｲﾙ/o/FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中", "コピーできませんでした。(削除ファイルにしました)"}}};
+              "ﾌｧｲﾙ/o/FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
+              "コピーできませんでした。(削除ファイルにしました)"}}};
   const std::string log_file = home.PathOf("run.log");
   EXPECT_EQ(Run({"-q", "--messages", home.Native(), "--files", home.Native(), "--log-file", log_file}), 4);
   const std::string mes = home.Native() + "MES\\";
   const std::string dialog = "フォルダ" + mes + "\n" + "の作成に失敗しました。\n" +
                              "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n";
-  EXPECT_EQ(out, dialog + "IDS.BBSファイルがねぇから変換中止ね\n" + "ﾌｧｲﾙ/o/FILE0001.BINを\n/p/001.A.LZHにリネームしてコピー中\n" +
+  EXPECT_EQ(out, dialog + "IDS.BBSファイルがねぇから変換中止ね\n" +
+                     "ﾌｧｲﾙ/o/FILE0001.BINを\n/p/001.A.LZHにリネームしてコピー中\n" +
                      "コピーできませんでした。(削除ファイルにしました)\n" + "変換作業を終了しました。\n");
   const std::string quiet_out = out;
 
@@ -492,7 +506,9 @@ TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
 
 TEST_F(LoggingRun, TheReportHoldsTheSummaryAsJson) {
   logged = {{"MESconv", {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "#1 SYSOP こんにちは", "#2 GUEST \"Re\""}},
-            {"FConv", {"ﾌｧｲﾙ/o/GAME\\FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中", "コピーできませんでした。(削除ファイルにしました)"}}};
+            {"FConv",
+             {"ﾌｧｲﾙ/o/GAME\\FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
+              "コピーできませんでした。(削除ファイルにしました)"}}};
   const std::string report = home.PathOf("report.json");
   EXPECT_EQ(Run({"--messages", home.Native(), "--files", home.Native(), "--report=" + report}), 4);
   const std::string json = home.Read("report.json");

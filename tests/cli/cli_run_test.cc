@@ -75,7 +75,7 @@ class CliRun : public ::testing::Test {
   }
 
   std::vector<std::string> All(const TempDir& dir) const {
-    return {"--home",     dir.PathOf("home/"), "--target", dir.PathOf("target/"),         "--members",
+    return {"--home",     dir.PathOf("home/"), "--target", dir.PathOf("target/"), "--members",
             "--messages", Src("msg/"),         "--files",  Src("files/")};
   }
   static std::string Src(const std::string& name) { return sample_->PathOf("sample/" + name); }
@@ -113,8 +113,8 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   EXPECT_EQ(JsonNumber(json, "files", "not_copied"), Count(out, "コピーできませんでした。(削除ファイルにしました)"));
   EXPECT_EQ(JsonNumber(json, "files", "flagged") - JsonNumber(json, "files", "not_copied"),
             Count(out, "削除ファイルはコピーしません。"));
-  EXPECT_EQ(JsonNumber(json, "message_boards", "converted"), Count(out, ".BBSの処理を開始します。") -
-                                                                 JsonNumber(json, "files", "boards_converted"));
+  EXPECT_EQ(JsonNumber(json, "message_boards", "converted"),
+            Count(out, ".BBSの処理を開始します。") - JsonNumber(json, "files", "boards_converted"));
 
   // Against the sample.
   EXPECT_EQ(JsonNumber(json, "members", "read"), s.members);
@@ -166,8 +166,8 @@ TEST_F(CliRun, FiltersAndNotesAreCountedByWhatTheNotesSay) {
   for (const char* note : {"ﾊﾟｽﾜｰﾄﾞ.txt", "住所.txt", "趣味.txt", "メモ.txt"}) {
     SCOPED_TRACE(note);
     ASSERT_TRUE(work.Exists(std::string("home/") + note));
-    EXPECT_NE(json.find("\"" + std::string(note) + "\": " +
-                        std::to_string(Count(work.Read(std::string("home/") + note), "\r\n"))),
+    EXPECT_NE(json.find("\"" + std::string(note) +
+                        "\": " + std::to_string(Count(work.Read(std::string("home/") + note), "\r\n"))),
               std::string::npos)
         << json;
   }

@@ -37,8 +37,7 @@ std::string ReadAll(Disk& disk, const AnsiString& path, OsError* error = nullptr
 OsError WriteAt(Disk& disk, const AnsiString& path, int64_t offset, const std::string& bytes, bool create) {
   std::unique_ptr<DiskFile> file;
   int64_t size = 0;
-  if (OsError err = create ? disk.Create(path, &file) : disk.Open(path, OpenMode::kReadWrite, &file, &size))
-    return err;
+  if (OsError err = create ? disk.Create(path, &file) : disk.Open(path, OpenMode::kReadWrite, &file, &size)) return err;
   int64_t done = 0;
   const OsError err = file->WriteAt(offset, bytes.data(), static_cast<int64_t>(bytes.size()), &done);
   file->Close();
