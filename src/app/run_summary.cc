@@ -53,6 +53,17 @@ AnsiString Between(const AnsiString& line, size_t head, size_t tail) {
   return line.substr(head, line.size() - head - tail);
 }
 
+// "#3 NAME Title" of a board, in UTF-8.
+std::string BoardLabel(int n, const TBoardRec& r) {
+  std::string label = "#";
+  label += std::to_string(n);
+  label += ' ';
+  label += U(r.Name);
+  label += ' ';
+  label += U(r.Title);
+  return label;
+}
+
 }  // namespace
 
 // Tells the summary which step runs, then hands the call on.
@@ -146,18 +157,19 @@ void RunSummary::MessageListRead(const TForm1& form, bool opened) {
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& r = form.State.Boards.MesBoards[n - 1];
     if (r.Visible) continue;
-    const bool vacant = r.Name == "M" + platform::IntToStr(n) && r.Title == T().reserve && r.ReadLevel == 9 &&
-                        r.WriteLevel == 9 && r.SigOp == "SYSOP";
+    // The record the list step makes for a board past the end of the list.
+    AnsiString vacant_name = "M";
+    vacant_name += platform::IntToStr(n);
+    const bool vacant = r.Name == vacant_name && r.Title == T().reserve && r.ReadLevel == 9 && r.WriteLevel == 9 &&
+                        r.SigOp == "SYSOP";
     if (vacant) {
       ++b.vacant;
     } else if (!r.Name.empty() && r.Name[0] == '#') {
       ++b.reserved;
-      b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) +
-                           " (reserved: its name begins with \"#\")");
+      b.left_out.push_back(BoardLabel(n, r) + " (reserved: its name begins with \"#\")");
     } else {
       ++b.invisible;
-      b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) +
-                           " (invisible: read and write level 9 or more)");
+      b.left_out.push_back(BoardLabel(n, r) + " (invisible: read and write level 9 or more)");
     }
   }
 }
@@ -171,8 +183,7 @@ void RunSummary::FileListRead(const TForm1& form) {
     if (r.Visible) continue;
     if (r.ReadLevel >= 9 || r.WriteLevel >= 9) {
       ++b.invisible;
-      b.left_out.push_back("#" + std::to_string(n) + " " + U(r.Name) + " " + U(r.Title) +
-                           " (invisible: read or write level 9 or more)");
+      b.left_out.push_back(BoardLabel(n, r) + " (invisible: read or write level 9 or more)");
       continue;
     }
     bool bad = false;
