@@ -87,7 +87,11 @@ measure() {
   shift
   sync
   t0=$(date +%s.%N)
-  if ! /usr/bin/time -v -o "$data/$name.time" "$@" > "${STDOUT:-/dev/null}" 2> "$data/$name.err"; then
+  local status=0
+  /usr/bin/time -v -o "$data/$name.time" "$@" > "${STDOUT:-/dev/null}" 2> "$data/$name.err" || status=$?
+  # The converter's 4 says that something of the source did not arrive: the data set's
+  # missing uploads. The run itself completed.
+  if [ "$status" -ne 0 ] && [ "$status" -ne 4 ]; then
     cat "$data/$name.err" >&2
     die "$name failed"
   fi

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Builds the converter and runs every test. BUILD_DIR and CXX may be set; extra
-# arguments go to cmake (e.g. -DORVANE_SANITIZE=ON).
+# Builds the converter and runs every test, on a fresh Debian 12 machine as well:
+# first installs what is missing (tools/install-deps.sh, which uses sudo when not run as
+# root). BUILD_DIR and CXX may be set; extra arguments go to cmake (e.g.
+# -DORVANE_SANITIZE=ON, -DORVANE_WITH_QT=OFF).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+tools/install-deps.sh
 build="${BUILD_DIR:-build}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 cmake --build "$build"

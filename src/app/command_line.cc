@@ -1,98 +1,32 @@
 #include "app/command_line.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <tuple>
 
+#include "app/cli_checks.h"
+#include "app/cli_options.h"
+#include "app/run_report.h"
+#include "app/run_summary.h"
 #include "platform/codepage.h"
+#include "platform/disk.h"
+#include "platform/dry_run_disk.h"
+#include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
 
 namespace {
 
-const char kUsage[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-    "                         [--inactive-since TEXT] [--messages DIR] [--files DIR]\n"
-    "                         [--extended-ids] [--on-folder-failure retry|abort] [--raw-log]\n"
-    "Converts ORVANE data into PELLUX data as the window's Start does.\n"
-    "  --home DIR               the program's folder, where IDS.BBS is read and the notes\n"
-    "                           are written (default: the folder of this program)\n"
-    "  --target DIR             the PELLUX folder (default: the home folder)\n"
-    "  --members                convert the members (IDS.BBS into User.dat)\n"
-    "  --min-level N            with --members: drop members whose level is below N\n"
-    "  --inactive-since TEXT    with --members: drop members last logged in before TEXT\n"
-    "  --messages DIR           convert the message boards found in DIR\n"
-    "  --files DIR              convert the file boards found in DIR\n"
-    "  --extended-ids           the member file has the longer record of the 99-board system\n"
-    "  --on-folder-failure A    answer to a folder that cannot be made: retry (default),\n"
-    "                           or abort, which ends the program with exit code 3\n"
-    "  --raw-log                print the texts as their own code page 932 bytes\n"
-    "Exit codes: 0 completed, 1 an error ended the run, 2 bad usage, 3 aborted.\n";
-
 const char kProgram[] = "orvane2pellux-cli: ";
-
-struct Options {
-  std::optional<std::string> home, target, min_level, inactive_since, messages, files;
-  bool members = false;
-  bool extended_ids = false;
-  bool abort_on_folder_failure = false;
-  bool raw_log = false;
-  bool help = false;
-};
-
-// Fills options from args; on bad usage returns the complaint.
-std::optional<std::string> Parse(const std::vector<std::string>& args, Options& options) {
-  const struct {
-    const char* name;
-    std::optional<std::string> Options::*value;
-  } kValued[] = {
-      {"--home", &Options::home},           {"--target", &Options::target},
-      {"--min-level", &Options::min_level}, {"--inactive-since", &Options::inactive_since},
-      {"--messages", &Options::messages},   {"--files", &Options::files},
-  };
-  const struct {
-    const char* name;
-    bool Options::*flag;
-  } kFlags[] = {
-      {"--members", &Options::members},
-      {"--extended-ids", &Options::extended_ids},
-      {"--raw-log", &Options::raw_log},
-      {"--help", &Options::help},
-  };
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    bool known = false;
-    for (const auto& f : kFlags)
-      if (arg == f.name) {
-        options.*f.flag = true;
-        known = true;
-      }
-    if (known) continue;
-    const bool failure_answer = arg == "--on-folder-failure";
-    std::optional<std::string> Options::*target = nullptr;
-    for (const auto& v : kValued)
-      if (arg == v.name) target = v.value;
-    if (!target && !failure_answer) {
-      if (arg.rfind("-", 0) == 0) return "unknown option '" + arg + "'";
-      return "unexpected argument '" + arg + "'";
-    }
-    if (i + 1 == args.size()) return arg + " needs a value";
-    const std::string& value = args[++i];
-    if (failure_answer) {
-      if (value != "retry" && value != "abort") return "--on-folder-failure takes retry or abort, not '" + value + "'";
-      options.abort_on_folder_failure = value == "abort";
-    } else {
-      options.*target = value;
-    }
-  }
-  if (options.help) return std::nullopt;
-  if (!options.members && !options.messages && !options.files)
-    return "nothing to convert: give --members, --messages or --files";
-  if (!options.members && (options.min_level || options.inactive_since))
-    return std::string(options.min_level ? "--min-level" : "--inactive-since") + " needs --members";
-  return std::nullopt;
-}
+const char kShortUsage[] =
+    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+    "                         [--files DIR] [OPTION...]\n"
+    "(orvane2pellux-cli --help lists every option)\n";
 
 // The option's text in the program's code page; a folder gets a final "/" when it ends
 // in no separator. nullopt, with the complaint set, when the text cannot be held.
@@ -123,19 +57,103 @@ std::string JoinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
+// The platform's text for an error of the operating system: "<path>: <reason>".
+std::string OsErrorText(const AnsiString& path, platform::OsError err) {
+  try {
+    platform::ThrowOsError(path, err);
+  } catch (const platform::InOutError& e) {
+    return platform::Cp932ToUtf8(e.Message());
+  }
+}
+
+// A file the command line writes for the operator (the log file, the report), made
+// through the disk as it is before any layer of the run; written in large blocks.
+class OutputFile {
+ public:
+  // The complaint when the file cannot be created.
+  std::optional<std::string> Create(const char* option, const std::string& given, const AnsiString& path) {
+    if (const platform::OsError err = platform::CurrentDisk().Create(path, &file_))
+      return std::string(option) + " " + given + ": cannot be written (" + OsErrorText(path, err) + ")";
+    name_ = given;
+    path_ = path;
+    return std::nullopt;
+  }
+  bool IsOpen() const { return file_ != nullptr; }
+  void Append(std::string_view text) {
+    if (!file_) return;
+    pending_ += text;
+    if (pending_.size() >= (1 << 16)) Flush();
+  }
+  // The complaint when something could not be written.
+  std::optional<std::string> Close() {
+    if (!file_) return std::nullopt;
+    Flush();
+    const platform::OsError close_err = file_->Close();
+    file_.reset();
+    if (!error_) error_ = close_err;
+    if (!error_) return std::nullopt;
+    return name_ + " could not be written (" + OsErrorText(path_, error_) + ")";
+  }
+
+ private:
+  void Flush() {
+    int64_t done = 0;
+    if (!error_ && !pending_.empty())
+      error_ = file_->WriteAt(offset_, pending_.data(), static_cast<int64_t>(pending_.size()), &done);
+    offset_ += done;
+    pending_.clear();
+  }
+
+  std::unique_ptr<platform::DiskFile> file_;
+  std::string name_;
+  AnsiString path_;
+  std::string pending_;
+  int64_t offset_ = 0;
+  platform::OsError error_ = 0;
+};
+
+struct Texts {
+  std::optional<AnsiString> home, target, min_level, inactive_since, messages, files, notes, log_file, report;
+};
+
+// The checks before writing, one complaint a line.
+std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
+  const AnsiString home = platform::ProgramFolder();
+  std::vector<FolderToCheck> folders;
+  if (options.home)
+    folders.push_back({"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, "ORVANE's member file"});
+  else if (options.members)
+    folders.push_back(
+        {"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS", "ORVANE's member file"});
+  if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
+  if (texts.messages)
+    folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG", "ORVANE's message board list"});
+  if (texts.files)
+    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", "ORVANE's file board list"});
+  if (texts.notes) folders.push_back({"--notes", *options.notes, *texts.notes, nullptr, nullptr});
+  std::vector<std::string> complaints = CheckFolders(folders);
+  if (texts.min_level)
+    if (auto c = CheckFilterText("--min-level", *texts.min_level, false)) complaints.push_back(*c);
+  if (texts.inactive_since)
+    if (auto c = CheckFilterText("--inactive-since", *texts.inactive_since, true)) complaints.push_back(*c);
+  return complaints;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
                    const TForm1::StepsFactory& make_steps) {
-  Options options;
-  std::optional<std::string> complaint = Parse(args, options);
-  if (options.help && !complaint) {
-    out(kUsage);
+  CliOptions options;
+  std::optional<std::string> complaint = ParseCliOptions(args, options);
+  if (!complaint && options.help) {
+    out(CliUsage());
     return kExitCompleted;
   }
-  struct Texts {
-    std::optional<AnsiString> home, target, min_level, inactive_since, messages, files;
-  } texts;
+  if (!complaint && options.version) {
+    out(std::string(kCliVersion) + "\n");
+    return kExitCompleted;
+  }
+  Texts texts;
   const struct {
     const char* name;
     const std::optional<std::string>& value;
@@ -148,33 +166,85 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
       {"--inactive-since", options.inactive_since, texts.inactive_since, false},
       {"--messages", options.messages, texts.messages, true},
       {"--files", options.files, texts.files, true},
+      {"--notes", options.notes, texts.notes, true},
+      {"--log-file", options.log_file, texts.log_file, false},
+      {"--report", options.report, texts.report, false},
   };
   for (const auto& t : kTexts)
     if (!complaint && t.value) t.text = Convert(t.name, *t.value, t.folder, complaint);
   if (complaint) {
-    err(kProgram + *complaint + "\n" + kUsage);
+    err(kProgram + *complaint + "\n" + kShortUsage);
     return kExitUsage;
   }
 
   if (texts.home) platform::SetProgramFolder(*texts.home);
+  if (!options.no_checks) {
+    const std::vector<std::string> complaints = Check(options, texts);
+    if (!complaints.empty()) {
+      std::string text;
+      for (const std::string& c : complaints) text += kProgram + c + "\n";
+      err(text + "nothing was written.\n");
+      return kExitUsage;
+    }
+  }
+  OutputFile log_file, report_file;
+  for (auto [option, given, path, file] : {std::tuple{"--log-file", &options.log_file, &texts.log_file, &log_file},
+                                           std::tuple{"--report", &options.report, &texts.report, &report_file}}) {
+    if (!*path) continue;
+    if (auto c = file->Create(option, **given, **path)) {
+      err(kProgram + *c + "\n");
+      return kExitUsage;
+    }
+  }
+
+  RunSummary summary({texts.notes ? *texts.notes : platform::ProgramFolder(), platform::ProgramFolder() + "IDS.BBS",
+                      options.extended_ids ? 354 : 345, texts.min_level.has_value(),
+                      texts.min_level.value_or(AnsiString())});
+  // The dry run's layer, and above it the watch of note lines and index records.
+  std::optional<platform::DryRunDisk> dry_disk;
+  std::optional<platform::ScopedDisk> dry_scope;
+  if (options.dry_run) {
+    dry_disk.emplace(platform::CurrentDisk());
+    dry_scope.emplace(*dry_disk);
+  }
+  platform::WatchedDisk watched_disk(
+      platform::CurrentDisk(), [&summary](const AnsiString& path) { return summary.Watches(path); },
+      [&summary](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
+        summary.Written(path, offset, data, length);
+      });
+  platform::ScopedDisk watched_scope(watched_disk);
+
   ui::HeadlessApplication app;
-  app.SetRetryAnswer(options.abort_on_folder_failure ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, make_steps);
+  app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
+  TForm1 form(app, [&summary, &make_steps](TForm1& form) { return summary.Watch(make_steps(form), form); });
+  if (texts.notes) form.State.NotesFolder = *texts.notes;
 
   const bool raw = options.raw_log;
-  ui::StreamMemo(*form.Memo1, [&out, raw](const AnsiString& text) {
-    if (raw)
-      out(text + '\n');
-    else
-      out(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
-  });
-  app.OnDialog = [&out, raw](const ui::ShownDialog& dialog) {
-    if (raw)
-      out(dialog.text + '\n');
-    else
-      out(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
+  const bool quiet = options.quiet;
+  // A text as the operator reads it: UTF-8 lines, or its own bytes with --raw-log.
+  auto show = [raw](const AnsiString& text, bool dialog) {
+    if (raw) return text + '\n';
+    const std::string utf8 = platform::Cp932ToUtf8(text);
+    return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
   };
-  app.OnErrorBox = [&err](const AnsiString& text) { err(platform::Cp932ToUtf8(text) + '\n'); };
+  ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
+    const std::vector<AnsiString> kept = summary.Log(text);
+    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
+    if (!quiet) {
+      out(show(text, false));
+    } else {
+      for (const AnsiString& line : kept) out(show(line, false));
+    }
+  });
+  app.OnDialog = [&](const ui::ShownDialog& dialog) {
+    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
+    out(show(dialog.text, true));
+  };
+  app.OnErrorBox = [&](const AnsiString& text) {
+    const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
+    if (log_file.IsOpen()) log_file.Append(utf8);
+    err(utf8);
+  };
 
   // As an operator would: tick, then type into the field the tick has enabled.
   if (texts.target) form.Edit1->SetText(*texts.target);
@@ -197,11 +267,24 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
+  const auto started = std::chrono::steady_clock::now();
+  int code = kExitError;
   try {
-    return app.Click(*form.Button1) ? kExitCompleted : kExitError;
+    code = app.Click(*form.Button1) ? kExitCompleted : kExitError;
   } catch (const ui::ProgramTerminated& end) {
-    return end.exit_code;
+    code = end.exit_code;
   }
+  if (code == kExitCompleted && summary.Counts().left_behind_count > 0) code = kExitLeftBehind;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  std::string problems;
+  for (OutputFile* file : {&log_file, &report_file}) {
+    if (file == &report_file) file->Append(ReportJson(summary.Counts(), code, seconds, options.dry_run));
+    if (auto c = file->Close()) problems += kProgram + *c + "\n";
+  }
+  err(SummaryText(summary.Counts(), code, seconds, options.dry_run) + problems);
+  if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
+  return code;
 }
 
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
@@ -216,7 +299,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
     std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
-    if (code == kExitCompleted) code = kExitError;
+    if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
   return code;
 }

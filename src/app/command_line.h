@@ -1,7 +1,9 @@
 #pragma once
 // The command-line front end: the options set the window's controls as an operator
 // would, then Start is clicked through a screenless application object, so the run is
-// the window's own.
+// the window's own. Around the run it adds what a script needs: checks before anything
+// is written, a dry run, a summary and an exit status that says whether everything
+// arrived.
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -17,14 +19,25 @@ inline constexpr int kExitCompleted = 0;
 inline constexpr int kExitError = 1;
 inline constexpr int kExitUsage = 2;
 static_assert(kFolderRefusedExitCode == 3);
+inline constexpr int kExitLeftBehind = 4;
 
-// Runs one conversion as args (UTF-8, without the program's name) say. Writes to out
-// each log text, the folder-failure texts and the closing text, one line for each line
-// of the text in UTF-8, or with raw_log each text's own code page 932 bytes followed by
-// "\n". Returns kExitCompleted when the run completed; kExitError when an error ended it,
-// its message on err; kFolderRefusedExitCode when the folder-failure dialog was refused;
-// kExitUsage for bad usage, a complaint and the usage on err (--help: the usage on out,
-// kExitCompleted). With --home, sets the program's folder.
+// Runs one conversion as args (UTF-8, without the program's name) say; CliUsage()
+// (cli_options.h) lists the options.
+//
+// Unless --no-checks, first checks the folders, list files and filter texts
+// (cli_checks.h): each failed check is one line on err, and kExitUsage returns with
+// nothing created or changed. Then writes to out each log text, the folder-failure
+// texts and the closing text, one line for each line of the text in UTF-8 (with
+// --raw-log each text's own code page 932 bytes followed by "\n"; with --quiet only the
+// texts that report something not converted, and the dialogs' texts). At the end of
+// every run that started, the summary (run_summary.h) goes to err.
+//
+// Returns kExitCompleted when the run completed and everything arrived;
+// kExitLeftBehind when it completed but its log reports something of the source that
+// did not arrive; kExitError when an error ended it, its message on err;
+// kFolderRefusedExitCode when the folder-failure dialog was refused; kExitUsage for bad
+// usage or a failed check (--help and --version: the text on out, kExitCompleted).
+// With --home, sets the program's folder.
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
                    const TForm1::StepsFactory& make_steps);
 

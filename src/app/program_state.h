@@ -16,4 +16,7 @@ struct ProgramState {
   AnsiString FileDir;
   AnsiString FBoardsPath;
   int32_t LogLineCount = 0;
+  // Where the member step's overflow notes go; empty for the program's folder. Only the
+  // command line sets it.
+  AnsiString NotesFolder;
 };

@@ -4,12 +4,14 @@
 #include "files/file_conversion.h"
 #include "members/member_conversion.h"
 #include "members/member_table.h"
+#include "members/overflow_notes.h"
 #include "messages/board_list.h"
 #include "messages/board_tables.h"
 #include "messages/message_conversion.h"
 
 void ProgramSteps::IDsConv() {
   const MemberFilterControls controls{*form_.CheckBox4, *form_.Edit3, *form_.CheckBox5, *form_.Edit5};
+  SetNotesFolder(form_.State.NotesFolder);
   ::IDsConv(form_.State.Source, form_.State.Members, controls, form_);
 }
 

@@ -4,6 +4,20 @@
 #include "platform/file_services.h"
 #include "platform/record_file.h"
 
+namespace {
+AnsiString& NotesFolderOverride() {
+  static AnsiString folder;
+  return folder;
+}
+}  // namespace
+
+AnsiString NotesFolder() {
+  const AnsiString& folder = NotesFolderOverride();
+  return folder.empty() ? platform::ProgramFolder() : folder;
+}
+
+void SetNotesFolder(const AnsiString& folder) { NotesFolderOverride() = folder; }
+
 AnsiString ClipField(const TCurMember& member, const AnsiString& label, const AnsiString& text, int32_t limit,
                      bool secret) {
   if (static_cast<int64_t>(text.size()) <= limit) return text;
@@ -29,7 +43,7 @@ AnsiString ClipField(const TCurMember& member, const AnsiString& label, const An
 
   // An existing note file is opened, never re-created: re-creating would empty it, and
   // a note file that refuses writing must raise rather than lose its lines.
-  const AnsiString path = platform::ProgramFolder() + label + ".txt";
+  const AnsiString path = NotesFolder() + label + ".txt";
   platform::RecordFile note;
   if (platform::FileExists(path))
     note.OpenExisting(path, 1);

@@ -12,7 +12,7 @@
 // be empty.
 //
 // Whenever text is longer than `limit`, appends one line to the note file
-// ProgramFolder() + label + ".txt" (opened when it exists, else created; never
+// NotesFolder() + label + ".txt" (opened when it exists, else created; never
 // truncated; closed again before returning), in one write:
 //   member.ID, " ", member.Handle, ":", text, " > ", kept, CR LF
 // without " > " and the kept part when the kept part is empty, and with neither text
@@ -22,3 +22,8 @@
 // platform::InOutError naming the note file; lines already in the file stay.
 AnsiString ClipField(const TCurMember& member, const AnsiString& label, const AnsiString& text, int32_t limit,
                      bool secret);
+
+// The folder of the note files, ending in a separator: the one SetNotesFolder gave, or
+// ProgramFolder() while none is given (an empty folder puts the default back).
+AnsiString NotesFolder();
+void SetNotesFolder(const AnsiString& folder);

@@ -55,6 +55,11 @@ class FaultRun : public ::testing::Test {
         args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
   }
 
+  // The run completed; the sample's missing uploads may make it say that something did
+  // not arrive.
+  static bool Completed(int code) { return code == kExitCompleted || code == kExitLeftBehind; }
+  std::string ErrFirstLine() const { return err.substr(0, err.find('\n') + 1); }
+
   void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("sample")) == source_before); }
 
   inline static TempDir* sample_ = nullptr;

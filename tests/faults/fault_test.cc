@@ -12,7 +12,7 @@ namespace {
 
 TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
   const int64_t start = platform::FileOperationCount();
-  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_TRUE(Completed(Run())) << err;
   const int64_t operations = platform::FileOperationCount() - start;
   ASSERT_GT(operations, 100);
 
@@ -39,7 +39,7 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
       }
       EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
     } else {
-      EXPECT_EQ(code, 0) << err;
+      EXPECT_TRUE(Completed(code)) << err;
     }
     ExpectConsistent(work.PathOf("target"));
   }
@@ -50,23 +50,25 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
 TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
   // The target folder is a file.
   work.Write("plain", "not a folder");
-  EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 1);
-  EXPECT_EQ(err, work.Native() + "plain/User.dat: " + os_text::kNotFolder + "\n");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: --target " + work.PathOf("plain/") + ": not a folder\nnothing was written.\n");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks"}), 1);
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "plain/User.dat: " + os_text::kNotFolder + "\n");
   // A read-only member file in the target (write bits clear).
   work.Write("target/User.dat", "old");
   work.SetReadOnly("target/User.dat");
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(err, work.Native() + "target/User.dat: " + os_text::kDenied + "\n");
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/User.dat: " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read("target/User.dat"), "old");
   // A read-only message index: the run stops at it.
   work.SetReadOnly("target/User.dat", false);
-  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_TRUE(Completed(Run())) << err;
   const std::string idx = "target/MES/MES01.IDX";
   ASSERT_TRUE(work.Exists(idx));
   const std::string kept = work.Read(idx);
   work.SetReadOnly(idx);
   EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(err, work.Native() + "target/MES\\MES01.IDX: " + os_text::kDenied + "\n");
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/MES\\MES01.IDX: " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read(idx), kept);
   ExpectSourceUntouched();
 }
