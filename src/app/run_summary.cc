@@ -308,10 +308,19 @@ bool RunSummary::Watches(const AnsiString& path) const {
 void RunSummary::Written(const AnsiString& path, int64_t offset, const void* data, int64_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
   if (EndsWith(path, ".IDX")) {
-    // Every message stored writes its 112-byte record whole; the first byte marks it deleted.
+    // Index records are 112 bytes, written whole; the first byte marks one deleted. An
+    // empty write at 0 says the index was emptied (the board started afresh).
     constexpr int64_t kRecord = 112;
-    for (int64_t at = (offset + kRecord - 1) / kRecord * kRecord; at < offset + length; at += kRecord)
-      if (bytes[at - offset] != 0) ++counts_.messages.deleted;
+    std::set<int64_t>& deleted = deleted_records_[path];
+    counts_.messages.deleted -= static_cast<int64_t>(deleted.size());
+    if (offset == 0 && length == 0) deleted.clear();
+    for (int64_t at = (offset + kRecord - 1) / kRecord * kRecord; at < offset + length; at += kRecord) {
+      if (bytes[at - offset] != 0)
+        deleted.insert(at / kRecord);
+      else
+        deleted.erase(at / kRecord);
+    }
+    counts_.messages.deleted += static_cast<int64_t>(deleted.size());
     return;
   }
   // A note is one line, written whole.

@@ -5,7 +5,9 @@
 // tables as the list steps leave them; and the note lines and message index records as
 // they are written (seen through the disk, so a dry run counts the same).
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -114,6 +116,10 @@ class RunSummary {
   int board_ = 0;
   std::string board_title_;  // UTF-8
   AnsiString mes_dir_;
+  // The records of each message index that the run left marked deleted. A deleted
+  // record is often written over by the next message, and the stores write records in
+  // blocks, so what counts is the last write of each record.
+  std::map<AnsiString, std::set<int64_t>> deleted_records_;
   AnsiString pending_copy_;  // the last "copying" line of the file step
   bool pending_upload_ = false;
   std::vector<AnsiString> bad_names_;

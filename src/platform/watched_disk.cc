@@ -44,7 +44,10 @@ OsError WatchedDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr
 
 OsError WatchedDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
   const OsError err = below_.Create(path, file);
-  if (err == 0) *file = Wrap(path, std::move(*file));
+  if (err == 0 && wants_(path)) {
+    written_(path, 0, "", 0);
+    *file = std::make_unique<WatchedFile>(std::move(*file), path, written_);
+  }
   return err;
 }
 

@@ -12,7 +12,8 @@ namespace platform {
 class WatchedDisk : public Disk {
  public:
   // wants: whether writes to a path are to be watched, asked at each open and create.
-  // written: each watched write that succeeded, with the bytes written.
+  // written: each watched write that succeeded, with the bytes written; a create tells
+  // of the emptied file as a write of no bytes at offset 0.
   using Wants = std::function<bool(const AnsiString& path)>;
   using Written = std::function<void(const AnsiString& path, int64_t offset, const void* data, int64_t length)>;
   WatchedDisk(Disk& below, Wants wants, Written written);

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -19,6 +21,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The records marked deleted that the message indexes of a target hold.
+int64_t DeletedInIndexes(const std::string& mes_folder) {
+  int64_t deleted = 0;
+  for (const auto& entry : fs::directory_iterator(mes_folder)) {
+    if (entry.path().extension() != ".IDX") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string idx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (size_t at = 0; at + 112 <= idx.size(); at += 112) deleted += idx[at] != 0;
+  }
+  return deleted;
+}
 
 // The number after "key": inside the object that follows "section": in a report.
 int64_t JsonNumber(const std::string& json, const std::string& section, const std::string& key) {
@@ -123,7 +137,10 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   EXPECT_EQ(JsonNumber(json, "members", "over_limit"), 0);
   EXPECT_EQ(JsonNumber(json, "messages", "boards_converted"), s.message_boards);
   EXPECT_EQ(JsonNumber(json, "messages", "stored"), s.messages);
-  EXPECT_EQ(JsonNumber(json, "messages", "deleted"), s.deleted_messages);
+  // A deleted message is written over by the next one; those left stand at a board's end.
+  const int64_t deleted = DeletedInIndexes(work.PathOf("target/MES"));
+  EXPECT_LE(deleted, s.deleted_messages);
+  EXPECT_EQ(JsonNumber(json, "messages", "deleted"), deleted);
   EXPECT_EQ(JsonNumber(json, "message_boards", "invisible"), 1);
   EXPECT_EQ(JsonNumber(json, "message_boards", "reserved"), 1);
   EXPECT_EQ(JsonNumber(json, "files", "boards_converted"), s.file_boards);
@@ -137,7 +154,7 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   // The same counts in the summary on stderr, with the names of what did not arrive.
   const std::string summary = Summary();
   EXPECT_NE(summary.find("  messages: " + std::to_string(s.messages) + " stored, " +
-                         std::to_string(s.deleted_messages) + " of them marked deleted\n"),
+                         std::to_string(deleted) + " of them marked deleted\n"),
             std::string::npos)
       << summary;
   EXPECT_NE(summary.find("  not converted (" + std::to_string(s.missing_files) + "):\n    upload not copied"),

@@ -124,7 +124,8 @@ TEST(UnchangedOutput, TargetTreeAndLogMatchTheirDigests) {
     const int code = RunCommandLine(
         args, [&out](std::string_view s) { out += s; }, [&err](std::string_view s) { err += s; },
         &ProgramSteps::Make);
-    ASSERT_EQ(code, 0) << err;
+    // 4: the sample lacks an upload on purpose.
+    ASSERT_EQ(code, kExitLeftBehind) << err;
     for (size_t at = out.find(work.Native()); at != std::string::npos; at = out.find(work.Native(), at))
       out.replace(at, work.Native().size(), "<work>/");
 

@@ -202,7 +202,8 @@ TEST(WatchedDisk, ShowsTheWritesToTheFilesItWatches) {
   ASSERT_EQ(WriteAt(watched, dir.Ansi() + "A.IDX", 0, "rec1", true), 0);
   ASSERT_EQ(WriteAt(watched, dir.Ansi() + "A.IDX", 4, "rec2", false), 0);
   ASSERT_EQ(WriteAt(watched, dir.Ansi() + "A.TXT", 0, "text", true), 0);
-  EXPECT_EQ(seen, (std::vector<std::string>{"A.IDX@0:rec1", "A.IDX@4:rec2"}));
+  // The create tells of the emptied file first.
+  EXPECT_EQ(seen, (std::vector<std::string>{"A.IDX@0:", "A.IDX@0:rec1", "A.IDX@4:rec2"}));
   EXPECT_EQ(dir.Read("A.IDX"), "rec1rec2");  // written through
   EXPECT_EQ(dir.Read("A.TXT"), "text");
 }
