@@ -1,5 +1,7 @@
 #include "app/command_line.h"
 
+#include "app/journal_commands.h"
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -127,10 +129,14 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
                    const TForm1::StepsFactory& make_steps) {
+  bool force = false;
+  std::vector<std::string> run_args = args;
+  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
   Options options;
-  std::optional<std::string> complaint = Parse(args, options);
+  std::optional<std::string> complaint = Parse(run_args, options);
   if (options.help && !complaint) {
     out(kUsage);
+    out(kJournalUsage);
     return kExitCompleted;
   }
   struct Texts {
@@ -162,7 +168,9 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   TForm1 form(app, make_steps);
 
   const bool raw = options.raw_log;
-  ui::StreamMemo(*form.Memo1, [&out, raw](const AnsiString& text) {
+  AnsiString last_log;  // the record an interrupt stops at
+  ui::StreamMemo(*form.Memo1, [&out, raw, &last_log](const AnsiString& text) {
+    last_log = text;
     if (raw)
       out(text + '\n');
     else
@@ -197,6 +205,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
+  if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
   try {
     return app.Click(*form.Button1) ? kExitCompleted : kExitError;
   } catch (const ui::ProgramTerminated& end) {

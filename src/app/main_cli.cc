@@ -5,10 +5,12 @@
 
 #include "app/command_line.h"
 #include "app/program_steps.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();  // a full disk is an error the run reports, not the end
+  platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -8,6 +8,7 @@
 
 #include "app/conversion_steps.h"
 #include "app/program_state.h"
+#include "app/run_disk_layer.h"
 #include "platform/ansi_string.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -47,6 +48,8 @@ class TForm1 : public ui::Form, public ui::Host {
   void ReportFolderFailure(const AnsiString& path) override;
 
   ProgramState State;
+  // The layer each run puts over the disk: the journal unless replaced.
+  RunDiskLayerFactory RunLayer = JournalLayer();
 
   ui::Memo* Memo1;
   ui::Label* Label5;
@@ -80,6 +83,7 @@ class TForm1 : public ui::Form, public ui::Host {
 
  private:
   void ApplyStartRule();
+  void RunSteps(RunDiskLayer* layer);
   void MessageStep();
   void FileStep();
   void GiveInputsBack();

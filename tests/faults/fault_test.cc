@@ -134,21 +134,23 @@ TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
   // The target folder is a file.
   work.Write("plain", "not a folder");
   EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 1);
-  EXPECT_EQ(err, work.Native() + "plain/User.dat: Not a directory\n");
+  EXPECT_EQ(err, "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + work.Native() +
+                     "plain/.orvane2pellux: Not a directory\n" + work.Native() + "plain/User.dat: Not a directory\n");
   // A read-only member file in the target (write bits clear).
   work.Write("target/User.dat", "old");
   chmod(work.PathOf("target/User.dat").c_str(), 0444);
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(err, work.Native() + "target/User.dat: Permission denied\n");
   EXPECT_EQ(work.Read("target/User.dat"), "old");
-  // A read-only message index: the run stops at it.
+  // A read-only message index: the run stops at it. Each run goes on over the failed
+  // one before it.
   chmod(work.PathOf("target/User.dat").c_str(), 0644);
-  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_EQ(Run({"--force"}), 0) << err;
   const std::string idx = "target/MES/MES01.IDX";
   ASSERT_TRUE(work.Exists(idx));
   const std::string kept = work.Read(idx);
   chmod(work.PathOf(idx).c_str(), 0444);
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Run({"--force"}), 1);
   EXPECT_EQ(err, work.Native() + "target/MES\\MES01.IDX: Permission denied\n");
   EXPECT_EQ(work.Read(idx), kept);
   ExpectSourceUntouched();

@@ -27,6 +27,12 @@ class ProgramRun : public ::testing::Test {
   std::string out, err;
 };
 
+// The notice of a run into a missing target: it goes on without a journal.
+std::string NoJournal(const std::string& target) {
+  return "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + target +
+         ".orvane2pellux: No such file or directory\n";
+}
+
 TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
   // A board list with no board in it: the message step gets as far as Boards.Dat.
   home.Write("orvane/BOARDS.CFG", std::string(boards_cfg::kSize, '\0'));
@@ -43,7 +49,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
       0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
-  EXPECT_EQ(err, target + "Boards.Dat: No such file or directory\n");
+  EXPECT_EQ(err, NoJournal(target) + target + "Boards.Dat: No such file or directory\n");
   EXPECT_EQ(home.List(), before);
   EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
 }
@@ -51,7 +57,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
 TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
   const std::string target = home.Native() + "missing/";
   EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
-  EXPECT_EQ(err, target + "User.dat: No such file or directory\n");
+  EXPECT_EQ(err, NoJournal(target) + target + "User.dat: No such file or directory\n");
   EXPECT_FALSE(home.Exists("missing"));
 }
 
@@ -59,7 +65,7 @@ TEST_F(ProgramRun, RefusingTheFolderFailureLeavesTheTargetAlone) {
   const std::string target = home.Native() + "missing/";
   const std::vector<std::string> before = home.List();
   EXPECT_EQ(Run({"--target", target, "--messages", home.Native(), "--on-folder-failure", "abort"}), 3);
-  EXPECT_EQ(err, "");
+  EXPECT_EQ(err, NoJournal(target));
   EXPECT_EQ(home.List(), before);
 }
 
