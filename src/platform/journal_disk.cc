@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 #include "platform/undo.h"
@@ -11,6 +12,40 @@ namespace platform {
 namespace {
 
 constexpr int64_t kChunk = 1 << 20;  // old bytes move through a buffer of this size
+
+// The path as names are matched: ASCII letters of single-byte characters in lower case,
+// "/" as "\", no separator doubled or at the end. *parent_length gets the length of its
+// folder's part.
+AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr) {
+  AnsiString out;
+  out.reserve(path.size());
+  size_t parent = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(path[i]);
+    if (InLeadRange(b) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+    } else if (b == '\\' || b == '/') {
+      if (!out.empty() && out.back() == '\\' && parent == out.size()) continue;
+      out += '\\';
+      parent = out.size();
+    } else {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+  }
+  if (!out.empty() && parent == out.size()) {
+    out.pop_back();
+    parent = 0;
+    for (size_t i = 0; i < out.size(); ++i) {  // the separator before the last name
+      if (InLeadRange(static_cast<uint8_t>(out[i])) && i + 1 < out.size())
+        ++i;
+      else if (out[i] == '\\')
+        parent = i + 1;
+    }
+  }
+  if (parent_length) *parent_length = parent == 0 ? 0 : parent - 1;
+  return out;
+}
 
 }  // namespace
 
@@ -115,25 +150,34 @@ OsError JournalDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* f
 }
 
 OsError JournalDisk::CreateFolder(const AnsiString& path) {
-  if (below_.Stat(path).type == PathInfo::Type::kNone) {
+  const bool fresh = below_.Stat(path).type == PathInfo::Type::kNone;
+  if (fresh) {
     Add(journal::Kind::kCreatedFolder, {}, path);
     Flush();
   }
-  return below_.CreateFolder(path);
+  const OsError err = below_.CreateFolder(path);
+  if (fresh && err == 0) created_folders_.insert(Folded(path));
+  return err;
 }
 
 OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
-  auto it = files_.find(target);
-  const bool kept = it != files_.end() && (it->second.kind == FileState::Kind::kCreated ||
-                                            it->second.kind == FileState::Kind::kCopied);
   // A target that exists is never recorded: the copy refuses it, and undo must not
-  // remove what was there before the run.
-  if (!kept && below_.Stat(target).type == PathInfo::Type::kNone) {
-    Add(journal::Kind::kCreatedFile, {}, target);
+  // remove what was there before the run. In a folder the run made, only the run's own
+  // names can exist, so the disk is not asked.
+  const bool recorded = !CreatedByRun(target) &&
+                        (InFolderCreatedByRun(target) || below_.Stat(target).type == PathInfo::Type::kNone);
+  if (recorded) {
+    Add(journal::Kind::kCreatedCopy, {}, target, source);
     Flush();
-    files_[target].kind = FileState::Kind::kCreated;
   }
-  return below_.CopyFile(source, target);
+  const OsError err = below_.CopyFile(source, target);
+  if (recorded && err != 0 && KindOf(err) == ErrorKind::kExists) {
+    Add(journal::Kind::kKept, {}, target);  // another program made it meanwhile
+    Flush();
+  } else if (recorded) {
+    created_files_.insert(Folded(target));
+  }
+  return err;
 }
 
 OsError JournalDisk::DeleteFile(const AnsiString& path) {
@@ -181,11 +225,16 @@ void JournalDisk::BeforeReplace(const AnsiString& path) {
     return;
   // Emptying a file whose length before the run was 0 loses nothing undo needs.
   if (it != files_.end() && it->second.kind == FileState::Kind::kLength && it->second.length == 0) return;
-  const PathInfo info = below_.Stat(path);
+  if (CreatedByRun(path)) {
+    files_[path].kind = FileState::Kind::kCreated;
+    return;
+  }
+  const PathInfo info = InFolderCreatedByRun(path) ? PathInfo{} : below_.Stat(path);
   if (info.type == PathInfo::Type::kNone) {
     Add(journal::Kind::kCreatedFile, {}, path);
     Flush();
     files_[path].kind = FileState::Kind::kCreated;
+    created_files_.insert(Folded(path));
     return;
   }
   if (info.type != PathInfo::Type::kFile) return;  // the change itself fails
@@ -207,6 +256,7 @@ void JournalDisk::BeforeRemove(const AnsiString& path) {
   if (it != files_.end() &&
       (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
     return;
+  if (CreatedByRun(path) || InFolderCreatedByRun(path)) return;
   if (below_.Stat(path).type != PathInfo::Type::kFile) return;
   SaveCopy(path, files_[path]);
   Flush();
@@ -249,8 +299,18 @@ void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
   state.kind = FileState::Kind::kCopied;
 }
 
-void JournalDisk::Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text) {
-  pending_ += journal::EncodeEntry({kind, std::move(numbers), text});
+bool JournalDisk::CreatedByRun(const AnsiString& path) const { return created_files_.count(Folded(path)) != 0; }
+
+bool JournalDisk::InFolderCreatedByRun(const AnsiString& path) const {
+  if (created_folders_.empty()) return false;
+  size_t parent = 0;
+  const AnsiString folded = Folded(path, &parent);
+  return parent != 0 && created_folders_.count(folded.substr(0, parent)) != 0;
+}
+
+void JournalDisk::Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text,
+                      const AnsiString& source) {
+  pending_ += journal::EncodeEntry({kind, std::move(numbers), text, source});
 }
 
 void JournalDisk::Flush() {

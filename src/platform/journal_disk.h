@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/disk.h"
@@ -81,7 +82,11 @@ class JournalDisk : public Disk {
   void SaveLength(const AnsiString& path, FileState& state);
   void SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t offset, int64_t length);
   void SaveCopy(const AnsiString& path, FileState& state);
-  void Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text);
+  // Whether the run created the file, or the folder it lies in (so nothing was there
+  // before the run).
+  bool CreatedByRun(const AnsiString& path) const;
+  bool InFolderCreatedByRun(const AnsiString& path) const;
+  void Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text, const AnsiString& source = {});
   // Writes the entries not yet written; raises naming the journal's file.
   void Flush();
   void Sync();
@@ -96,7 +101,11 @@ class JournalDisk : public Disk {
   int64_t old_bytes_size_ = 0;
   int64_t copies_ = 0;
   std::vector<AnsiString> unsynced_copies_;
-  std::map<AnsiString, FileState> files_;
+  std::map<AnsiString, FileState> files_;  // opened or created, by the path as given
+  // Files and folders the run created, by their paths with ASCII letters in lower case
+  // and one kind of separator, as names are found without regard to case.
+  std::unordered_set<AnsiString> created_files_;
+  std::unordered_set<AnsiString> created_folders_;
   bool ended_ = false;
 };
 

@@ -9,15 +9,16 @@ struct KindInfo {
   Kind kind;
   const char* word;
   int numbers;
-  bool text;
+  int texts;
 };
 
 constexpr KindInfo kKinds[] = {
-    {Kind::kCreatedFile, "created-file", 0, true}, {Kind::kCreatedFolder, "created-folder", 0, true},
-    {Kind::kLength, "length", 1, true},            {Kind::kOldBytes, "old-bytes", 3, true},
-    {Kind::kCopy, "copy", 1, true},                {Kind::kRemovedFolder, "removed-folder", 0, true},
-    {Kind::kLeft, "left", 2, true},                {Kind::kStep, "step", 0, true},
-    {Kind::kEnd, "end", 0, true},                  {Kind::kUndo, "undo", 0, false},
+    {Kind::kCreatedFile, "created-file", 0, 1}, {Kind::kCreatedCopy, "created-copy", 0, 2},
+    {Kind::kKept, "kept", 0, 1},                {Kind::kCreatedFolder, "created-folder", 0, 1},
+    {Kind::kLength, "length", 1, 1},            {Kind::kOldBytes, "old-bytes", 3, 1},
+    {Kind::kCopy, "copy", 1, 1},                {Kind::kRemovedFolder, "removed-folder", 0, 1},
+    {Kind::kLeft, "left", 2, 1},                {Kind::kStep, "step", 0, 1},
+    {Kind::kEnd, "end", 0, 1},                  {Kind::kUndo, "undo", 0, 0},
 };
 
 const KindInfo& InfoOf(Kind kind) {
@@ -59,7 +60,8 @@ std::string EncodeEntry(const Entry& entry) {
   const KindInfo& info = InfoOf(entry.kind);
   std::string line = info.word;
   for (int i = 0; i < info.numbers; ++i) line += ' ' + std::to_string(entry.numbers.at(i));
-  if (info.text) line += ' ' + std::to_string(entry.text.size()) + ':' + entry.text;
+  if (info.texts >= 1) line += ' ' + std::to_string(entry.text.size()) + ':' + entry.text;
+  if (info.texts >= 2) line += ' ' + std::to_string(entry.source.size()) + ':' + entry.source;
   line += '\n';
   return line;
 }
@@ -83,12 +85,12 @@ std::vector<Entry> DecodeEntries(std::string_view bytes) {
       whole = Take(bytes, at, ' ') && ReadNumber(bytes, at, &value);
       entry.numbers.push_back(value);
     }
-    if (whole && info->text) {
+    for (int i = 0; i < info->texts && whole; ++i) {
       int64_t length = 0;
       whole = Take(bytes, at, ' ') && ReadNumber(bytes, at, &length) && length >= 0 && Take(bytes, at, ':') &&
               bytes.size() - at > static_cast<size_t>(length);
       if (whole) {
-        entry.text.assign(bytes.substr(at, length));
+        (i == 0 ? entry.text : entry.source).assign(bytes.substr(at, length));
         at += length;
       }
     }

@@ -7,9 +7,14 @@
 //   old-bytes  bytes that the run overwrote inside files that existed before it
 //   copy-<n>   whole copies of files that the run replaced or deleted
 //
-// An entry is a line: a kind word, the kind's numbers (decimal), and for most kinds a
-// text last, written as its byte count, ":" and its bytes (a path may hold any byte):
+// An entry is a line: a kind word, the kind's numbers (decimal), and for most kinds one
+// or two texts last, each written as its byte count, ":" and its bytes (a path may hold
+// any byte):
 //   created-file P              P did not exist; the run creates it (undo: delete)
+//   created-copy P S            P did not exist; the run copies S to it (undo: delete;
+//                               P is as the run left it while it matches S in size and
+//                               modification time, which the copy keeps)
+//   kept P                      P was there after all (another program made it): keep
 //   created-folder P            folder P did not exist (undo: remove it when empty)
 //   length N P                  P held N bytes; the run appends (undo: cut back to N)
 //   old-bytes OFF COUNT AT P    COUNT bytes of P at OFF, kept at AT in old-bytes
@@ -36,6 +41,8 @@ inline constexpr char kCopyPrefix[] = "copy-";
 
 enum class Kind {
   kCreatedFile,
+  kCreatedCopy,
+  kKept,
   kCreatedFolder,
   kLength,
   kOldBytes,
@@ -48,9 +55,10 @@ enum class Kind {
 };
 
 struct Entry {
-  Kind kind;
-  std::vector<int64_t> numbers;  // as many as the kind takes
-  AnsiString text;               // a path, a step's name or an outcome
+  Kind kind = Kind::kUndo;
+  std::vector<int64_t> numbers = {};  // as many as the kind takes
+  AnsiString text = {};               // a path, a step's name or an outcome
+  AnsiString source = {};             // created-copy: the file copied
 };
 
 // How a run ended, as its end entry says; kNone when it has none (it was killed).

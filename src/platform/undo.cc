@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "platform/errors.h"
 
@@ -38,7 +39,11 @@ class Reverser {
 
   void Reverse(const Entry& e) {
     switch (e.kind) {
-      case Kind::kCreatedFile: return Remove(e.text, disk_.DeleteFile(e.text));
+      case Kind::kKept: kept_.insert(e.text); return;
+      case Kind::kCreatedFile:
+      case Kind::kCreatedCopy:
+        if (kept_.count(e.text)) return;
+        return Remove(e.text, disk_.DeleteFile(e.text));
       case Kind::kCreatedFolder: return Remove(e.text, disk_.RemoveFolder(e.text));
       case Kind::kLength: return CutBack(e.text, e.numbers[0]);
       case Kind::kOldBytes: return WriteBack(e.text, e.numbers[0], e.numbers[1], e.numbers[2]);
@@ -101,6 +106,7 @@ class Reverser {
   Disk& disk_;
   const RecordedRun& run_;
   UndoResult& result_;
+  std::set<AnsiString> kept_;  // made by another program: not the run's to remove
   bool old_bytes_loaded_ = false;
   std::string old_bytes_;
 };
@@ -111,6 +117,19 @@ std::vector<AnsiString> ChangedSince(Disk& disk, const std::vector<Entry>& entri
   for (const Entry& e : entries)
     if (e.kind == Kind::kLeft) left[e.text] = &e;
   std::vector<AnsiString> changed;
+  // A copy keeps its source's size and modification time: while it matches its source
+  // it is as the run left it.
+  std::set<AnsiString> kept;
+  for (const Entry& e : entries)
+    if (e.kind == Kind::kKept) kept.insert(e.text);
+  for (const Entry& e : entries) {
+    if (e.kind != Kind::kCreatedCopy || left.count(e.text) || kept.count(e.text)) continue;
+    const PathInfo copy = disk.Stat(e.text);
+    const PathInfo source = disk.Stat(e.source);
+    if (copy.type == PathInfo::Type::kFile && source.type == PathInfo::Type::kFile &&
+        (copy.size != source.size || copy.modified != source.modified))
+      changed.push_back(e.text + ": it was changed since the run (it no longer matches " + e.source + ")");
+  }
   for (const auto& [path, e] : left) {
     const PathInfo info = disk.Stat(path);
     if (info.type != PathInfo::Type::kFile)

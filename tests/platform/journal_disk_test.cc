@@ -202,6 +202,42 @@ TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
   }
 }
 
+TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
+  const auto before = Tree();
+  Run([&] {
+    ASSERT_TRUE(CreateDir(target + "File\\"));
+    ASSERT_TRUE(CreateDir(target + "File\\Board\\"));
+    ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\A.BIN"));
+    // The same name in another case: the copy refuses it, and nothing more is recorded.
+    EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "file/board/a.bin"));
+    // Another program puts a file where the run then copies one.
+    dir.Write("t/File/Board/theirs.bin", "theirs");
+    EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\theirs.bin"));
+    ASSERT_TRUE(DeleteFile(target + "File\\Board\\A.BIN"));
+    ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\A.BIN"));
+  });
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
+  EXPECT_EQ(undo.problems, (std::vector<AnsiString>{target + "File\\Board\\: Directory not empty",
+                                                    target + "File\\: Directory not empty"}));
+  EXPECT_EQ(dir.Read("t/File/Board/theirs.bin"), "theirs");
+  EXPECT_FALSE(dir.Exists("t/File/Board/A.BIN"));
+  fs::remove(dir.PathOf("t/File/Board/theirs.bin"));
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, ACopyChangedSinceTheRunNoLongerMatchesItsSource) {
+  Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
+  // Same size, another modification time: the copy kept the source's.
+  dir.Write("t/copied.bin", "uploaded BYTES");
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
+  EXPECT_EQ(undo.problems, std::vector<AnsiString>{target + "copied.bin: it was changed since the run (it no longer matches " +
+                                                   dir.Ansi() + "upload.bin)"});
+  EXPECT_TRUE(dir.Exists("t/copied.bin"));
+}
+
 TEST_F(Journal, AnAppendedFileIsNotCopied) {
   dir.Write("t/big.txt", std::string(1 << 20, 'b'));
   Run([&] { Append(target + "big.txt", "tail"); });
