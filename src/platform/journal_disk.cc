@@ -78,6 +78,7 @@ class JournalDisk::JournaledFile : public DiskFile {
 std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& target, AnsiString* why_not) {
   const AnsiString root = JournalRoot(target);
   OsError err = below.CreateFolder(root);
+  const bool made_root = err == 0;
   if (err != 0 && KindOf(err) == ErrorKind::kExists && below.Stat(root).type != PathInfo::Type::kFolder)
     err = ErrorOf(ErrorKind::kExists);
   else if (err != 0 && KindOf(err) == ErrorKind::kExists)
@@ -99,12 +100,16 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& t
     if (err == 0 || KindOf(err) != ErrorKind::kExists || attempt == 10) break;
   }
   std::unique_ptr<JournalDisk> disk(new JournalDisk(below, folder + '\\'));
-  const AnsiString entries = disk->folder_ + journal::kEntriesName;
-  if (err == 0) err = below.Create(entries, &disk->entries_);
+  AnsiString failed = folder;
+  if (err == 0) {
+    failed = disk->folder_ + journal::kEntriesName;
+    err = below.Create(failed, &disk->entries_);
+  }
   if (err != 0) {
-    *why_not = OsErrorText(err == 0 ? entries : folder, err);
+    *why_not = OsErrorText(failed, err);
     disk.reset();
     below.RemoveFolder(folder);
+    if (made_root) below.RemoveFolder(root);  // the target stays as it was
     return nullptr;
   }
   return disk;
