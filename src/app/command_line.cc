@@ -1,11 +1,10 @@
 #include "app/command_line.h"
 
-#include "app/journal_commands.h"
-
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "app/journal_commands.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
 #include "ui/dialog_text.h"

@@ -32,7 +32,9 @@ class TForm1 : public ui::Form, public ui::Host {
   void FormCreate();
   // The conversion run. A platform error raised by a step leaves it (the click dispatch
   // shows it; the inputs stay disabled); a refused folder-failure dialog raises
-  // ui::ProgramTerminated with kFolderRefusedExitCode.
+  // ui::ProgramTerminated with kFolderRefusedExitCode. While it goes on, the layer that
+  // RunLayer makes stands over the disk and is told where each step ends and whether
+  // the run finished, failed (an error) or was stopped (ProgramTerminated).
   void Button1Click();
   void CheckBox1Click();
   void CheckBox2Click();

@@ -52,24 +52,25 @@ AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr) {
 class JournalDisk::JournaledFile : public DiskFile {
  public:
   JournaledFile(JournalDisk& disk, const AnsiString& path, FileState& state, std::unique_ptr<DiskFile> file)
-      : disk_(disk), path_(path), state_(state), file_(std::move(file)) {}
+      : disk_(disk.self_), path_(path), state_(state), file_(std::move(file)) {}
 
   OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
     return file_->ReadAt(offset, buffer, length, done);
   }
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
-    disk_.BeforeWrite(path_, state_, *file_, offset, length);
+    if (*disk_) (*disk_)->BeforeWrite(path_, state_, *file_, offset, length);
     return file_->WriteAt(offset, buffer, length, done);
   }
   OsError Truncate(int64_t size) override {
-    disk_.BeforeTruncate(path_, state_, *file_, size);
+    if (*disk_) (*disk_)->BeforeTruncate(path_, state_, *file_, size);
     return file_->Truncate(size);
   }
   OsError Sync() override { return file_->Sync(); }
   OsError Close() override { return file_->Close(); }
 
  private:
-  JournalDisk& disk_;
+  // The journal while it lasts; a file left open after its run is written unguarded.
+  std::shared_ptr<JournalDisk*> disk_;
   const AnsiString& path_;  // the key of state_ in the journal's map
   FileState& state_;
   std::unique_ptr<DiskFile> file_;
@@ -115,9 +116,10 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& t
   return disk;
 }
 
-JournalDisk::JournalDisk(Disk& below, AnsiString folder) : below_(below), folder_(std::move(folder)) {}
+JournalDisk::JournalDisk(Disk& below, AnsiString folder)
+    : below_(below), folder_(std::move(folder)), self_(std::make_shared<JournalDisk*>(this)) {}
 
-JournalDisk::~JournalDisk() = default;
+JournalDisk::~JournalDisk() { *self_ = nullptr; }
 
 void JournalDisk::StepEnded(std::string_view step) {
   Add(journal::Kind::kStep, {}, AnsiString(step));
@@ -149,7 +151,7 @@ OsError JournalDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* f
   BeforeReplace(path);
   const OsError err = below_.Create(path, file);
   if (err != 0) return err;
-  auto it = files_.find(path);
+  auto it = files_.try_emplace(path).first;  // there unless the name was neither file nor missing
   *file = std::make_unique<JournaledFile>(*this, it->first, it->second, std::move(*file));
   return 0;
 }

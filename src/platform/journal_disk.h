@@ -107,6 +107,7 @@ class JournalDisk : public Disk {
   std::unordered_set<AnsiString> created_files_;
   std::unordered_set<AnsiString> created_folders_;
   bool ended_ = false;
+  std::shared_ptr<JournalDisk*> self_;  // seen by the files it opened; null once it is gone
 };
 
 }  // namespace platform

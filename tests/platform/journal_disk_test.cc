@@ -381,6 +381,20 @@ TEST_F(Journal, AFailingJournalWriteStopsTheChangeAndNamesTheJournal) {
   EXPECT_EQ(Tree(), before);
 }
 
+TEST_F(Journal, AFileLeftOpenAfterItsRunIsWrittenUnguarded) {
+  RecordFile left_open;
+  Run([&] {
+    left_open.OpenExisting(target + "log.txt", 1);
+    left_open.Seek(10);
+    left_open.Write("a", 1);
+  });
+  left_open.Write("b", 1);  // the journal is gone
+  left_open.Close();
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789ab");
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
+}
+
 TEST_F(Journal, ForgetRemovesEveryRunAndTheFolder) {
   const auto before = Tree();
   Run([&] { Append(target + "log.txt", "1"); });
