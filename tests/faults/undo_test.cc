@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "app/command_line.h"
@@ -32,6 +33,34 @@ std::map<std::string, std::string> WithoutJournal(std::map<std::string, std::str
   std::erase_if(tree, [](const auto& entry) { return entry.first.find(".orvane2pellux/") != std::string::npos; });
   return tree;
 }  // the exit code of a process ended at a file operation
+
+// Waits until the process has taken the signal: a second one sent while the first is
+// still pending would merge with it.
+void WaitUntilDelivered(pid_t pid, int signal) {
+  for (int tries = 0; tries < 400; ++tries) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool pending = false;
+    while (std::getline(status, line))
+      if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+        pending = pending || (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1);
+    if (!pending) return;
+    usleep(5 * 1000);
+  }
+}
+
+// Waits until the process waits on a pipe that nobody reads, so that it stands still
+// in the middle of its run.
+void WaitUntilWritingToAFullPipe(pid_t pid) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    if (where.find("pipe_write") != std::string::npos) return;
+    usleep(5 * 1000);
+  }
+  ADD_FAILURE() << "the program does not wait on its output";
+}
 
 class UndoRun : public ::testing::Test {
  protected:
@@ -126,7 +155,7 @@ class UndoRun : public ::testing::Test {
       got += static_cast<size_t>(n);
     }
     EXPECT_EQ(got, read_first) << "the run ended before its output was read that far";
-    usleep(100 * 1000);  // the program now waits on its output
+    WaitUntilWritingToAFullPipe(pid);
     act(pid);
     while (read(pipe_fds[0], buffer, sizeof buffer) > 0) {
     }
@@ -279,7 +308,7 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                   [&c](pid_t pid) {
                                     for (int i = 0; i < c.times; ++i) {
                                       kill(pid, c.signal);
-                                      usleep(20 * 1000);
+                                      WaitUntilDelivered(pid, c.signal);
                                     }
                                   },
                                   &err_text);
