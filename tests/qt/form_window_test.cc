@@ -7,25 +7,31 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <QToolTip>
 
 #include "app/main_form.h"
 #include "app/recording_steps.h"
 #include "platform/errors.h"
 #include "ui/qt/qt_application.h"
+#include "ui/qt/qt_text.h"
 
 // Under LeakSanitizer: fontconfig keeps patterns that Qt's font matching made, past the
 // program's end; they are not the program's.
@@ -43,6 +49,8 @@ bool StartQt() {
 }
 
 QString Q(const char* utf8) { return QString::fromUtf8(utf8); }
+
+using ui::qt::Typed;
 
 // What a dialog showed.
 struct SeenDialog {
@@ -99,12 +107,14 @@ void ClickIndicator(QWidget* widget) {
   QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, indicator.center());
 }
 
-// One key event per character: QTest::keyClicks takes ASCII only.
+// One key event per character, a pair of surrogates being one: QTest::keyClicks takes
+// ASCII only.
 void Type(QWidget* widget, const QString& text) {
-  for (const QChar c : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+  for (const char32_t c : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&c, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
     QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, one);
     QApplication::sendEvent(widget, &release);
   }
 }
@@ -139,7 +149,11 @@ class Window : public ::testing::Test {
 TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
   EXPECT_EQ(window->size(), QSize(604, 456));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // cannot be resized
+  // The flags themselves, not only hints: a window with a title bar of its own making.
   const Qt::WindowFlags flags = window->windowFlags();
+  EXPECT_EQ(window->windowType(), Qt::Window);
+  EXPECT_TRUE(flags & Qt::CustomizeWindowHint);
+  EXPECT_TRUE(flags & Qt::WindowTitleHint);
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
@@ -154,28 +168,15 @@ TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
       {"Memo1", nullptr, {0, 0, 433, 254}},      {"Button1", nullptr, {440, 192, 161, 57}},
       {"GroupBox3", nullptr, {0, 280, 601, 57}}, {"Panel1", "GroupBox3", {157, 10, 153, 41}},
       {"CheckBox4", "Panel1", {4, 2, 133, 17}},  {"Edit5", "Panel2", {58, 18, 167, 20}},
-      {"Edit2", "GroupBox2", {81, 29, 512, 20}}, {"Label4", "GroupBox1", {6, 34, 66, 12}},
+      {"Edit2", "GroupBox2", {81, 29, 512, 20}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     QWidget* w = W(c.name);
     ASSERT_NE(w, nullptr);
-    if (qobject_cast<QLabel*>(w)) {
-      // A label keeps its place and grows to show its whole caption.
-      EXPECT_EQ(w->pos(), c.geometry.topLeft());
-      EXPECT_GE(w->width(), c.geometry.width());
-      EXPECT_GE(w->height(), c.geometry.height());
-      EXPECT_GE(w->width(), w->fontMetrics().horizontalAdvance(static_cast<QLabel*>(w)->text()));
-    } else {
-      EXPECT_EQ(w->geometry(), c.geometry);
-    }
+    EXPECT_EQ(w->geometry(), c.geometry);
     EXPECT_EQ(w->parentWidget(), c.parent ? W(c.parent) : window.get());
   }
-  // The title label would cross the window's edge: it moves left to show it whole.
-  QWidget* title = W("Label5");
-  EXPECT_LE(title->geometry().right(), 603);
-  EXPECT_LE(title->x(), 435);
-  EXPECT_GE(title->width(), title->fontMetrics().horizontalAdvance(static_cast<QLabel*>(title)->text()));
   EXPECT_EQ(static_cast<QGroupBox*>(W("GroupBox1"))->title(), Q("メッセージボード"));
   EXPECT_EQ(static_cast<QCheckBox*>(W("CheckBox6"))->text(), Q("ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ"));
   EXPECT_EQ(static_cast<QPushButton*>(W("Button1"))->text(), Q("開　始"));
@@ -228,13 +229,133 @@ TEST_F(Window, ClickingCheckBox2EnablesTheMessageFolderAndStart) {
   for (const char* name : {"Edit4", "Label4", "Button1"}) EXPECT_FALSE(W(name)->isEnabled()) << name;
 }
 
-TEST_F(Window, TypedTextReachesTheModelInTheCodePage) {
+// What the operator left in a field: its text, and the selection from anchor to cursor
+// (anchor == cursor: no selection).
+struct FieldState {
+  QString text;
+  int anchor = 0;
+  int cursor = 0;
+  bool operator==(const FieldState&) const = default;
+};
+
+void PrintTo(const FieldState& s, std::ostream* os) {
+  *os << '"' << s.text.toStdString() << "\" anchor " << s.anchor << " cursor " << s.cursor;
+}
+
+FieldState StateOf(const QLineEdit* edit) {
+  const int cursor = edit->cursorPosition();
+  int anchor = cursor;
+  if (edit->hasSelectedText())
+    anchor = cursor == edit->selectionStart() ? edit->selectionEnd() : edit->selectionStart();
+  return {edit->text(), anchor, cursor};
+}
+
+std::function<void(QLineEdit*)> Keys(const char* utf8) {
+  return [text = Q(utf8)](QLineEdit* edit) { Type(edit, text); };
+}
+
+std::function<void(QLineEdit*)> Key(Qt::Key key, int times = 1, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  return [=](QLineEdit* edit) {
+    for (int i = 0; i < times; ++i) QTest::keyClick(edit, key, modifiers);
+  };
+}
+
+std::function<void(QLineEdit*)> Paste(const char* utf8) {
+  return [text = Q(utf8)](QLineEdit* edit) {
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  };
+}
+
+TEST_F(Window, EditingAFieldKeepsCursorAndSelectionAndTheModelFollows) {
+  const struct {
+    const char* name;
+    FieldState start;
+    std::function<void(QLineEdit*)> act;
+    FieldState want;
+    const char* refused;  // the character the note names; nullptr: nothing refused
+  } kCases[] = {
+      {"typed in the middle", {Q("/tmp/abc/"), 2, 2}, Keys("Y"), {Q("/tYmp/abc/"), 3, 3}, nullptr},
+      {"Home, two to the right, then typed", {Q("/tmp/abc/"), 9, 9},
+       [](QLineEdit* e) { Key(Qt::Key_Home)(e), Key(Qt::Key_Right, 2)(e), Keys("ソ")(e); },
+       {Q("/tソmp/abc/"), 3, 3}, nullptr},
+      {"a character the code page lacks", {Q("/tmp/abc/"), 2, 2}, Keys("é"), {Q("/tmp/abc/"), 2, 2}, "é"},
+      {"the euro sign", {Q("/tmp/abc/"), 9, 9}, Keys("€"), {Q("/tmp/abc/"), 9, 9}, "€"},
+      {"one outside the basic plane", {Q("/tmp/abc/"), 4, 4}, Keys("😀"), {Q("/tmp/abc/"), 4, 4}, "😀"},
+      {"refused over a selection, which stays", {Q("/tmp/abc/"), 1, 4}, Keys("é"), {Q("/tmp/abc/"), 1, 4}, "é"},
+      {"the wave dash comes back as the code page gives it", {Q("/tmp/abc/"), 2, 2}, Keys("〜"),
+       {Q("/t～mp/abc/"), 3, 3}, nullptr},
+      {"a selection typed over", {Q("/tmp/abc/"), 5, 8}, Keys("ソフト"), {Q("/tmp/ソフト/"), 8, 8}, nullptr},
+      {"a selection made backwards", {Q("/tmp/abc/"), 4, 4}, Key(Qt::Key_Left, 2, Qt::ShiftModifier),
+       {Q("/tmp/abc/"), 4, 2}, nullptr},
+      {"backspace in the middle", {Q("/tmp/abc/"), 4, 4}, Key(Qt::Key_Backspace), {Q("/tm/abc/"), 3, 3}, nullptr},
+      {"delete in the middle", {Q("/tmp/abc/"), 1, 1}, Key(Qt::Key_Delete, 3), {Q("//abc/"), 1, 1}, nullptr},
+      {"a paste goes in at the cursor", {Q("/tmp/abc/"), 5, 5}, Paste("ソフト\\"), {Q("/tmp/ソフト\\abc/"), 9, 9},
+       nullptr},
+      {"a paste replaces the selection", {Q("/tmp/abc/"), 8, 5}, Paste("x〜y"), {Q("/tmp/x～y/"), 8, 8}, nullptr},
+      {"a paste with one character the code page lacks is refused whole", {Q("/tmp/abc/"), 5, 5},
+       Paste("新しい€フォルダ"), {Q("/tmp/abc/"), 5, 5}, "€"},
+  };
   auto* edit = static_cast<QLineEdit*>(W("Edit1"));
   edit->setFocus();
-  edit->selectAll();
-  Type(edit, Q("D:\\ソフト\\€"));
-  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフト\\") + "?"));  // the euro sign has no place in it
-  EXPECT_EQ(edit->text(), Q("D:\\ソフト\\?"));
+  QSignalSpy rejected(edit, &QLineEdit::inputRejected);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    form->Edit1->SetText(Typed(c.start.text));
+    ASSERT_EQ(edit->text(), c.start.text);
+    edit->setSelection(c.start.anchor, c.start.cursor - c.start.anchor);
+    ASSERT_EQ(StateOf(edit), c.start);
+    rejected.clear();
+
+    c.act(edit);
+
+    EXPECT_EQ(StateOf(edit), c.want);
+    EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Typed(c.want.text)));  // the model follows the field
+    if (c.refused) {
+      EXPECT_EQ(rejected.count(), 1);
+      EXPECT_TRUE(QToolTip::isVisible());
+      EXPECT_TRUE(QToolTip::text().contains(Q(c.refused))) << QToolTip::text().toStdString();
+    } else {
+      EXPECT_EQ(rejected.count(), 0);
+    }
+  }
+}
+
+// The case of a new user: in "/tmp/abc/", Home, Right twice, "é", then "Y".
+TEST_F(Window, TypingGoesOnWhereTheCursorStoodAfterARefusedCharacter) {
+  auto* edit = static_cast<QLineEdit*>(W("Edit1"));
+  form->Edit1->SetText("/tmp/abc/");
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Home);
+  QTest::keyClick(edit, Qt::Key_Right);
+  QTest::keyClick(edit, Qt::Key_Right);
+  Type(edit, Q("é"));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), Q("「é」はShift_JISにない文字のため入力できません。"));
+  Type(edit, Q("Y"));
+  EXPECT_EQ(edit->text(), Q("/tYmp/abc/"));
+  EXPECT_EQ(edit->cursorPosition(), 3);
+  EXPECT_EQ(form->Edit1->Text(), "/tYmp/abc/");
+}
+
+// A byte of the model's text that does not decode shows as U+FFFD; editing elsewhere in
+// the field keeps that byte as it was.
+TEST_F(Window, AnEditBesideAByteThatDoesNotDecodeKeepsThatByte) {
+  auto* edit = static_cast<QLineEdit*>(W("Edit4"));
+  const AnsiString odd = "/tmp/\xA0x/";  // A0 is no character of the code page
+  form->Edit4->SetText(odd);
+  ASSERT_TRUE(edit->text().contains(QChar(0xFFFD))) << edit->text().toStdString();
+  form->Edit4->SetEnabled(true);
+  edit->setFocus();
+  edit->setCursorPosition(edit->text().size() - 1);
+  Type(edit, Q("ソ"));
+  EXPECT_EQ(Hex(form->Edit4->Text()), Hex("/tmp/\xA0x" + Sj("ソ") + "/"));
+  EXPECT_EQ(edit->cursorPosition(), edit->text().size() - 1);
+
+  // Only what the model holds may stay: U+FFFD pasted anew is refused.
+  QGuiApplication::clipboard()->setText(QString(QChar(0xFFFD)) + QString(QChar(0xFFFD)));
+  QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(Hex(form->Edit4->Text()), Hex("/tmp/\xA0x" + Sj("ソ") + "/"));
 }
 
 TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {
@@ -343,6 +464,134 @@ TEST_F(Window, TheLogPaneShowsAppendedLinesInBatches) {
   form->AllTracePuts(Sj("ソフトのコンバート開始"));
   QTest::qWait(100);  // the batch timer shows it without a flush
   EXPECT_EQ(Log()->toPlainText(), Q("ソフトのコンバート開始"));
+}
+
+// Each group's frame, read off a grab of the window: the top line runs through the
+// caption's rows and above every control inside, the other three sides stand on the
+// group's bounds, and the controls inside sit at their own places below the line.
+TEST_F(Window, GroupFramesStandOnTheGroupsBoundsWithTheCaptionOnTheTopLine) {
+  const QImage grab = window->grab().toImage();
+  ASSERT_EQ(grab.size(), QSize(604, 456));  // one pixel a pixel: the bounds read directly
+  const QRgb face = window->palette().color(QPalette::Window).rgb();
+  const QRgb shadow = window->palette().color(QPalette::Dark).rgb();
+  const auto ink = [&](int x, int y) { return grab.pixel(x, y) != face; };
+
+  const struct {
+    const char* name;
+    std::vector<const char*> inside;
+  } kGroups[] = {
+      {"GroupBox3", {"CheckBox1", "Panel1", "Panel2"}},
+      {"GroupBox1", {"CheckBox2", "Label4", "Edit4"}},
+      {"GroupBox2", {"CheckBox3", "Label2", "Edit2"}},
+  };
+  for (const auto& g : kGroups) {
+    SCOPED_TRACE(g.name);
+    const ui::Bounds& b = form->Find(g.name)->GetBounds();
+    const int right = b.left + b.width - 2;  // the shadow's right side; the highlight is outside it
+    const int bottom = b.top + b.height - 2;
+    // The top line, found at the frame's right end, away from the caption.
+    int line = -1;
+    for (int y = b.top; y < b.top + b.height && line < 0; ++y)
+      if (grab.pixel(right - 2, y) == shadow) line = y;
+    ASSERT_GT(line, b.top);
+    for (int x = b.left; x <= right; x += 3) {
+      if (x >= b.left + 6 && x <= b.left + 120) continue;  // the caption's stretch of the line
+      EXPECT_EQ(grab.pixel(x, line), shadow) << "top line at x " << x;
+    }
+    for (int y = line; y <= bottom; y += 3) {
+      EXPECT_EQ(grab.pixel(b.left, y), shadow) << "left side at y " << y;
+      EXPECT_EQ(grab.pixel(right, y), shadow) << "right side at y " << y;
+    }
+    for (int x = b.left; x <= right; x += 3) EXPECT_EQ(grab.pixel(x, bottom), shadow) << "bottom at x " << x;
+
+    // The caption's ink, left on the top line: rows above and below the line.
+    int caption_top = -1, caption_bottom = -1;
+    for (int y = b.top; y < line + 12; ++y)
+      for (int x = b.left + 8; x < b.left + 60; ++x)
+        if (y != line && y != line + 1 && ink(x, y)) {
+          if (caption_top < 0) caption_top = y;
+          caption_bottom = y;
+        }
+    EXPECT_GE(caption_top, b.top);
+    EXPECT_LT(caption_top, line);
+    EXPECT_GT(caption_bottom, line + 1);
+
+    for (const char* child : g.inside) {
+      SCOPED_TRACE(child);
+      QWidget* w = W(child);
+      const ui::Bounds& c = form->Find(child)->GetBounds();
+      EXPECT_EQ(w->parentWidget(), W(g.name));
+      EXPECT_EQ(w->pos(), QPoint(c.left, c.top));
+      EXPECT_EQ(w->width(), c.width);
+      EXPECT_GT(b.top + c.top, line + 1);  // below the top line and its highlight
+      EXPECT_LT(w->geometry().right(), b.width - 2);
+      EXPECT_LT(w->geometry().bottom(), b.height - 2);
+    }
+  }
+}
+
+// The last column with ink of text drawn in font from the left edge; -1 for none.
+int InkRight(const QFont& font, const QString& text) {
+  QImage image(400, 40, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(Qt::black);
+  painter.drawText(QRect(0, 0, 400, 40), Qt::AlignLeft | Qt::AlignTop, text);
+  painter.end();
+  int right = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = right + 1; x < image.width(); ++x)
+      if (image.pixel(x, y) != qRgb(255, 255, 255)) right = x;
+  return right;
+}
+
+TEST_F(Window, EveryCaptionFitsItsControlsDesignedBounds) {
+  const QFont form_font = window->font();
+  for (const auto& control : form->Controls()) {
+    const ui::Kind kind = control->kind();
+    if (kind != ui::Kind::kLabel && kind != ui::Kind::kCheckBox && kind != ui::Kind::kButton) continue;
+    SCOPED_TRACE(control->Name());
+    QWidget* w = W(control->Name().c_str());
+    const ui::Bounds& b = control->GetBounds();
+    EXPECT_EQ(w->pos(), QPoint(b.left, b.top));
+    EXPECT_EQ(w->width(), b.width);
+    QString text;
+    int room = b.width;
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+      text = label->text();
+      // The substitute's line may be a pixel taller than the designed height.
+      EXPECT_GE(w->height(), b.height);
+      EXPECT_LE(w->height(), b.height + 1);
+    } else {
+      EXPECT_EQ(w->height(), b.height);
+      if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        text = box->text();
+        QStyleOptionButton option;
+        option.initFrom(box);
+        room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+      } else {
+        text = static_cast<QPushButton*>(w)->text();
+      }
+    }
+    const QFont font = w->font();
+    EXPECT_LE(w->fontMetrics().horizontalAdvance(text), room);
+    EXPECT_LT(InkRight(font, text), room);
+    // Same face and size; only a caption that would not fit is condensed.
+    EXPECT_EQ(font.family(), form_font.family());
+    EXPECT_EQ(font.pixelSize(), control->Font().name.empty() ? 12 : control->Font().height);
+    QFont full = font;
+    full.setStretch(QFont::AnyStretch);
+    const bool fits_unstretched = QFontMetrics(full).horizontalAdvance(text) <= room;
+    EXPECT_EQ(font.stretch() == QFont::AnyStretch, fits_unstretched);
+  }
+  // The title: condensed, whole, beside the log pane and inside the window.
+  const QWidget* title = W("Label5");
+  EXPECT_LT(title->font().stretch(), 100);
+  EXPECT_GT(title->font().stretch(), 90);
+  EXPECT_TRUE(title->font().bold());
+  EXPECT_GT(title->x(), W("Memo1")->geometry().right());
+  EXPECT_LE(title->geometry().right(), window->width() - 1);
 }
 
 TEST_F(Window, GrabsTheWindowForAPersonToLookAt) {

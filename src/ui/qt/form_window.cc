@@ -6,16 +6,18 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include "ui/qt/caption_fit.h"
+#include "ui/qt/group_frame.h"
+#include "ui/qt/model_edit.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -39,18 +41,18 @@ class ModelCheckBox : public QCheckBox {
   QtApplication& app_;
 };
 
-// A label sizes itself to its caption, as the designer's labels do: the designed sizes
-// were measured in the original face, and the substitute is a little wider. It never
-// shrinks below its designed size, and where it would cross its parent's right edge it
-// moves left instead.
-void FitLabel(const Bounds& b, QLabel* label) {
-  const QFontMetrics metrics(label->font());
-  const int width = std::max(b.width, metrics.horizontalAdvance(label->text()));
-  const int height = std::max(b.height, metrics.height());
-  int left = b.left;
-  if (const QWidget* parent = label->parentWidget(); parent && left + width > parent->width())
-    left = std::max(0, parent->width() - width);
-  label->setGeometry(left, b.top, width, height);
+// The room a check box has for its caption: its designed width less the indicator.
+int CheckBoxCaptionRoom(QCheckBox* box, const Bounds& b) {
+  QStyleOptionButton option;
+  option.initFrom(box);
+  option.rect = QRect(0, 0, b.width, b.height);
+  return box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width();
+}
+
+// The room a push button has for its caption: its designed width less frame and margins.
+int ButtonCaptionRoom(QPushButton* button, const Bounds& b) {
+  const QStyle* style = button->style();
+  return b.width - 2 * (style->pixelMetric(QStyle::PM_ButtonMargin) + style->pixelMetric(QStyle::PM_DefaultFrameWidth));
 }
 
 bool IsContainer(const Control& c) { return c.kind() == Kind::kGroupBox || c.kind() == Kind::kPanel; }
@@ -160,14 +162,9 @@ QWidget* FormWindow::Build(Control& control, QWidget* parent) {
     case Kind::kCheckBox:
       widget = new ModelCheckBox(static_cast<CheckBox&>(control), app_, parent);
       break;
-    case Kind::kEdit: {
-      auto* edit = new QLineEdit(parent);
-      auto& model = static_cast<Edit&>(control);
-      QObject::connect(edit, &QLineEdit::textEdited, edit,
-                       [&model](const QString& text) { model.SetText(Typed(text)); });
-      widget = edit;
+    case Kind::kEdit:
+      widget = new ModelEdit(static_cast<Edit&>(control), parent);
       break;
-    }
     case Kind::kMemo: {
       auto* log = new LogView(static_cast<Memo&>(control), parent);
       logs_.push_back(log);
@@ -183,7 +180,7 @@ QWidget* FormWindow::Build(Control& control, QWidget* parent) {
       break;
     }
     case Kind::kGroupBox:
-      widget = new QGroupBox(parent);
+      widget = new GroupFrame(parent);
       break;
     case Kind::kPanel: {
       auto* panel = new QFrame(parent);
@@ -213,33 +210,48 @@ void FormWindow::Show(Control& control) {
   if (widget == nullptr) return;
   widget->setEnabled(control.Enabled());
   const QString text = Display(control.Text());
+  const Bounds& b = control.GetBounds();
   switch (control.kind()) {
-    case Kind::kLabel:
-      static_cast<QLabel*>(widget)->setText(text);
-      FitLabel(control.GetBounds(), static_cast<QLabel*>(widget));
+    case Kind::kLabel: {
+      auto* label = static_cast<QLabel*>(widget);
+      label->setText(text);
+      label->setFont(CondensedToFit(FontOf(control), text, b.width));
+      // The substitute's line is a pixel taller than the designed one; the label grows
+      // downwards by that, where no control lies.
+      label->resize(b.width, std::max(b.height, label->fontMetrics().height()));
       break;
+    }
     case Kind::kCheckBox: {
       auto* box = static_cast<QCheckBox*>(widget);
       box->setText(text);
+      box->setFont(CondensedToFit(FontOf(control), text, CheckBoxCaptionRoom(box, b)));
       box->setChecked(static_cast<CheckBox&>(control).Checked());
       break;
     }
-    case Kind::kEdit: {
-      auto* edit = static_cast<QLineEdit*>(widget);
-      if (edit->text() != text) edit->setText(text);
+    case Kind::kEdit:
+      static_cast<ModelEdit*>(widget)->ShowModel();
+      break;
+    case Kind::kButton: {
+      auto* button = static_cast<QPushButton*>(widget);
+      button->setText(text);
+      button->setFont(CondensedToFit(FontOf(control), text, ButtonCaptionRoom(button, b)));
       break;
     }
-    case Kind::kButton:
-      static_cast<QPushButton*>(widget)->setText(text);
+    case Kind::kGroupBox: {
+      auto* group = static_cast<GroupFrame*>(widget);
+      group->setTitle(text);
+      group->SetCaptionFont(CondensedToFit(FontOf(control), text, group->CaptionRoom()));
       break;
-    case Kind::kGroupBox:
-      static_cast<QGroupBox*>(widget)->setTitle(text);
-      break;
+    }
     case Kind::kMemo:
     case Kind::kPanel:
     case Kind::kForm:
       break;
   }
+}
+
+QFont FormWindow::FontOf(const Control& control) const {
+  return ProgramFont(control.Font().name.empty() ? form_.Font() : control.Font());
 }
 
 // Tab goes through the controls of one parent by their tab order; a group box or panel

@@ -1,7 +1,7 @@
 #pragma once
 // The Qt window of a ui::Form: one widget for each control at its position and size
-// within its parent, with its caption, hint, font, enabled and checked state, and the
-// tab order of the model. The model stays the one truth: a change to it shows in the
+// within its parent, with its caption (condensed where the substitute face would not fit
+// it), hint, font, enabled and checked state, and the tab order of the model. The model stays the one truth: a change to it shows in the
 // widgets; a click or typing goes to the model, clicks through the application's
 // dispatch. The log pane takes appended lines into a batch that is shown at most about
 // 60 times a second, before a dialog opens and when a click has returned.
@@ -58,6 +58,8 @@ class FormWindow : public QWidget {
  private:
   QWidget* Build(Control& control, QWidget* parent);
   void Show(Control& control);
+  // The control's own font, or the window's.
+  QFont FontOf(const Control& control) const;
   void SetTabOrder();
 
   Form& form_;

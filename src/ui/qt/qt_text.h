@@ -16,6 +16,9 @@ QString DialogText(const AnsiString& text);
 // What the operator typed, in code page 932; a character the code page cannot hold
 // becomes "?".
 AnsiString Typed(const QString& text);
+// The text before, edited so that it shows as after: the unchanged start and end keep
+// their bytes (a byte that does not decode stays as it was), the changed middle is Typed.
+AnsiString Edited(const AnsiString& before, const QString& after);
 
 // The font of a control. The window's face, "ＭＳ Ｐゴシック", falls back to IPAPGothic
 // (proportional, covers code page 932) where it is not installed.
