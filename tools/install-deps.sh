@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the converter
-# need; does nothing when they are all present.
+# need; does nothing when they are all present. With --windows: what the Windows build
+# and its tests under wine64 need instead (tools/windows.sh).
 set -euo pipefail
-packages=(build-essential cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev
-          qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace time)
+if [ "${1:-}" = --windows ]; then
+  packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
+            binutils-mingw-w64-x86-64 googletest wine64 locales file fonts-ipafont-gothic xvfb)
+else
+  packages=(build-essential cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev
+            qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace time)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

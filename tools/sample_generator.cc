@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string_view>
@@ -94,7 +95,10 @@ int FileSize(Prng& rng, int max) {
   return size < max ? size : max;
 }
 
-std::string Cp932Name(const AnsiString& name) { return platform::Cp932ToUtf8(name); }
+fs::path Cp932Name(const AnsiString& name) {
+  const std::string utf8 = platform::Cp932ToUtf8(name);
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));  // UTF-8 on every system
+}
 
 struct MessageBoardDef {
   const char* title;
@@ -161,14 +165,12 @@ class Generator {
   }
 
   void WriteFile(const fs::path& path, const void* data, size_t size) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
-    if (size > 0 && std::fwrite(data, 1, size, f) != size) {
-      const int err = errno;
-      std::fclose(f);
-      throw std::runtime_error(path.string() + ": " + std::strerror(err));
-    }
-    if (std::fclose(f) != 0) throw std::runtime_error(path.string() + ": " + std::strerror(errno));
+    // A stream on the path itself: the name stays UTF-8 on Windows as well.
+    errno = 0;
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (f) f.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (f) f.close();
+    if (!f) throw std::runtime_error(path.string() + ": " + std::strerror(errno != 0 ? errno : EIO));
     summary_.total_bytes += static_cast<int64_t>(size);
   }
   void WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {

@@ -10,9 +10,10 @@
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();  // a full disk is an error the run reports, not the end
+  platform::PrepareStandardStreams();
   platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
   return RunCommandLine(args, stdout, stderr, &ProgramSteps::Make);
 }

@@ -1,5 +1,8 @@
 #pragma once
 // What the program asks of its process.
+#include <string>
+#include <vector>
+
 #include "platform/ansi_string.h"
 
 namespace platform {
@@ -10,5 +13,14 @@ void PrepareProcess();
 
 // The folder of the running program file, ending in its separator.
 AnsiString ExecutableFolder();
+
+// The program's arguments after its name, in UTF-8: POSIX passes them as typed; Windows
+// passes argv in the system's code page, so they are taken from its UTF-16 command line.
+std::vector<std::string> Utf8Arguments(int argc, char** argv);
+
+// Standard output and error pass the program's bytes unchanged, so that the command
+// line writes the same bytes everywhere (no "\r" added on Windows), and a console
+// shows its UTF-8 texts.
+void PrepareStandardStreams();
 
 }  // namespace platform

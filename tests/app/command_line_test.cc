@@ -243,8 +243,8 @@ TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
 TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
   // Both streams append to one file, the error stream unbuffered as stderr is.
   const std::string both = home.PathOf("both.txt");
-  std::FILE* log = std::fopen(both.c_str(), "a");
-  std::FILE* errors = std::fopen(both.c_str(), "a");
+  std::FILE* log = std::fopen(both.c_str(), "ab");
+  std::FILE* errors = std::fopen(both.c_str(), "ab");
   ASSERT_TRUE(log && errors);
   std::setvbuf(errors, nullptr, _IONBF, 0);
   const int code = RunCommandLine({"--messages", home.Native()}, log, errors, [this](TForm1& form) {

@@ -1,13 +1,13 @@
 #include "files/file_board_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "file_fixtures.h"
 #include "messages/board_rec.h"
 #include "platform/errors.h"
+#include "support/os_texts.h"
 #include "ui/application.h"
 
 namespace files_test {
@@ -224,12 +224,12 @@ TEST_F(FbsReadTest, RefusingTheFolderDialogEndsTheProgramAtOnce) {
 
 TEST_F(FbsReadTest, AReadOnlyListIsAnInputOutputError) {
   WriteList({FBoardCfgBytes()});
-  ASSERT_EQ(chmod(tmp.PathOf("ORV/FBOARDS.CFG").c_str(), 0444), 0);
+  tmp.SetReadOnly("ORV/FBOARDS.CFG");
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: Permission denied");
+    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: " + os_text::kDenied);
   }
   EXPECT_TRUE(host.lines.empty());
   EXPECT_FALSE(tmp.Exists("PEL/FBoards.Dat"));

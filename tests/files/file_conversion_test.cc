@@ -1,10 +1,10 @@
 #include "files/file_conversion.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "file_fixtures.h"
 #include "platform/errors.h"
+#include "support/os_texts.h"
 
 namespace files_test {
 namespace {
@@ -200,12 +200,12 @@ TEST_F(FConvTest, ADateThatDoesNotParseEndsTheRun) {
 
 TEST_F(FConvTest, AReadOnlyListIsAnInputOutputError) {
   WriteList({Entry("A.LZH", 0, "2001/01/01")});
-  ASSERT_EQ(chmod(tmp.PathOf("ORV/Files07.BBS").c_str(), 0444), 0);
+  tmp.SetReadOnly("ORV/Files07.BBS");
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), ListPath() + ": Permission denied");
+    EXPECT_EQ(e.Message(), ListPath() + ": " + os_text::kDenied);
   }
   EXPECT_TRUE(host.lines.empty());
 }

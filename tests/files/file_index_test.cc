@@ -1,10 +1,10 @@
 #include "files/file_index.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "file_fixtures.h"
 #include "platform/errors.h"
+#include "support/os_texts.h"
 
 namespace files_test {
 namespace {
@@ -268,12 +268,12 @@ TEST_F(FileBoardWriteTest, A5CEndingADoubleByteCharacterIsNoSeparator) {
 
 TEST_F(FileBoardWriteTest, IndexFailuresAreInputOutputErrors) {
   tmp.Write(kIndex, IdxBytes().Bytes());
-  ASSERT_EQ(chmod(tmp.PathOf(kIndex).c_str(), 0444), 0);
+  tmp.SetReadOnly(kIndex);
   try {
     Write(Entry(2, "X"));
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), file_dir + "GAME\\FILES.IDX: Permission denied");
+    EXPECT_EQ(e.Message(), file_dir + "GAME\\FILES.IDX: " + os_text::kDenied);
   }
   EXPECT_TRUE(host.lines.empty());
   EXPECT_EQ(tables.FileBoards[kBoard].LastNumber, 0);
@@ -284,7 +284,7 @@ TEST_F(FileBoardWriteTest, IndexFailuresAreInputOutputErrors) {
     Write(Entry(1, "X"));
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), file_dir + "NONE\\FILES.IDX: No such file or directory");
+    EXPECT_EQ(e.Message(), file_dir + "NONE\\FILES.IDX: " + os_text::kNoPath);
   }
 }
 

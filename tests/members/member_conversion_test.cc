@@ -1,7 +1,6 @@
 #include "members/member_conversion.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -10,6 +9,7 @@
 #include "members/member_fixture.h"
 #include "platform/conversions.h"
 #include "source/member_bytes.h"
+#include "support/os_texts.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -280,7 +280,7 @@ TEST_F(IDsConvTest, CutsAreNotedInTheirOrderBeforeTheDropNote) {
     filters_.Edit3->SetText("5");
     RecordingHost host;
     EXPECT_EQ(ErrorOf([&] { IDsConv(source_, table_, filters_.Controls(), host); }),
-              home.Ansi() + ::Sj(c.blocked) + ".txt: Is a directory");
+              home.Ansi() + ::Sj(c.blocked) + ".txt: " + os_text::kIsFolder);
     std::vector<std::string> files;
     for (const auto& f : home.List())
       if (f != "IDS.BBS" && f != std::string(c.blocked) + ".txt/") files.push_back(f);
@@ -345,7 +345,7 @@ TEST_F(IDsConvTest, WithoutAUsableIdsBbsUserDatIsEmpty) {
     platform::SetProgramFolder(home.Ansi());
     if (c.present) home.Write("IDS.BBS", IdsBytes({MemberBytes().Id("M0")}));
     if (c.read_only) {
-      ASSERT_EQ(chmod(home.PathOf("IDS.BBS").c_str(), 0444), 0);
+      home.SetReadOnly("IDS.BBS");
     }
     target.Write("User.dat", std::string(1216, 'x'));
     table_.MemberCount = 2;  // left by an earlier run

@@ -1,7 +1,6 @@
 #include "members/overflow_notes.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "members/member_fixture.h"
+#include "support/os_texts.h"
 
 namespace {
 
@@ -96,26 +96,26 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
     const char* reason;
     const char* content;  // the note file's content afterwards; nullptr: not a file
   } kCases[] = {
-      {"a folder in its place", [](const TempDir& d) { d.MakeDir("住所.txt"); }, "", "Is a directory", nullptr},
+      {"a folder in its place", [](const TempDir& d) { d.MakeDir("住所.txt"); }, "", os_text::kIsFolder, nullptr},
       {"read-only note file",
        [](const TempDir& d) {
          d.Write("住所.txt", "kept");
-         chmod(d.PathOf("住所.txt").c_str(), 0444);
+         d.SetReadOnly("住所.txt");
        },
-       "", "Permission denied", "kept"},
-      {"program folder missing", [](const TempDir&) {}, "gone/", "No such file or directory", nullptr},
+       "", os_text::kDenied, "kept"},
+      {"program folder missing", [](const TempDir&) {}, "gone/", os_text::kNoPath, nullptr},
       {"the write fails",
        [ops](const TempDir& d) {
          d.Write("住所.txt", "kept");
          platform::FailFileOperationAt(ops - 1);
        },
-       "", "Input/output error", "kept"},
+       "", os_text::kIo, "kept"},
       {"the close fails",
        [ops](const TempDir& d) {
          d.Write("住所.txt", "kept");
          platform::FailFileOperationAt(ops);
        },
-       "", "Input/output error", nullptr},
+       "", os_text::kIo, nullptr},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -1,7 +1,6 @@
 #include "members/member_table.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -9,6 +8,7 @@
 #include "members/member_fixture.h"
 #include "members/user_rec.h"
 #include "source/member_bytes.h"
+#include "support/os_texts.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -144,14 +144,14 @@ TEST_F(UserDatTest, AFileThatCannotBeWrittenRaisesNamingIt) {
     const char* folder;
     const char* reason;
   } kCases[] = {
-      {"target folder missing", [](const TempDir&) {}, "PELLUX/", "No such file or directory"},
+      {"target folder missing", [](const TempDir&) {}, "PELLUX/", os_text::kNoPath},
       {"read-only User.dat",
        [](const TempDir& d) {
          d.Write("User.dat", "old");
-         chmod(d.PathOf("User.dat").c_str(), 0444);
+         d.SetReadOnly("User.dat");
        },
-       "", "Permission denied"},
-      {"a folder in its place", [](const TempDir& d) { d.MakeDir("User.dat"); }, "", "Is a directory"},
+       "", os_text::kDenied},
+      {"a folder in its place", [](const TempDir& d) { d.MakeDir("User.dat"); }, "", os_text::kIsFolder},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

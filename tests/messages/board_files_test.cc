@@ -3,6 +3,7 @@
 #include "message_fixtures.h"
 #include "messages/board_tables.h"
 #include "platform/little_endian.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST(BoardFiles, AFolderThatIsMissingRaisesNamingTheFile) {
   TempDir dir;
   BoardTables t;
   EXPECT_EQ(ErrorOf([&] { MBoardM(t, dir.Ansi() + "nofolder\\"); }),
-            "InOutError: " + dir.Native() + "nofolder\\Boards.Dat: No such file or directory");
+            "InOutError: " + dir.Native() + "nofolder\\Boards.Dat: " + os_text::kNoPath);
   EXPECT_EQ(ErrorOf([&] { SaveFBoardsDat(t, dir.Ansi() + "nofolder\\FBoards.Dat"); }),
-            "InOutError: " + dir.Native() + "nofolder\\FBoards.Dat: No such file or directory");
+            "InOutError: " + dir.Native() + "nofolder\\FBoards.Dat: " + os_text::kNoPath);
 }

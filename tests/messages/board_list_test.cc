@@ -1,7 +1,6 @@
 #include "messages/board_list.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "message_fixtures.h"
 #include "platform/datetime.h"
@@ -152,7 +151,7 @@ TEST_F(BoardListTest, AListThatCannotBeOpenedLeavesTheTableUntouched) {
     TempDir dir;
     if (c.exists) {
       dir.Write("BOARDS.CFG", std::string(2 * boards_cfg::kSize, '\0'));
-      chmod(dir.PathOf("BOARDS.CFG").c_str(), 0444);
+      dir.SetReadOnly("BOARDS.CFG");
     }
     BoardTables tables;
     tables.MesBoards[3].Name = "KEEP";

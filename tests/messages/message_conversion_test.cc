@@ -7,6 +7,7 @@
 #include "platform/datetime.h"
 #include "platform/file_services.h"
 #include "support/recording_host.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -243,7 +244,7 @@ TEST_F(MessageConversionTest, ASpanStartingBeforeTheTextFileIsAnInputOutputError
   b.Add({.number = 1, .body = "kept"});
   b.AddRecord({.number = 2}, INT32_MIN);
   WriteBoard(1, b);
-  EXPECT_EQ(RunError(1), "InOutError: " + TextPath(1) + ": Invalid argument");
+  EXPECT_EQ(RunError(1), "InOutError: " + TextPath(1) + ": " + os_text::kInvalid);
   ASSERT_EQ(Stored(1).size(), 1u);
   EXPECT_EQ(Block(1, Stored(1)[0]), "#000001\r\nkept");
 }
@@ -293,7 +294,7 @@ TEST_F(MessageConversionTest, AStoreFailureFollowsTheMessagesLogLine) {
   WriteBoard(1, SourceBoard().Add({.number = 1}));
   const std::string error =
       ErrorOf([&] { MESconv(source_, tables_, target_.Ansi() + "NOMES\\", host_, 1, src_.Ansi()); });
-  EXPECT_EQ(error, "InOutError: " + target_.Native() + "NOMES\\MES01.IDX: No such file or directory");
+  EXPECT_EQ(error, "InOutError: " + target_.Native() + "NOMES\\MES01.IDX: " + os_text::kNoPath);
   EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(1), "#1 SYSOP T"}));
   EXPECT_EQ(host_.processed, 1);
 }

@@ -3,8 +3,6 @@
 // bytes from their named offsets, and readers of the target records.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <cstdint>
 #include <functional>
 #include <stdexcept>
@@ -19,6 +17,7 @@
 #include "platform/errors.h"
 #include "platform/little_endian.h"
 #include "source/ids_record.h"
+#include "support/open_handles.h"
 
 // A zero-filled record whose fields are set at byte offsets. Strings are stored as the
 // source stores them: a length byte and the text, whatever the field's capacity.
@@ -131,14 +130,7 @@ inline std::vector<StoredMessage> StoredMessages(const std::string& idx) {
 
 // The process's open file descriptors: a call that closes what it opens leaves it as
 // it was.
-inline int OpenDescriptors() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/fd")) {
-    while (readdir(d)) ++n;
-    closedir(d);
-  }
-  return n;
-}
+inline int OpenDescriptors() { return OpenHandles(); }
 
 // The platform error that f raises, as its kind and its UTF-8 message.
 inline std::string ErrorOf(const std::function<void()>& f) {

@@ -1,12 +1,12 @@
 #include "messages/message_store.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
 #include "message_fixtures.h"
 #include "platform/fault_injection.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -178,12 +178,12 @@ TEST_F(MessageStoreTest, APartialTailIsNotARecordAndIsOverwritten) {
 TEST_F(MessageStoreTest, FailuresNameTheFileAndLeaveTheBoardRecordAlone) {
   TMessage m = Message(2);
   EXPECT_EQ(ErrorOf([&] { MesWrite(tables_, dir_.Ansi() + "NOMES\\", 1, m); }),
-            "InOutError: " + dir_.Native() + "NOMES\\MES01.IDX: No such file or directory");
+            "InOutError: " + dir_.Native() + "NOMES\\MES01.IDX: " + os_text::kNoPath);
   dir_.Write("MES/MES01.IDX", "");
   dir_.Write("MES/MES01.TXT", "kept");
-  chmod(dir_.PathOf("MES/MES01.TXT").c_str(), 0444);
+  dir_.SetReadOnly("MES/MES01.TXT");
   const int before = OpenDescriptors();
-  EXPECT_EQ(ErrorOf([&] { Write(1, m); }), "InOutError: " + dir_.Native() + "MES\\MES01.TXT: Permission denied");
+  EXPECT_EQ(ErrorOf([&] { Write(1, m); }), "InOutError: " + dir_.Native() + "MES\\MES01.TXT: " + os_text::kDenied);
   EXPECT_EQ(OpenDescriptors(), before);  // the index opened first is closed again
   EXPECT_EQ(Txt(), "kept");
   EXPECT_EQ(tables_.MesBoards[0].LastNumber, 0);
@@ -205,7 +205,7 @@ TEST_F(MessageStoreTest, EveryFailingFileOperationLeavesNothingOpenAndTheIndexWh
     platform::FailFileOperationAt(n);
     const std::string error = ErrorOf([&] { Write(1, Message(2, "second")); });
     platform::FailFileOperationAt(0);
-    EXPECT_NE(error.find(": Input/output error"), std::string::npos) << error;
+    EXPECT_NE(error.find(std::string(": ") + os_text::kIo), std::string::npos) << error;
     EXPECT_EQ(OpenDescriptors(), before);
     // The index holds the earlier record alone, or that and the new record whole.
     const std::string after = Idx();

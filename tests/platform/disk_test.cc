@@ -1,7 +1,6 @@
 #include "platform/disk.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <string>
@@ -77,7 +76,7 @@ TEST(Disk, AnInstalledLayerSeesEveryChangeOfRecordFilesAndFileServices) {
 TEST(Disk, AReadOnlyFileOpensForReadingOnly) {
   TempDir dir;
   dir.Write("ro.bbs", "12345");
-  ASSERT_EQ(chmod(dir.PathOf("ro.bbs").c_str(), 0444), 0);
+  dir.SetReadOnly("ro.bbs");
   RecordFile reader;
   ASSERT_TRUE(reader.TryOpenExisting(dir.Ansi() + "RO.BBS", 1, OpenMode::kRead));
   EXPECT_EQ(reader.SizeInBytes(), 5);

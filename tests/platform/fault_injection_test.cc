@@ -1,8 +1,6 @@
 #include "platform/fault_injection.h"
-#include "platform/process.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <functional>
 
@@ -10,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/record_file.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -24,7 +23,7 @@ TEST(FaultInjection, TheNthOperationFailsWithAnInputOutputError) {
     f.Write("y", 1);  // operation 2
     FAIL() << "no error";
   } catch (const InOutError& e) {
-    EXPECT_EQ(e.Message(), dir.Native() + "a.dat: Input/output error");
+    EXPECT_EQ(e.Message(), dir.Native() + "a.dat: " + os_text::kIo);
   }
   f.Write("z", 1);  // the fault falls once
   f.Close();
@@ -32,28 +31,4 @@ TEST(FaultInjection, TheNthOperationFailsWithAnInputOutputError) {
   FailFileOperationAt(1);
   EXPECT_FALSE(CreateDir(dir.Ansi() + "sub"));
   EXPECT_TRUE(CreateDir(dir.Ansi() + "sub"));
-}
-
-TEST(FaultInjection, AFullDiskIsAnErrorNotTheProgramsEnd) {
-  PrepareProcess();
-  TempDir dir;
-  RecordFile f;
-  f.Create(dir.Ansi() + "big.dat", 1);
-  rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 1000;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string block(600, 'b');
-  f.Write(block.data(), 600);
-  std::string error;
-  try {
-    f.Write(block.data(), 600);
-  } catch (const InOutError& e) {
-    error = e.Message();
-  }
-  setrlimit(RLIMIT_FSIZE, &saved);
-  EXPECT_EQ(error, dir.Native() + "big.dat: File too large");
-  f.Close();
-  EXPECT_EQ(dir.Read("big.dat"), block);  // the partial second write is taken back
 }

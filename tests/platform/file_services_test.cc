@@ -1,7 +1,6 @@
 #include "platform/file_services.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "platform/codepage.h"
 #include "support/temp_dir.h"
@@ -36,9 +35,7 @@ TEST(FileServices, PathsDecodeBeforeSplitting) {
   EXPECT_TRUE(dir.Exists("ソフト"));
   dir.Write("ソフト/表.txt", "x");
   EXPECT_TRUE(FileExists(dir.Ansi() + name + "\\" + Sj("表.txt")));
-  // A byte that does not decode stays as that raw byte in the name.
-  ASSERT_TRUE(CreateDir(dir.Ansi() + "raw\xFF"));
-  EXPECT_TRUE(dir.Exists("raw\xFF"));
+  // Names holding bytes that do not decode: raw_names_*_test.cc.
 }
 
 TEST(FileServices, CreateDirMakesOneLevel) {
@@ -81,7 +78,7 @@ TEST(FileServices, DeleteRemovesOneFile) {
 TEST(FileServices, ProgramFolderEndsInItsSeparator) {
   const AnsiString saved = ProgramFolder();
   ASSERT_FALSE(saved.empty());
-  EXPECT_EQ(saved.back(), '/');
+  EXPECT_TRUE(saved.back() == '/' || saved.back() == '\\') << saved;
   SetProgramFolder("/x/y/");
   EXPECT_EQ(ProgramFolder(), "/x/y/");
   SetProgramFolder(saved);

@@ -7,6 +7,7 @@
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -53,7 +54,7 @@ TEST(RecordFile, CreateTruncatesAndShortReadRaises) {
   const std::string err = IoErrorOf([&] { f.Read(buf, 3); });
   EXPECT_EQ(err, dir.Native() + "t.txt: ファイルの終わりを越えて読もうとしました");
   EXPECT_EQ(f.ReadAtMost(1, buf, 4), 2);
-  EXPECT_EQ(IoErrorOf([&] { f.Seek(-1); }), dir.Native() + "t.txt: Invalid argument");
+  EXPECT_EQ(IoErrorOf([&] { f.Seek(-1); }), dir.Native() + "t.txt: " + os_text::kInvalid);
   f.Close();
   EXPECT_EQ(dir.Read("t.txt"), "abc");
 }
@@ -64,14 +65,15 @@ TEST(RecordFile, OpeningFailuresNameThePath) {
   EXPECT_FALSE(f.TryOpenExisting(dir.Ansi() + "missing.bbs", 1));
   EXPECT_FALSE(f.IsOpen());
   EXPECT_EQ(IoErrorOf([&] { f.OpenExisting(dir.Ansi() + "missing.bbs", 1); }),
-            dir.Native() + "missing.bbs: No such file or directory");
+            dir.Native() + "missing.bbs: " + os_text::kNoFile);
   EXPECT_EQ(IoErrorOf([&] { f.Create(dir.Ansi() + "nofolder\\x.dat", 1); }),
-            dir.Native() + "nofolder\\x.dat: No such file or directory");
+            dir.Native() + "nofolder\\x.dat: " + os_text::kNoPath);
   dir.MakeDir("sub");
   EXPECT_FALSE(f.TryOpenExisting(dir.Ansi() + "sub", 1));  // a folder is not a file
   // Absent is an answer; anything else that stops the opening is an error.
   EXPECT_FALSE(f.OpenExistingIfPresent(dir.Ansi() + "missing.bbs", 1));
-  EXPECT_EQ(IoErrorOf([&] { f.OpenExistingIfPresent(dir.Ansi() + "sub", 1); }), dir.Native() + "sub: Is a directory");
+  EXPECT_EQ(IoErrorOf([&] { f.OpenExistingIfPresent(dir.Ansi() + "sub", 1); }),
+            dir.Native() + "sub: " + os_text::kIsFolder);
   dir.Write("there.idx", "x");
   EXPECT_TRUE(f.OpenExistingIfPresent(dir.Ansi() + "THERE.IDX", 1));
 }
@@ -79,12 +81,12 @@ TEST(RecordFile, OpeningFailuresNameThePath) {
 TEST(RecordFile, WriteBitsClearMeanReadOnlyEvenForRoot) {
   TempDir dir;
   dir.Write("ro.bbs", "data");
-  chmod(dir.PathOf("ro.bbs").c_str(), 0444);
+  dir.SetReadOnly("ro.bbs");
   RecordFile f;
   EXPECT_FALSE(f.TryOpenExisting(dir.Ansi() + "ro.bbs", 1));
   EXPECT_EQ(IoErrorOf([&] { f.OpenExisting(dir.Ansi() + "ro.bbs", 1); }),
-            dir.Native() + "ro.bbs: Permission denied");
-  EXPECT_EQ(IoErrorOf([&] { f.Create(dir.Ansi() + "ro.bbs", 1); }), dir.Native() + "ro.bbs: Permission denied");
+            dir.Native() + "ro.bbs: " + os_text::kDenied);
+  EXPECT_EQ(IoErrorOf([&] { f.Create(dir.Ansi() + "ro.bbs", 1); }), dir.Native() + "ro.bbs: " + os_text::kDenied);
   EXPECT_EQ(dir.Read("ro.bbs"), "data");
 }
 

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <string>
 
@@ -109,7 +108,7 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
     platform::SetProgramFolder(dir.Ansi());
     if (c.present) dir.Write("IDS.BBS", c.bytes);
     if (c.read_only) {
-      ASSERT_EQ(chmod(dir.PathOf("IDS.BBS").c_str(), 0444), 0);
+      dir.SetReadOnly("IDS.BBS");
     }
     SourceData source;
     source.CurMember.ID = "BEFORE";
@@ -127,7 +126,7 @@ TEST_F(LoadMemberTest, GuestNeedsAnOpenableFileOfAnySize) {
 
 TEST_F(LoadMemberTest, ReadOnlyIdsCountsAsMissing) {
   WriteIds(IdsBytes({MemberBytes().Id("M0")}));
-  ASSERT_EQ(chmod(dir_.PathOf("IDS.BBS").c_str(), 0444), 0);
+  dir_.SetReadOnly("IDS.BBS");
   source_.CurMember.ID = "BEFORE";
   EXPECT_FALSE(source_.LoadMember(0));
   EXPECT_EQ(source_.CurMember.ID, "BEFORE");

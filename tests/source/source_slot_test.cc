@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "platform/file_services.h"
 #include "source/member_bytes.h"
 #include "source/source_data.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -47,8 +47,8 @@ TEST(SourceReaders, EdgeCases) {
        .want_str = "abc\x02X"},
       {.name = "lookup between two reads", .file = "\x11\x22\x33\x44"s, .offset = 2, .width = 2, .want_int = 0x4433,
        .lookup_between = true},
-      {.name = "negative offset, integer", .file = "abcd"s, .offset = -1, .width = 1, .want_error = "Invalid argument"},
-      {.name = "negative offset, string", .file = "abcd"s, .offset = -4, .width = 0, .want_error = "Invalid argument"},
+      {.name = "negative offset, integer", .file = "abcd"s, .offset = -1, .width = 1, .want_error = os_text::kInvalid},
+      {.name = "negative offset, string", .file = "abcd"s, .offset = -4, .width = 0, .want_error = os_text::kInvalid},
       {.name = "closed slot, integer", .file = "abcd"s, .offset = 0, .width = 4,
        .want_error = "ファイルが開かれていません", .closed = true},
       {.name = "closed slot, string", .file = "abcd"s, .offset = 0, .width = 0,
@@ -128,7 +128,7 @@ TEST(SourceReaders, OpeningNeverCreatesAndRefusesReadOnlyFiles) {
   EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "MISSING.BBS"));
   EXPECT_FALSE(dir.Exists("MISSING.BBS"));
   dir.Write("RO.BBS", "abc");
-  ASSERT_EQ(chmod(dir.PathOf("RO.BBS").c_str(), 0444), 0);
+  dir.SetReadOnly("RO.BBS");
   EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "RO.BBS"));
   EXPECT_FALSE(slot.IsOpen());
 }

@@ -25,6 +25,9 @@ class TempDir {
   void Write(std::string_view relative, std::string_view bytes) const;
   void Write(std::string_view relative, const std::vector<uint8_t>& bytes) const;
   void MakeDir(std::string_view relative) const;
+  // Makes a file read-only (or writable again) as the system knows it: every write bit
+  // cleared on POSIX, the read-only attribute on Windows.
+  void SetReadOnly(std::string_view relative, bool read_only = true) const;
   std::string Read(std::string_view relative) const;
   bool Exists(std::string_view relative) const;
   // Every file and folder below, relative paths, sorted.
@@ -33,6 +36,9 @@ class TempDir {
  private:
   std::string native_;
 };
+
+// As TempDir::SetReadOnly, for any native path (UTF-8).
+void SetReadOnlyFile(const std::string& native, bool read_only = true);
 
 // Converts the UTF-8 literal of a test into the program's code page.
 AnsiString Sj(std::string_view utf8);

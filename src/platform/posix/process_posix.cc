@@ -21,4 +21,10 @@ AnsiString ExecutableFolder() {
   return ansi ? *ansi : exe;
 }
 
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+void PrepareStandardStreams() {}  // bytes pass unchanged already
+
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "messages/boards_cfg_record.h"
 #include "platform/file_services.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -30,7 +31,7 @@ class ProgramRun : public ::testing::Test {
 // The notice of a run into a missing target: it goes on without a journal.
 std::string NoJournal(const std::string& target) {
   return "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + target +
-         ".orvane2pellux: No such file or directory\n";
+         ".orvane2pellux: " + os_text::kNoPath + "\n";
 }
 
 TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
@@ -49,7 +50,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
       0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
-  EXPECT_EQ(err, NoJournal(target) + target + "Boards.Dat: No such file or directory\n");
+  EXPECT_EQ(err, NoJournal(target) + target + "Boards.Dat: " + os_text::kNoPath + "\n");
   EXPECT_EQ(home.List(), before);
   EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
 }
@@ -57,7 +58,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
 TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
   const std::string target = home.Native() + "missing/";
   EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
-  EXPECT_EQ(err, NoJournal(target) + target + "User.dat: No such file or directory\n");
+  EXPECT_EQ(err, NoJournal(target) + target + "User.dat: " + os_text::kNoPath + "\n");
   EXPECT_FALSE(home.Exists("missing"));
 }
 

@@ -1,0 +1,68 @@
+#include "platform/process.h"
+
+#include "platform/win32/windows_api.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/win32/wide.h"
+
+namespace platform {
+
+// A drive without its medium answers as a missing file instead of asking the operator.
+void PrepareProcess() { SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX); }
+
+AnsiString ExecutableFolder() {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (n == 0) return ".\\";
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    path.resize(path.size() * 2);
+  }
+  path.erase(path.find_last_of(L"\\/") + 1);
+  return win32::Narrow(path);
+}
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+  int count = 0;
+  LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!wide) return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+  std::vector<std::string> args;
+  for (int i = 1; i < count; ++i) {
+    const int in = lstrlenW(wide[i]);
+    std::string utf8(in * 3, '\0');
+    const int n = in == 0 ? 0
+                          : WideCharToMultiByte(CP_UTF8, 0, wide[i], in, utf8.data(), static_cast<int>(utf8.size()),
+                                                nullptr, nullptr);
+    utf8.resize(n > 0 ? n : 0);
+    args.push_back(std::move(utf8));
+  }
+  LocalFree(wide);
+  return args;
+}
+
+namespace {
+UINT g_console_code_page = 0;
+void RestoreConsole() { SetConsoleOutputCP(g_console_code_page); }
+}  // namespace
+
+void PrepareStandardStreams() {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  // A console shows the log's UTF-8 while the program runs, then gets its own code
+  // page back.
+  if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR && g_console_code_page == 0) {
+    g_console_code_page = GetConsoleOutputCP();
+    if (g_console_code_page != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsole);
+  }
+}
+
+}  // namespace platform

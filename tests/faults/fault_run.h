@@ -1,0 +1,64 @@
+#pragma once
+// The fixture of the whole runs with faults: the sample data generated once, a fresh
+// home and target for each test, and the command line run on them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/program_steps.h"
+#include "platform/file_services.h"
+#include "platform/process.h"
+#include "sample_generator.h"
+#include "support/target_checks.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+inline void ExpectConsistent(const std::string& target) { EXPECT_EQ(TargetProblems(target), std::vector<std::string>{}); }
+
+class FaultRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform::PrepareProcess();
+    sample_ = new TempDir;
+    sample::Options options;
+    options.shape = sample::SmallShape();
+    options.seed = 11;
+    options.out = sample_->Native() + "sample";
+    sample::Generate(options);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  // A fresh home with the member file, and a fresh empty target.
+  void SetUp() override {
+    fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
+    work.MakeDir("target");
+    platform::SetProgramFolder(work.Ansi() + "home/");
+    source_before = TreeSnapshot(sample_->PathOf("sample"));
+  }
+
+  int Run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--target",   work.PathOf("target/"),        "--members",
+                                     "--messages", sample_->PathOf("sample/msg/"), "--files",
+                                     sample_->PathOf("sample/files/")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    out.clear();
+    err.clear();
+    return RunCommandLine(
+        args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  }
+
+  void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("sample")) == source_before); }
+
+  inline static TempDir* sample_ = nullptr;
+  TempDir work;
+  std::string out, err;
+  std::map<std::string, std::string> source_before;
+};
