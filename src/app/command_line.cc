@@ -9,6 +9,7 @@
 
 #include "app/cli_checks.h"
 #include "app/cli_options.h"
+#include "app/journal_commands.h"
 #include "app/run_report.h"
 #include "app/run_summary.h"
 #include "platform/codepage.h"
@@ -16,6 +17,7 @@
 #include "platform/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/undo.h"
 #include "platform/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
@@ -143,10 +145,14 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
 
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
                    const TForm1::StepsFactory& make_steps) {
+  bool force = false;
+  std::vector<std::string> run_args = args;
+  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
   CliOptions options;
-  std::optional<std::string> complaint = ParseCliOptions(args, options);
+  std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
+    out(kJournalUsage);
     return kExitCompleted;
   }
   if (!complaint && options.version) {
@@ -227,7 +233,9 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     const std::string utf8 = platform::Cp932ToUtf8(text);
     return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
   };
+  AnsiString last_log;  // the record an interrupt stops at
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
+    last_log = text;
     const std::vector<AnsiString> kept = summary.Log(text);
     if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
     if (!quiet) {
@@ -267,6 +275,9 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
+  if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
+  if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
+  const size_t runs_before = platform::ListRuns(platform::NativeDisk(), form.Edit1->Text()).size();
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
   try {
@@ -282,7 +293,13 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     if (file == &report_file) file->Append(ReportJson(summary.Counts(), code, seconds, options.dry_run));
     if (auto c = file->Close()) problems += kProgram + *c + "\n";
   }
-  err(SummaryText(summary.Counts(), code, seconds, options.dry_run) + problems);
+  // Where this run's journal is and how to take the run back.
+  std::string journal;
+  if (!options.dry_run && platform::ListRuns(platform::NativeDisk(), form.Edit1->Text()).size() > runs_before) {
+    const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
+    journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
+  }
+  err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
   return code;
 }

@@ -11,6 +11,16 @@ namespace {
 
 const char kFontName[] = "ＭＳ Ｐゴシック";
 
+// Marks how a run that did not finish ended; the error that ended it is the one to
+// report, so a failure of the mark itself is dropped.
+void EndQuietly(RunDiskLayer* layer, RunEnd end) {
+  if (layer == nullptr) return;
+  try {
+    layer->RunEnded(end);
+  } catch (const std::exception&) {
+  }
+}
+
 }  // namespace
 
 TForm1::TForm1(ui::Application& app, const StepsFactory& make_steps)
@@ -159,15 +169,37 @@ void TForm1::Button1Click() {
   State.LogLineCount = 0;
   State.Source.IdsExtra = CheckBox6->Checked() ? 9 : 0;
 
-  if (CheckBox1->Checked()) {
-    steps_->IDsConv();
-    steps_->SaveUserDat(Edit1->Text());
+  std::unique_ptr<RunDiskLayer> layer = RunLayer ? RunLayer(Edit1->Text()) : nullptr;
+  try {
+    RunSteps(layer.get());
+  } catch (const ui::ProgramTerminated&) {
+    EndQuietly(layer.get(), RunEnd::kInterrupted);
+    throw;
+  } catch (...) {
+    EndQuietly(layer.get(), RunEnd::kFailed);
+    throw;
   }
-  if (CheckBox2->Checked()) MessageStep();
-  if (CheckBox3->Checked()) FileStep();
+  if (layer) layer->RunEnded(RunEnd::kFinished);
+  layer.reset();
 
   app_.ShowInformation(Ansi("変換作業を終了しました。"));
   GiveInputsBack();
+}
+
+void TForm1::RunSteps(RunDiskLayer* layer) {
+  if (CheckBox1->Checked()) {
+    steps_->IDsConv();
+    steps_->SaveUserDat(Edit1->Text());
+    if (layer) layer->StepEnded("members");
+  }
+  if (CheckBox2->Checked()) {
+    MessageStep();
+    if (layer) layer->StepEnded("messages");
+  }
+  if (CheckBox3->Checked()) {
+    FileStep();
+    if (layer) layer->StepEnded("files");
+  }
 }
 
 void TForm1::MessageStep() {

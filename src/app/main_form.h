@@ -8,6 +8,7 @@
 
 #include "app/conversion_steps.h"
 #include "app/program_state.h"
+#include "app/run_disk_layer.h"
 #include "platform/ansi_string.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -31,7 +32,9 @@ class TForm1 : public ui::Form, public ui::Host {
   void FormCreate();
   // The conversion run. A platform error raised by a step leaves it (the click dispatch
   // shows it; the inputs stay disabled); a refused folder-failure dialog raises
-  // ui::ProgramTerminated with kFolderRefusedExitCode.
+  // ui::ProgramTerminated with kFolderRefusedExitCode. While it goes on, the layer that
+  // RunLayer makes stands over the disk and is told where each step ends and whether
+  // the run finished, failed (an error) or was stopped (ProgramTerminated).
   void Button1Click();
   void CheckBox1Click();
   void CheckBox2Click();
@@ -47,6 +50,8 @@ class TForm1 : public ui::Form, public ui::Host {
   void ReportFolderFailure(const AnsiString& path) override;
 
   ProgramState State;
+  // The layer each run puts over the disk: the journal unless replaced.
+  RunDiskLayerFactory RunLayer = JournalLayer();
 
   ui::Memo* Memo1;
   ui::Label* Label5;
@@ -80,6 +85,7 @@ class TForm1 : public ui::Form, public ui::Host {
 
  private:
   void ApplyStartRule();
+  void RunSteps(RunDiskLayer* layer);
   void MessageStep();
   void FileStep();
   void GiveInputsBack();

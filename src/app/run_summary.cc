@@ -415,7 +415,11 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
   static const char* const kStatus[] = {"completed", "an error ended the run", "bad usage",
                                         "aborted at a folder failure",
                                         "completed, but something of the source did not arrive"};
-  out += "  exit status " + N(exit_status) + ": " + (exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status] : "") +
+  const char* status = exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status]
+                       : exit_status == 130                 ? "interrupted (Ctrl-C) after the current record"
+                       : exit_status == 143                 ? "stopped by a termination request after the current record"
+                                                            : "";
+  out += "  exit status " + N(exit_status) + ": " + status +
          "\n";
   return out;
 }

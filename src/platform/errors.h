@@ -32,6 +32,9 @@ class ConvertError : public Error {
 // Raises InOutError with "<path>: <the operating system's reason for err>".
 [[noreturn]] void ThrowOsError(const AnsiString& path, int err);
 
+// The message ThrowOsError raises, as a text.
+AnsiString OsErrorText(const AnsiString& path, int err);
+
 // Raises InOutError with "<path>: <reason>"; reason is the program's own UTF-8 text.
 [[noreturn]] void ThrowIoError(const AnsiString& path, const char* reason_utf8);
 

@@ -62,6 +62,7 @@ int64_t Count(const std::string& text, const std::string& part) {
 std::string Comparable(std::string summary) {
   summary = std::regex_replace(summary, std::regex("  elapsed: [0-9.]+ s\n"), "");
   summary = std::regex_replace(summary, std::regex(" of a dry run \\(nothing was written\\)"), "");
+  summary = std::regex_replace(summary, std::regex("  journal: [^\n]*\n"), "");
   return std::regex_replace(summary, std::regex("  dry run: [^\n]*\n"), "");
 }
 

@@ -53,21 +53,25 @@ TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
   EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 2);
   EXPECT_EQ(err, "orvane2pellux-cli: --target " + work.PathOf("plain/") + ": not a folder\nnothing was written.\n");
   EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks"}), 1);
-  EXPECT_EQ(ErrFirstLine(), work.Native() + "plain/User.dat: " + os_text::kNotFolder + "\n");
+  const std::string notice = "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + work.Native() +
+                           "plain/.orvane2pellux: " + os_text::kNotFolder + "\n" + work.Native() + "plain/User.dat: " +
+                           os_text::kNotFolder + "\n";
+  EXPECT_EQ(err.substr(0, notice.size()), notice);
   // A read-only member file in the target (write bits clear).
   work.Write("target/User.dat", "old");
   work.SetReadOnly("target/User.dat");
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(ErrFirstLine(), work.Native() + "target/User.dat: " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read("target/User.dat"), "old");
-  // A read-only message index: the run stops at it.
+  // A read-only message index: the run stops at it. Each run goes on over the failed
+  // one before it.
   work.SetReadOnly("target/User.dat", false);
-  ASSERT_TRUE(Completed(Run())) << err;
+  ASSERT_TRUE(Completed(Run({"--force"}))) << err;
   const std::string idx = "target/MES/MES01.IDX";
   ASSERT_TRUE(work.Exists(idx));
   const std::string kept = work.Read(idx);
   work.SetReadOnly(idx);
-  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(Run({"--force"}), 1);
   EXPECT_EQ(ErrFirstLine(), work.Native() + "target/MES\\MES01.IDX: " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read(idx), kept);
   ExpectSourceUntouched();

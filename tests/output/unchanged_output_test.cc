@@ -41,6 +41,7 @@ std::string Hex(uint64_t v) {
 uint64_t TreeDigest(const std::string& root) {
   uint64_t h = Digest("");
   for (const auto& [path, bytes] : TreeSnapshot(root)) {
+    if (path.starts_with(".orvane2pellux/")) continue;  // the run's journal, not its output
     h = Digest(path, h);
     std::string size(1, '\0');
     size += std::to_string(bytes.size());

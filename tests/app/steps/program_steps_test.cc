@@ -12,7 +12,12 @@
 
 namespace {
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+// The first n lines, each with its line end.
+std::string FirstLines(const std::string& text, int n) {
+  size_t end = 0;
+  for (int i = 0; i < n && end != std::string::npos; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
 
 class ProgramRun : public ::testing::Test {
  protected:
@@ -32,6 +37,12 @@ class ProgramRun : public ::testing::Test {
   std::string out, err;
 };
 
+// The notice of a run into a missing target: it goes on without a journal.
+std::string NoJournal(const std::string& target) {
+  return "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + target +
+         ".orvane2pellux: " + os_text::kNoPath + "\n";
+}
+
 TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
   // A board list with no board in it: the message step gets as far as Boards.Dat.
   home.Write("orvane/BOARDS.CFG", std::string(boards_cfg::kSize, '\0'));
@@ -48,7 +59,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
       0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
-  EXPECT_EQ(FirstLine(err), target + "Boards.Dat: " + os_text::kNoPath);
+  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + target + "Boards.Dat: " + os_text::kNoPath + "\n");
   EXPECT_EQ(home.List(), before);
   EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
 }
@@ -56,7 +67,7 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
 TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
   const std::string target = home.Native() + "missing/";
   EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
-  EXPECT_EQ(FirstLine(err), target + "User.dat: " + os_text::kNoPath);
+  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + target + "User.dat: " + os_text::kNoPath + "\n");
   EXPECT_FALSE(home.Exists("missing"));
 }
 
@@ -64,7 +75,7 @@ TEST_F(ProgramRun, RefusingTheFolderFailureLeavesTheTargetAlone) {
   const std::string target = home.Native() + "missing/";
   const std::vector<std::string> before = home.List();
   EXPECT_EQ(Run({"--target", target, "--messages", home.Native(), "--on-folder-failure", "abort"}), 3);
-  EXPECT_EQ(FirstLine(err), "orvane2pellux-cli: summary");
+  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + "orvane2pellux-cli: summary\n");
   EXPECT_EQ(home.List(), before);
 }
 

@@ -1,0 +1,339 @@
+// Whole runs of the command line over the sample data, taken back with --undo: after a
+// complete run, a failed one, one stopped by Ctrl-C or a termination request, and one
+// whose process ended abruptly at many points. Each undo leaves the target and home
+// folders byte for byte as they were before the run.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "app/command_line.h"
+#include "app/program_steps.h"
+#include "platform/fault_injection.h"
+#include "platform/file_services.h"
+#include "platform/process.h"
+#include "sample_generator.h"
+#include "support/target_checks.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kKilledCode = 86;
+
+// A tree without the journal's folder.
+std::map<std::string, std::string> WithoutJournal(std::map<std::string, std::string> tree) {
+  std::erase_if(tree, [](const auto& entry) { return entry.first.find(".orvane2pellux/") != std::string::npos; });
+  return tree;
+}  // the exit code of a process ended at a file operation
+
+// Waits until the process has taken the signal: a second one sent while the first is
+// still pending would merge with it.
+void WaitUntilDelivered(pid_t pid, int signal) {
+  for (int tries = 0; tries < 400; ++tries) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool pending = false;
+    while (std::getline(status, line))
+      if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0)
+        pending = pending || (std::stoull(line.substr(7), nullptr, 16) >> (signal - 1) & 1);
+    if (!pending) return;
+    usleep(5 * 1000);
+  }
+}
+
+// Waits until the process waits on a pipe that nobody reads, so that it stands still
+// in the middle of its run.
+void WaitUntilWritingToAFullPipe(pid_t pid) {
+  for (int tries = 0; tries < 2000; ++tries) {
+    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    if (where.find("pipe_write") != std::string::npos) return;
+    usleep(5 * 1000);
+  }
+  ADD_FAILURE() << "the program does not wait on its output";
+}
+
+class UndoRun : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    platform::PrepareProcess();
+    sample_ = new TempDir;
+    sample::Options options;
+    options.shape = sample::SmallShape();
+    options.seed = 12;
+    options.out = sample_->Native() + "small";
+    sample::Generate(options);
+    // Enough log lines that the command line waits on its output when nobody reads it.
+    options.shape.members = 400;
+    options.shape.message_boards = 8;
+    options.shape.messages_per_board = 150;
+    options.shape.max_file_size = 4096;
+    options.out = sample_->Native() + "large";
+    sample::Generate(options);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  void SetUp() override { UseSample("small"); }
+
+  // A fresh home with the sample's member file, an empty target.
+  void UseSample(const std::string& name) {
+    sample_name = name;
+    fs::remove_all(work.PathOf("home"));
+    fs::remove_all(work.PathOf("target"));
+    fs::copy(sample_->PathOf(name + "/home"), work.PathOf("home"), fs::copy_options::recursive);
+    work.MakeDir("target");
+    platform::SetProgramFolder(work.Ansi() + "home/");
+  }
+
+  std::vector<std::string> RunArgs() const {
+    return {"--target",   work.PathOf("target/"),
+            "--members",  "--messages",
+            sample_->PathOf(sample_name + "/msg/"), "--files",
+            sample_->PathOf(sample_name + "/files/")};
+  }
+
+  int Cli(std::vector<std::string> args) {
+    out.clear();
+    err.clear();
+    return RunCommandLine(
+        args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  }
+  // A completed run gives 0: the sample lacks an upload on purpose, which a completed
+  // run reports with 4.
+  int Run(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = RunArgs();
+    args.insert(args.end(), extra.begin(), extra.end());
+    const int code = Cli(args);
+    return code == kExitLeftBehind ? kExitCompleted : code;
+  }
+  int Undo(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {"--undo", work.PathOf("target")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return Cli(args);
+  }
+
+  // The home and target folders: every file with its bytes.
+  std::map<std::string, std::string> Tree() const { return TreeSnapshot(work.Native()); }
+
+  // Runs the command line's own program with `args`; its output goes into a pipe that
+  // is read only as far as `read_first` bytes before `act` is called with its id.
+  int RunProgram(const std::vector<std::string>& args, size_t read_first, const std::function<void(pid_t)>& act,
+                 std::string* err_text) {
+    int pipe_fds[2];
+    EXPECT_EQ(pipe(pipe_fds), 0);
+    const std::string err_path = work.PathOf("err.txt");
+    const pid_t pid = fork();
+    if (pid == 0) {
+      dup2(pipe_fds[1], 1);
+      const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err_fd, 2);
+      close(pipe_fds[0]);
+      std::vector<char*> argv = {const_cast<char*>(ORVANE_CLI)};
+      const std::string home = work.PathOf("home/");
+      std::vector<std::string> all = {"--home", home};
+      all.insert(all.end(), args.begin(), args.end());
+      for (std::string& a : all) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(ORVANE_CLI, argv.data());
+      _exit(127);
+    }
+    close(pipe_fds[1]);
+    char buffer[4096];
+    size_t got = 0;
+    while (got < read_first) {
+      const ssize_t n = read(pipe_fds[0], buffer, std::min(sizeof buffer, read_first - got));
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(got, read_first) << "the run ended before its output was read that far";
+    WaitUntilWritingToAFullPipe(pid);
+    act(pid);
+    while (read(pipe_fds[0], buffer, sizeof buffer) > 0) {
+    }
+    close(pipe_fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *err_text = work.Read("err.txt");
+    fs::remove(err_path);
+    if (WIFSIGNALED(status)) return 1000 + WTERMSIG(status);
+    return WEXITSTATUS(status);
+  }
+
+  static TempDir* sample_;
+  TempDir work;
+  std::string sample_name;
+  std::string out, err;
+};
+TempDir* UndoRun::sample_ = nullptr;
+
+TEST_F(UndoRun, ACompleteRunIsTakenBackWhole) {
+  const auto before = Tree();
+  ASSERT_EQ(Run(), 0) << err;
+  EXPECT_NE(Tree(), before);
+  ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+  EXPECT_NE(out.find("run 1  started "), std::string::npos) << out;
+  EXPECT_NE(out.find("  steps members,messages,files  finished  journal "), std::string::npos) << out;
+
+  ASSERT_EQ(Undo(), 0) << err;
+  EXPECT_EQ(out.rfind("undid run 1 (started ", 0), 0u) << out;
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(Undo(), 1);
+  EXPECT_EQ(err, "orvane2pellux-cli: no run is recorded in " + work.PathOf("target") + "\n");
+}
+
+TEST_F(UndoRun, ARunIntoConvertedDataIsTakenBackToThatData) {
+  const auto empty = Tree();
+  ASSERT_EQ(Run(), 0) << err;
+  const auto converted = Tree();
+  ASSERT_EQ(Run(), 0) << err;  // appends every board again, copies every file again
+  EXPECT_NE(Tree(), converted);
+
+  EXPECT_EQ(Undo({"--run", "1"}), 1);
+  EXPECT_NE(err.find("run 1 (started "), std::string::npos) << err;
+  EXPECT_NE(err.find(") is not the most recent run in "), std::string::npos) << err;
+
+  ASSERT_EQ(Undo(), 0) << err;
+  EXPECT_EQ(WithoutJournal(Tree()), WithoutJournal(converted));  // the first run's journal stays
+  ASSERT_EQ(Undo(), 0) << err;
+  EXPECT_EQ(Tree(), empty);
+}
+
+TEST_F(UndoRun, AFileChangedSinceTheRunStopsTheUndoUntilForced) {
+  const auto before = Tree();
+  ASSERT_EQ(Run(), 0) << err;
+  work.Write("target/User.dat", "changed by someone");
+  const auto changed = Tree();
+  EXPECT_EQ(Undo(), 1);
+  EXPECT_EQ(err, "orvane2pellux-cli: nothing was undone: files changed since run 1 (started " +
+                     err.substr(err.find("(started ") + 9, 19) + "):\n  " + work.PathOf("target/") +
+                     "User.dat: its size changed since the run (" +
+                     std::to_string(fs::file_size(sample_->PathOf("small/home/IDS.BBS")) / 345 * 608) +
+                     " -> 18 bytes)\nUndo anyway with orvane2pellux-cli --undo '" + work.PathOf("target") +
+                     "' --force (their changes are lost)\n");
+  EXPECT_EQ(Tree(), changed);
+  ASSERT_EQ(Undo({"--force"}), 0) << err;
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
+  const int64_t start = platform::FileOperationCount();
+  ASSERT_EQ(Run(), 0) << err;
+  const int64_t operations = platform::FileOperationCount() - start;
+  ASSERT_EQ(Undo(), 0) << err;
+  const auto before = Tree();
+  int failed = 0;
+  for (int64_t n = 3; n <= operations; n += operations / 12 + 1) {
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
+    platform::FailFileOperationAt(n);
+    const int code = Run();
+    platform::FailFileOperationAt(0);
+    if (code == 1) {
+      ++failed;
+      const std::string target = work.PathOf("target/");
+      EXPECT_EQ(Run(), 2);
+      EXPECT_NE(err.find("orvane2pellux-cli: the latest run recorded in " + target + ", run 1 (started "),
+                std::string::npos)
+          << err;
+      EXPECT_NE(err.find("), did not complete (failed); a run over it would convert the same data twice.\n"
+                         "  take it back first: orvane2pellux-cli --undo '" +
+                         target + "'\n  or go on anyway:   add --force (its journal is kept)\n"),
+                std::string::npos)
+          << err;
+    }
+    ASSERT_EQ(Undo(), 0) << err;
+    EXPECT_EQ(Tree(), before);
+  }
+  EXPECT_GT(failed, 3);
+}
+
+TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
+  const int64_t start = platform::FileOperationCount();
+  ASSERT_EQ(Run(), 0) << err;
+  const int64_t operations = platform::FileOperationCount() - start;
+  ASSERT_EQ(Undo(), 0) << err;
+  const auto before = Tree();
+  int killed = 0;
+  for (int64_t n = 1; n <= operations + 1; n += operations / 40 + 1) {
+    SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      platform::ExitAtFileOperation(n, kKilledCode);
+      _exit(Run());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kKilledCode) {
+      ++killed;
+      ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+      EXPECT_NE(out.find("  unfinished  journal "), std::string::npos) << out;
+      EXPECT_EQ(Run(), 2);
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
+    ASSERT_EQ(Undo(), 0) << err;
+    EXPECT_EQ(Tree(), before);
+  }
+  EXPECT_GT(killed, 30);
+}
+
+TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
+  UseSample("large");
+  const auto before = Tree();
+  const struct {
+    const char* name;
+    int signal;
+    int times;
+    int code;
+  } kCases[] = {
+      {"Ctrl-C", SIGINT, 1, 130},
+      {"a termination request", SIGTERM, 1, 143},
+      {"Ctrl-C twice: at once", SIGINT, 2, 130},
+      {"killed", SIGKILL, 1, 1000 + SIGKILL},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (size_t read_first : {size_t{0}, size_t{40000}}) {
+      std::string err_text;
+      const int code = RunProgram(RunArgs(), read_first,
+                                  [&c](pid_t pid) {
+                                    for (int i = 0; i < c.times; ++i) {
+                                      kill(pid, c.signal);
+                                      WaitUntilDelivered(pid, c.signal);
+                                    }
+                                  },
+                                  &err_text);
+      EXPECT_EQ(code, c.code) << err_text;
+      const std::string undo = "orvane2pellux-cli --undo '" + work.PathOf("target/") + "'\n";
+      if (c.times == 1 && c.signal != SIGKILL) {
+        const std::string head = c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: "
+                                                    : "orvane2pellux-cli: terminated after: ";
+        EXPECT_EQ(err_text.rfind(head, 0), 0u) << err_text;
+        EXPECT_GT(err_text.find('\n'), head.size() + 3) << err_text;  // the record's log line
+        const std::string rest = err_text.substr(err_text.find('\n') + 1);
+        EXPECT_EQ(rest.substr(0, rest.find('\n') + 1), "To take the run back: " + undo);
+        ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+        EXPECT_NE(out.find("  interrupted  journal "), std::string::npos) << out;
+      } else {
+        EXPECT_EQ(err_text, "");
+      }
+      EXPECT_EQ(TargetProblems(work.PathOf("target")), std::vector<std::string>{});
+      ASSERT_EQ(Undo(), 0) << err;
+      EXPECT_EQ(Tree(), before);
+    }
+  }
+}
+
+}  // namespace
