@@ -193,6 +193,13 @@ class Generator {
     if (h % 3 != 0 && !out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
     return out;
   }
+  // The same for a name already made a path: its letters are taken from its UTF-8 form,
+  // where every byte below 80 is a character of its own.
+  fs::path NamedPath(const fs::path& name) const {
+    const std::u8string u8 = name.u8string();
+    const std::string named = Named(std::string(u8.begin(), u8.end()));
+    return fs::path(std::u8string(named.begin(), named.end()));
+  }
 
   // ---- IDS.BBS
 
@@ -470,7 +477,7 @@ class Generator {
     const int count = shape_.files_per_board > 0 ? shape_.files_per_board : rng.Between(4, 9);
     const bool last_deleted = n % 2 == 1 && count >= 2;
     const int missing_at = n % 3 == 1 && count >= 3 ? (last_deleted ? count - 1 : count) : 0;
-    const fs::path dir = files_ / Named(Cp932Name(folder));
+    const fs::path dir = files_ / NamedPath(Cp932Name(folder));
     MakeFolder(dir / Named("MESS"));
     std::vector<uint8_t> list(static_cast<size_t>(count) * orvane::files_list::kSize, 0);
     const int uploaders = shape_.members < 256 ? shape_.members : 256;
