@@ -7,6 +7,7 @@
 
 #include "platform/errors.h"
 #include "recording_steps.h"
+#include "support/os_texts.h"
 
 namespace {
 
@@ -525,7 +526,7 @@ TEST_F(LoggingRun, TheReportHoldsTheSummaryAsJson) {
 TEST_F(CommandLine, AnOutputFileThatCannotBeMadeIsBadUsage) {
   EXPECT_EQ(Run({"--messages", home.Native(), "--report", home.Native() + "no/such/report.json"}), 2);
   EXPECT_EQ(err, "orvane2pellux-cli: --report " + home.Native() + "no/such/report.json: cannot be written (" +
-                     home.Native() + "no/such/report.json: No such file or directory)\n");
+                     home.Native() + "no/such/report.json: " + os_text::kNoPath + ")\n");
   EXPECT_EQ(forms_made, 0);
 }
 

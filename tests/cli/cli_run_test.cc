@@ -195,7 +195,9 @@ TEST_F(CliRun, ADryRunChangesNothingAndSaysWhatARealRunSays) {
   // Both targets hold a converted run already; the second is a copy of the first.
   ASSERT_EQ(Run(All(work)), 4) << err;
   TempDir copy;
-  fs::copy(work.Native(), copy.Native(), fs::copy_options::recursive);
+  // Entry by entry: not every system's library copies a folder into an existing one.
+  for (const auto& entry : fs::directory_iterator(work.Native()))
+    fs::copy(entry.path(), fs::path(copy.Native()) / entry.path().filename(), fs::copy_options::recursive);
   const auto before = TreeSnapshot(work.Native());
   const auto sample_before = TreeSnapshot(Src(""));
 

@@ -230,7 +230,7 @@ TEST_F(FbsReadTest, AListThatCannotBeOpenedIsAnInputOutputError) {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
-    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: Input/output error");
+    EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: " + os_text::kIo);
   }
   platform::FailFileOperationAt(0);
   EXPECT_TRUE(host.lines.empty());

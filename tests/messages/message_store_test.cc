@@ -245,8 +245,9 @@ TEST_F(MessageStoreTest, AFailureWhileABufferIsWrittenOutKeepsWholeEntries) {
     platform::FailFileOperationAt(n);
     const std::string error = ErrorOf(write_board);
     platform::FailFileOperationAt(0);
-    const bool names_store = error.find("MES\\MES01.IDX: Input/output error") != std::string::npos ||
-                             error.find("MES\\MES01.TXT: Input/output error") != std::string::npos;
+    const std::string io = std::string(": ") + os_text::kIo;
+    const bool names_store = error.find("MES\\MES01.IDX" + io) != std::string::npos ||
+                             error.find("MES\\MES01.TXT" + io) != std::string::npos;
     EXPECT_TRUE(names_store) << error;
     EXPECT_EQ(OpenDescriptors(), before);
     const std::string idx = Idx(), txt = Txt();

@@ -41,7 +41,7 @@ std::vector<std::string> TargetProblems(const std::string& target_native) {
 std::map<std::string, std::string> TreeSnapshot(const std::string& root_native) {
   std::map<std::string, std::string> out;
   for (const auto& e : fs::recursive_directory_iterator(root_native)) {
-    const std::string rel = fs::relative(e.path(), root_native).string();
+    const std::string rel = fs::relative(e.path(), root_native).generic_string();
     if (e.is_directory()) {
       out[rel + "/"] = "";
       continue;
