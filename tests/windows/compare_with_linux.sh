@@ -80,9 +80,11 @@ for variant in standard extended; do
   echo "== $variant member records: exit codes linux $status_linux, windows $status_windows;" \
     "$(find "$l/target" -type f | wc -l) target files, $(wc -l <"$l/log") log lines"
   problems=()
-  [ "$status_linux" = 0 ] || problems+=("the Linux run failed: $(cat "$l/err")")
+  # 4: completed, with the upload the sample lacks on purpose reported.
+  [ "$status_linux" = 0 ] || [ "$status_linux" = 4 ] || problems+=("the Linux run failed: $(cat "$l/err")")
   [ "$status_linux" = "$status_windows" ] || problems+=("exit codes differ: $(cat "$w/err")")
-  diff -r -x Boards.Dat -x FBoards.Dat "$l/target" "$w/target" >"$work/diff" 2>&1 ||
+  # The journals name each system's own paths; what they restore is tested on each.
+  diff -r -x Boards.Dat -x FBoards.Dat -x .orvane2pellux "$l/target" "$w/target" >"$work/diff" 2>&1 ||
     problems+=("target trees differ: $(head -20 "$work/diff")")
   for board_file in Boards.Dat FBoards.Dat; do
     same_board_file "$l/target/$board_file" "$w/target/$board_file" || problems+=("$board_file differs")
@@ -117,11 +119,12 @@ while IFS='|' read -r name compare args; do
     result="outputs differ"
   fi
   echo "== $name: $result"
-  case "$result" in exit\ *) ;; *) failures=$((failures + 1)) ;; esac
+  case "$result" in "exit "[0-9]*) ;; *) failures=$((failures + 1)) ;; esac
 done <<'CASES'
 help|output|--help
 bad usage|output|--members --bogus
 missing target folder|code|--target @missing\ --members
-folder failure refused|code|--target @existing\ --messages @ --on-folder-failure abort
+folder failure refused|code|--target @existing\ --messages @ --on-folder-failure abort --no-checks --force
+missing target folder, unchecked|code|--target @missing\ --members --no-checks
 CASES
 [ "$failures" = 0 ]
