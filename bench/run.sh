@@ -108,11 +108,12 @@ measure() {
 }
 fresh() { rm -rf "$1"; mkdir -p "$1"; }
 # The digest of a target tree (every file but the two board lists, whose dates follow
-# the clock) and of the log (target and source folders named alike): the same bytes as
+# the clock, and the run's journal, which is not its output) and of the log (target and source folders named alike): the same bytes as
 # before give the same digests.
 output_digest() {  # output_digest TARGET SOURCE LOG
   local tree log
-  tree=$(cd "$1" && find . -type f ! -name Boards.Dat ! -name FBoards.Dat | LC_ALL=C sort |
+  tree=$(cd "$1" && find . -path ./.orvane2pellux -prune -o -type f ! -name Boards.Dat ! -name FBoards.Dat -print |
+    LC_ALL=C sort |
     xargs -d '\n' sha256sum | sha256sum | cut -c1-16)
   log=$(sed "s#$1#<target>#g; s#$2#<source>#g" "$3" | sha256sum | cut -c1-16)
   echo "$tree $log"
@@ -182,7 +183,10 @@ say "counting system calls on the slice"
 calls() {  # calls NAME COMMAND...: total system calls, and the per-call table kept
   local name=$1
   shift
-  strace -c -f -o "$data/$name.strace" "$@" > /dev/null 2>&1 || die "$name under strace failed"
+  # 4: completed, reporting uploads the data lacks on purpose.
+  local status=0
+  strace -c -f -o "$data/$name.strace" "$@" > /dev/null 2>&1 || status=$?
+  [ "$status" = 0 ] || [ "$status" = 4 ] || die "$name under strace failed"
   awk '$NF == "total" { print $4 }' "$data/$name.strace"
 }
 S=$data/slice
@@ -191,7 +195,8 @@ message_calls=$(calls strace_messages "$cli" --home "$S/home" --target "$data/t"
 fresh "$data/t"
 file_calls=$(calls strace_files "$cli" --home "$S/home" --target "$data/t" --files "$S/files")
 fresh "$data/t"
-baseline_calls=$(calls strace_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t")
+# The run that converts nothing: a message folder without a board list, unchecked.
+baseline_calls=$(calls strace_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t" --no-checks)
 rm -rf "$data/t"
 # Per-call breakdown, the run that converts nothing subtracted: "name calls per unit".
 breakdown() {
