@@ -17,12 +17,19 @@
 #include "platform/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
-#include "platform/undo.h"
 #include "platform/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
 
 namespace {
+
+// The runs recorded in a target: one folder each in its journal folder. Counted from the
+// listing alone, without reading the journals.
+size_t JournalFolders(const AnsiString& target) {
+  std::vector<AnsiString> names;
+  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return 0;
+  return names.size();
+}
 
 const char kProgram[] = "orvane2pellux-cli: ";
 const char kShortUsage[] =
@@ -277,7 +284,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
 
   if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
   if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
-  const size_t runs_before = platform::ListRuns(platform::NativeDisk(), form.Edit1->Text()).size();
+  const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
   try {
@@ -295,7 +302,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
   // Where this run's journal is and how to take the run back.
   std::string journal;
-  if (!options.dry_run && platform::ListRuns(platform::NativeDisk(), form.Edit1->Text()).size() > runs_before) {
+  if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
     journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
   }
