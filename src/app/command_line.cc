@@ -68,11 +68,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 
 // The platform's text for an error of the operating system: "<path>: <reason>".
 std::string OsErrorText(const AnsiString& path, platform::OsError err) {
-  try {
-    platform::ThrowOsError(path, err);
-  } catch (const platform::InOutError& e) {
-    return platform::Cp932ToUtf8(e.Message());
-  }
+  return platform::Cp932ToUtf8(platform::OsErrorText(path, err));
 }
 
 // A file the command line writes for the operator (the log file, the report), made

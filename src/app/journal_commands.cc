@@ -150,9 +150,9 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
   const AnsiString target = form.Edit1->Text();
   const std::string shown = Cp932ToUtf8(target);
   const std::string undo = "orvane2pellux-cli --undo " + Quoted(shown);
-  const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::NativeDisk(), target);
-  if (!runs.empty() && runs.back().outcome != platform::journal::Outcome::kFinished && !force) {
-    const platform::RecordedRun& run = runs.back();
+  const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
+  if (latest && latest->outcome != platform::journal::Outcome::kFinished && !force) {
+    const platform::RecordedRun& run = *latest;
     err(kProgram + std::string("the latest run recorded in ") + shown + ", " + RunText(run) + ", did not complete (" +
         platform::journal::OutcomeWord(run.outcome) +
         "); a run over it would convert the same data twice.\n"

@@ -62,7 +62,7 @@ void FileBoardIndex::Open() {
     index_.Create(index_path, files_idx::kSize);
   }
   live_ = LiveRecords(index_);
-  written_ = index_.Size();
+  records_.Reset(index_.Size());
 }
 
 int32_t FileBoardIndex::Write(TFileInfo entry) {
@@ -119,13 +119,8 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
   }
 
   const int64_t record = entry.Number - 1;
-  const int64_t buffered = static_cast<int64_t>(buffer_.size()) / files_idx::kSize;
-  if (!buffer_.empty() && (record < first_ || record > first_ + buffered)) Flush();
-  if (buffer_.size() + files_idx::kSize > kIndexBuffer) Flush();
-  if (buffer_.empty()) first_ = record;
-  const size_t at = static_cast<size_t>(record - first_) * files_idx::kSize;
-  if (at == buffer_.size()) buffer_.resize(at + files_idx::kSize);
-  std::copy(rec.begin(), rec.end(), buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (!records_.Takes(record)) Flush();
+  records_.Put(record, rec.data());
   // A flagged record stays the last one, to be written over by the next entry.
   if (rec[files_idx::kDeleted] == 0) live_ = entry.Number;
 
@@ -136,28 +131,15 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
 }
 
 void FileBoardIndex::Flush() {
-  if (buffer_.empty() || failed_ || !index_.IsOpen()) return;
+  if (failed_ || !index_.IsOpen()) return;
   failed_ = true;
-  // Records inside the file are written over apart from those that extend it, so that
-  // an extension cut short is taken back whole.
-  const int64_t count = static_cast<int64_t>(buffer_.size()) / files_idx::kSize;
-  const int64_t inside = std::clamp<int64_t>(written_ - first_, 0, count);
-  if (inside > 0) {
-    index_.Seek(first_);
-    index_.Write(buffer_.data(), inside);
-  }
-  if (count > inside) {
-    index_.Seek(first_ + inside);
-    index_.Write(buffer_.data() + inside * files_idx::kSize, count - inside);
-  }
+  records_.WriteOut(index_);
   failed_ = false;
-  written_ = std::max(written_, first_ + count);
-  buffer_.clear();
 }
 
 void FileBoardIndex::Close() {
   Flush();
-  buffer_.clear();
+  records_.Reset(0);
   index_.Close();
 }
 

@@ -3,12 +3,13 @@
 // its uploaded file and long description from the source folder, and makes it the
 // board's newest entry.
 #include <cstdint>
-#include <vector>
 
+#include "files/files_idx.h"
 #include "messages/board_tables.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
 #include "platform/record_file.h"
+#include "platform/record_run.h"
 #include "ui/host.h"
 
 struct TFileInfo {
@@ -61,9 +62,7 @@ class FileBoardIndex {
   platform::RecordFile index_;
   bool failed_ = false;        // a write failed: nothing more is written out
   int64_t live_ = 0;           // records up to and with the last live one
-  int64_t written_ = 0;        // records in the file itself
-  std::vector<uint8_t> buffer_;  // records from first_ on, not yet written
-  int64_t first_ = 0;
+  platform::RecordRun records_{files_idx::kSize, kIndexBuffer};  // not yet written
 };
 
 // One entry through an index of its own, opened and closed around it.

@@ -52,12 +52,11 @@ MessageStore::~MessageStore() {
 
 void MessageStore::Open(bool fresh) {
   text_buffer_.clear();
-  index_buffer_.clear();
   // The index first: emptied first, it never points into a text that is gone.
   OpenOrCreate(index_, base_ + ".IDX", mes_idx::kSize, fresh);
   OpenOrCreate(text_, base_ + ".TXT", 1, fresh);
   live_ = fresh ? 0 : LiveRecords(index_);
-  index_written_ = index_.Size();
+  index_records_.Reset(index_.Size());
   text_size_ = text_.SizeInBytes();
 }
 
@@ -101,13 +100,9 @@ void MessageStore::AppendText(const AnsiString& block) {
 }
 
 void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {
-  const int64_t buffered = static_cast<int64_t>(index_buffer_.size()) / mes_idx::kSize;
-  if (!index_buffer_.empty() && (record < index_first_ || record > index_first_ + buffered)) Flush();
-  if (index_buffer_.size() + mes_idx::kSize > kIndexBuffer) Flush();
-  if (index_buffer_.empty()) index_first_ = record;
-  const size_t at = static_cast<size_t>(record - index_first_) * mes_idx::kSize;
-  if (at == index_buffer_.size()) index_buffer_.resize(at + mes_idx::kSize);
-  std::copy(bytes, bytes + mes_idx::kSize, index_buffer_.begin() + static_cast<std::ptrdiff_t>(at));
+  // The text goes out with the records, so that no record points past it.
+  if (!index_records_.Takes(record)) Flush();
+  index_records_.Put(record, bytes);
 }
 
 void MessageStore::FlushText() {
@@ -122,29 +117,16 @@ void MessageStore::FlushText() {
 
 void MessageStore::Flush() {
   FlushText();
-  if (index_buffer_.empty() || failed_) return;
+  if (failed_) return;
   failed_ = true;
-  // Records that lie inside the file are written over apart from those that extend it,
-  // so that an extension cut short is taken back whole.
-  const int64_t count = static_cast<int64_t>(index_buffer_.size()) / mes_idx::kSize;
-  const int64_t inside = std::clamp<int64_t>(index_written_ - index_first_, 0, count);
-  if (inside > 0) {
-    index_.Seek(index_first_);
-    index_.Write(index_buffer_.data(), inside);
-  }
-  if (count > inside) {
-    index_.Seek(index_first_ + inside);
-    index_.Write(index_buffer_.data() + inside * mes_idx::kSize, count - inside);
-  }
+  index_records_.WriteOut(index_);
   failed_ = false;
-  index_written_ = std::max(index_written_, index_first_ + count);
-  index_buffer_.clear();
 }
 
 void MessageStore::Close() {
   if (index_.IsOpen() && text_.IsOpen()) Flush();
   text_buffer_.clear();
-  index_buffer_.clear();
+  index_records_.Reset(0);
   index_.Close();
   text_.Close();
 }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "messages/board_tables.h"
+#include "messages/mes_idx_record.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
 #include "platform/record_file.h"
+#include "platform/record_run.h"
 
 struct TMessage {
   int32_t Number = 0;   // source number; 1 starts the board's store afresh
@@ -62,11 +64,9 @@ class MessageStore {
   platform::RecordFile index_, text_;
   bool failed_ = false;        // a write failed: nothing more is written out
   int64_t live_ = 0;           // records up to and with the last live one
-  int64_t index_written_ = 0;  // records in the index file itself
   int64_t text_size_ = 0;      // bytes of text, those buffered included
   std::vector<uint8_t> text_buffer_;   // the last bytes of the text, not yet written
-  std::vector<uint8_t> index_buffer_;  // records from index_first_ on, not yet written
-  int64_t index_first_ = 0;
+  platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer};  // not yet written
 };
 
 // One message through a store of its own: the files opened, the message stored, the

@@ -29,6 +29,9 @@ class ConvertError : public Error {
   using Error::Error;
 };
 
+// The operating system's own reason for err, in code page 932 (per OS).
+AnsiString OsReason(int err);
+
 // Raises InOutError with "<path>: <the operating system's reason for err>".
 [[noreturn]] void ThrowOsError(const AnsiString& path, int err);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "platform/errors.h"
 
@@ -199,31 +200,52 @@ AnsiString JournalRoot(const AnsiString& target) {
   return target + AnsiString(journal::kRootName, sizeof journal::kRootName - 2);
 }
 
+namespace {
+
+// The run recorded in folder `name` of the journal folder `root`, its journal read.
+RecordedRun ReadRun(Disk& disk, const AnsiString& root, const AnsiString& name, int64_t sequence) {
+  RecordedRun run;
+  run.sequence = sequence;
+  run.name = name;
+  run.folder = root + '\\' + name + '\\';
+  for (const Entry& e : EntriesOf(disk, run)) {
+    if (e.kind == Kind::kStep) run.steps.push_back(e.text);
+    if (e.kind == Kind::kUndo) run.undo_begun = true;
+    if (e.kind != Kind::kEnd) continue;
+    for (journal::Outcome o : {journal::Outcome::kFinished, journal::Outcome::kFailed, journal::Outcome::kInterrupted})
+      if (e.text == journal::OutcomeWord(o)) run.outcome = o;
+  }
+  std::vector<AnsiString> files;
+  disk.ListFolder(run.folder, &files);
+  for (const AnsiString& file : files) run.bytes += disk.Stat(run.folder + file).size;
+  return run;
+}
+
+// The run folders of a target with their sequence numbers, oldest first.
+std::vector<std::pair<int64_t, AnsiString>> RunFolders(Disk& disk, const AnsiString& root) {
+  std::vector<AnsiString> names;
+  std::vector<std::pair<int64_t, AnsiString>> folders;
+  if (disk.ListFolder(root, &names) != 0) return folders;
+  for (AnsiString& name : names)
+    if (const int64_t sequence = journal::SequenceOf(name)) folders.emplace_back(sequence, std::move(name));
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+}  // namespace
+
 std::vector<RecordedRun> ListRuns(Disk& disk, const AnsiString& target) {
   const AnsiString root = JournalRoot(target);
-  std::vector<AnsiString> names;
   std::vector<RecordedRun> runs;
-  if (disk.ListFolder(root, &names) != 0) return runs;
-  for (const AnsiString& name : names) {
-    RecordedRun run;
-    run.sequence = journal::SequenceOf(name);
-    if (run.sequence == 0) continue;
-    run.name = name;
-    run.folder = root + '\\' + name + '\\';
-    for (const Entry& e : EntriesOf(disk, run)) {
-      if (e.kind == Kind::kStep) run.steps.push_back(e.text);
-      if (e.kind == Kind::kUndo) run.undo_begun = true;
-      if (e.kind != Kind::kEnd) continue;
-      for (journal::Outcome o : {journal::Outcome::kFinished, journal::Outcome::kFailed, journal::Outcome::kInterrupted})
-        if (e.text == journal::OutcomeWord(o)) run.outcome = o;
-    }
-    std::vector<AnsiString> files;
-    disk.ListFolder(run.folder, &files);
-    for (const AnsiString& file : files) run.bytes += disk.Stat(run.folder + file).size;
-    runs.push_back(std::move(run));
-  }
-  std::sort(runs.begin(), runs.end(), [](const RecordedRun& a, const RecordedRun& b) { return a.sequence < b.sequence; });
+  for (const auto& [sequence, name] : RunFolders(disk, root)) runs.push_back(ReadRun(disk, root, name, sequence));
   return runs;
+}
+
+std::optional<RecordedRun> LatestRun(Disk& disk, const AnsiString& target) {
+  const AnsiString root = JournalRoot(target);
+  const auto folders = RunFolders(disk, root);
+  if (folders.empty()) return std::nullopt;
+  return ReadRun(disk, root, folders.back().second, folders.back().first);
 }
 
 UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force) {

@@ -4,6 +4,7 @@
 // that every file it touched is byte for byte as before it and what it created is
 // gone, then removes that run's journal. It can be interrupted and repeated.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct RecordedRun {
 // The runs recorded in target (the target folder text), oldest first; none when the
 // target has no journal.
 std::vector<RecordedRun> ListRuns(Disk& disk, const AnsiString& target);
+// The newest of them, only its journal read; nullopt when there is none.
+std::optional<RecordedRun> LatestRun(Disk& disk, const AnsiString& target);
 
 struct UndoResult {
   enum class Status {

@@ -393,7 +393,9 @@ TEST_F(Window, TheLogPaneShowsAppendedLinesInBatchesWithTheNewestInView) {
   EXPECT_EQ(TextOf(H("Memo1")), want);
   EXPECT_EQ(form->Memo1->Lines().back(), "line 1500");
   EXPECT_LT(form->Memo1->Lines().size(), 1500u);  // cleared by the 1000-line rule
-  SCROLLINFO bar{sizeof bar, SIF_ALL};
+  SCROLLINFO bar{};
+  bar.cbSize = sizeof bar;
+  bar.fMask = SIF_ALL;
   ASSERT_TRUE(GetScrollInfo(H("Memo1"), SB_VERT, &bar));
   EXPECT_GT(bar.nMax, static_cast<int>(bar.nPage));
   EXPECT_GE(bar.nPos + static_cast<int>(bar.nPage), bar.nMax);  // the newest line in view

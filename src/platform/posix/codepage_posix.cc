@@ -72,12 +72,6 @@ std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
   return out;
 }
 
-AnsiString Ansi(std::string_view utf8) {
-  auto r = Utf8ToCp932(utf8);
-  if (!r) throw std::logic_error("text not in code page 932: " + std::string(utf8));
-  return *r;
-}
-
 std::string Cp932ToUtf8(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);  // the same bytes in both
   std::string out;

@@ -1,23 +1,10 @@
 #include <cstring>
 
-#include "platform/codepage.h"
 #include "platform/errors.h"
 
 namespace platform {
 
-void ThrowOsError(const AnsiString& path, int err) {
-  // strerror's text is ASCII in the C locale the program runs in.
-  AnsiString message = path;
-  message += ": ";
-  message += std::strerror(err);
-  throw InOutError(std::move(message));
-}
-
-void ThrowIoError(const AnsiString& path, const char* reason_utf8) {
-  AnsiString message = path;
-  message += ": ";
-  message += Ansi(reason_utf8);
-  throw InOutError(std::move(message));
-}
+// strerror's text is ASCII in the C locale the program runs in.
+AnsiString OsReason(int err) { return std::strerror(err); }
 
 }  // namespace platform

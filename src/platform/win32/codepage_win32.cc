@@ -1,7 +1,6 @@
 // Code page 932 conversions through the Win32 API, with UTF-16 between the two sides.
 #include "platform/win32/windows_api.h"
 
-#include <stdexcept>
 
 #include "platform/codepage.h"
 
@@ -85,12 +84,6 @@ std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
   if (n <= 0 || used_default) return std::nullopt;
   out.resize(n);
   return out;
-}
-
-AnsiString Ansi(std::string_view utf8) {
-  auto r = Utf8ToCp932(utf8);
-  if (!r) throw std::logic_error("text not in code page 932: " + std::string(utf8));
-  return *r;
 }
 
 std::string Cp932ToUtf8(std::string_view cp932) {

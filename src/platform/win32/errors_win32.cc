@@ -31,18 +31,6 @@ AnsiString SystemReason(DWORD err) {
 
 }  // namespace
 
-void ThrowOsError(const AnsiString& path, int err) {
-  AnsiString message = path;
-  message += ": ";
-  message += SystemReason(static_cast<DWORD>(err));
-  throw InOutError(std::move(message));
-}
-
-void ThrowIoError(const AnsiString& path, const char* reason_utf8) {
-  AnsiString message = path;
-  message += ": ";
-  message += Ansi(reason_utf8);
-  throw InOutError(std::move(message));
-}
+AnsiString OsReason(int err) { return SystemReason(static_cast<DWORD>(err)); }
 
 }  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Records of a record file on their way to it: one run of consecutive records held in
+// memory and written out whole. A record put again before it is written out replaces
+// the held one, so a record written over at once (a flagged entry followed by the next)
+// costs no write of its own.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/record_file.h"
+
+namespace platform {
+
+class RecordRun {
+ public:
+  RecordRun(int record_size, size_t capacity_bytes) : record_size_(record_size), capacity_(capacity_bytes) {}
+
+  // Starts on a file that holds `records` whole records; drops what is held.
+  void Reset(int64_t records);
+  // Whether record n (from 0) can join what is held: it continues or lies inside the
+  // run, and there is room. When not, the caller writes out first.
+  bool Takes(int64_t n) const;
+  // Holds `bytes` (one record) as record n; Takes(n) must hold, or nothing be held.
+  void Put(int64_t n, const uint8_t* bytes);
+  // Writes out what is held and lets it go. Records inside the file are written over
+  // apart from those that extend it, so an extension cut short is taken back whole. A
+  // failure raises and keeps what is held.
+  void WriteOut(RecordFile& file);
+
+ private:
+  const int record_size_;
+  const size_t capacity_;
+  int64_t first_ = 0;    // the number of the first record held
+  int64_t written_ = 0;  // records in the file itself
+  std::vector<uint8_t> held_;
+};
+
+}  // namespace platform
