@@ -41,7 +41,7 @@ targets=(orvane-sample orvane2pellux-cli)
 if [ "$with_window" = 1 ]; then qt=ON; targets+=(window-bench); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt >/dev/null
 ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}" >&2
-cli=$build/src/app/orvane2pellux-cli
+cli=$build/src/programs/orvane2pellux-cli
 sample=$build/tools/orvane-sample
 window=$build/bench/window-bench
 

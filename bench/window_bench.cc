@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "app/main_form.h"
-#include "app/program_steps.h"
+#include "programs/program_steps.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
 #include "ui/qt/form_window.h"

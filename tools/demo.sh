@@ -39,7 +39,7 @@ mkdir "$sample/pellux"
 # ---- conversion
 say "Converting: orvane2pellux-cli --home sample/home --target sample/pellux --members --messages sample/msg --files sample/files"
 status=0
-"$build/src/app/orvane2pellux-cli" --home sample/home --target sample/pellux \
+"$build/src/programs/orvane2pellux-cli" --home sample/home --target sample/pellux \
   --members --messages sample/msg --files sample/files | tee "$sample/convert.log" || status=$?
 say "orvane2pellux-cli ended with exit code $status (log kept in sample/convert.log)"
 # 4: the run completed, and its summary lists what did not arrive; the sample holds an

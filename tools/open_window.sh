@@ -6,7 +6,7 @@ set -euo pipefail
 
 cd "$(dirname "$0")/.."
 root=$PWD
-program=${BUILD_DIR:-$root/build-release}/src/app/orvane2pellux
+program=${BUILD_DIR:-$root/build-release}/src/programs/orvane2pellux
 [ -x "$program" ] || { echo "open_window.sh: $program is missing: run tools/demo.sh first" >&2; exit 1; }
 [ -f "$root/sample/home/IDS.BBS" ] || { echo "open_window.sh: no sample data: run tools/demo.sh first" >&2; exit 1; }
 

@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 wm=${1:-openbox}
 picture=${2:-title_bar.png}
-program=${BUILD_DIR:-build}/src/app/orvane2pellux
+program=${BUILD_DIR:-build}/src/programs/orvane2pellux
 [ -x "$program" ] || { echo "title_bar_check.sh: $program is missing: build orvane2pellux" >&2; exit 1; }
 
 pids=()

@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "members/member_table.h"
-#include "messages/board_tables.h"
+#include "boards/board_tables.h"
 #include "platform/ansi_string.h"
-#include "source/source_data.h"
+#include "orvane/source_data.h"
 
 struct ProgramState {
   SourceData Source;     // SrcFile, IdsFile, CurMember, IdsExtra

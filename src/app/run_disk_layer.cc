@@ -1,6 +1,6 @@
 #include "app/run_disk_layer.h"
 
-#include "platform/journal_disk.h"
+#include "disk_layers/journal_disk.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "members/member_conversion.h"
 
 #include "members/overflow_notes.h"
-#include "members/user_record.h"
+#include "members/user_rec_builder.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"

@@ -2,7 +2,7 @@
 // IDsConv: every record of IDS.BBS into UserTable, with the two filters the operator
 // sets, the overflow and drop notes, and the trace of each kept member in the log.
 #include "members/member_table.h"
-#include "source/source_data.h"
+#include "orvane/source_data.h"
 #include "ui/controls.h"
 #include "ui/host.h"
 

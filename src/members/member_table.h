@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "members/user_rec.h"
+#include "members/user_dat_record.h"
 #include "platform/ansi_string.h"
 
 struct MemberTable {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/ansi_string.h"
-#include "source/source_data.h"
+#include "orvane/source_data.h"
 
 // Returns text itself when it is no longer than `limit` bytes; otherwise its first K
 // bytes, K being `limit`, or `limit` - 1 when byte `limit` (counting from 1) is the

@@ -1,6 +1,6 @@
 #include "messages/board_list.h"
 
-#include "messages/boards_cfg_record.h"
+#include "orvane/boards_cfg_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"

@@ -1,7 +1,7 @@
 #pragma once
 // MESBLconv: BOARDS.CFG in the message source folder into the 99 records of MesBoards.
-#include "messages/board_tables.h"
-#include "source/source_data.h"
+#include "boards/board_tables.h"
+#include "orvane/source_data.h"
 #include "ui/host.h"
 
 // Rebuilds every record of MesBoards from folder + "BOARDS.CFG" through SrcFile: boards

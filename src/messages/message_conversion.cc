@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "messages/mess_record.h"
+#include "orvane/mess_record.h"
 #include "messages/message_store.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"

@@ -1,8 +1,8 @@
 #pragma once
 // MESconv: the messages of one board, MESSnn.BBS and MESSnn.TXT in the message source
 // folder, into the message store under mes_dir.
-#include "messages/board_tables.h"
-#include "source/source_data.h"
+#include "boards/board_tables.h"
+#include "orvane/source_data.h"
 #include "ui/host.h"
 
 // Converts board `board` (1..99): for each 96-byte record of folder + "MESSnn.BBS", read

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "messages/board_tables.h"
+#include "boards/board_tables.h"
 #include "messages/mes_idx_record.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"

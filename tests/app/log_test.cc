@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/main_form.h"
-#include "recording_steps.h"
+#include "support/recording_steps.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "recording_steps.h"
+#include "support/recording_steps.h"
 
 namespace {
 

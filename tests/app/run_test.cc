@@ -7,7 +7,7 @@
 
 #include "app/main_form.h"
 #include "platform/errors.h"
-#include "recording_steps.h"
+#include "support/recording_steps.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/program_steps.h"
+#include "cli/command_line.h"
+#include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "sample_generator.h"

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <map>
 
-#include "app/command_line.h"
-#include "app/program_steps.h"
+#include "cli/command_line.h"
+#include "programs/program_steps.h"
 #include "platform/fault_injection.h"
 #include "platform/file_services.h"
 #include "platform/process.h"

@@ -1,8 +1,8 @@
 // The file step over any FBOARDS.CFG and Files01.BBS, with a board folder GAME holding
 // stored files and descriptions: it ends completed or with a platform error, writes
 // nothing outside the target and program folders, and leaves whole index records.
-#include "files/file_board_list.h"
-#include "files/file_conversion.h"
+#include "file_boards/file_board_list.h"
+#include "file_boards/file_conversion.h"
 #include "fuzz_world.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"

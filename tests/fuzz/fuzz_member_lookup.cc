@@ -2,7 +2,7 @@
 // "no such member", or the conversion error of a bad date; the file stays as it was.
 #include "fuzz_world.h"
 #include "platform/errors.h"
-#include "source/source_data.h"
+#include "orvane/source_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorld& world = FuzzWorld::Get();

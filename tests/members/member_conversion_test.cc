@@ -8,7 +8,7 @@
 
 #include "members/member_fixture.h"
 #include "platform/conversions.h"
-#include "source/member_bytes.h"
+#include "orvane/member_bytes.h"
 #include "support/os_texts.h"
 #include "support/recording_host.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "members/member_fixture.h"
-#include "members/user_rec.h"
-#include "source/member_bytes.h"
+#include "members/user_dat_record.h"
+#include "orvane/member_bytes.h"
 #include "support/os_texts.h"
 #include "support/recording_host.h"
 

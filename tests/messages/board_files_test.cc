@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "message_fixtures.h"
-#include "messages/board_tables.h"
+#include "boards/board_tables.h"
 #include "platform/little_endian.h"
 #include "support/os_texts.h"
 #include "support/temp_dir.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/program_steps.h"
+#include "cli/command_line.h"
+#include "programs/program_steps.h"
 #include "platform/datetime.h"
 #include "platform/process.h"
 #include "sample_generator.h"

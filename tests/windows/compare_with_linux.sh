@@ -7,8 +7,8 @@
 #
 #   tests/windows/compare_with_linux.sh [LINUX_BUILD] [WINDOWS_BUILD]
 #
-# LINUX_BUILD holds tools/orvane-sample and src/app/orvane2pellux-cli (default build),
-# WINDOWS_BUILD the x86_64 src/app/orvane2pellux-cli.exe (default build-win64).
+# LINUX_BUILD holds tools/orvane-sample and src/programs/orvane2pellux-cli (default build),
+# WINDOWS_BUILD the x86_64 src/programs/orvane2pellux-cli.exe (default build-win64).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -62,13 +62,13 @@ for variant in standard extended; do
 
   l="$work/$variant/linux"
   status_linux=0
-  "$linux/src/app/orvane2pellux-cli" --home "$l/home/" --target "$l/target/" --members \
+  "$linux/src/programs/orvane2pellux-cli" --home "$l/home/" --target "$l/target/" --members \
     --messages "$sample/msg/" --files "$sample/files/" --raw-log "${extra[@]}" \
     >"$l/log" 2>"$l/err" || status_linux=$?
 
   w="$work/$variant/windows"
   status_windows=0
-  "$wine" "$windows/wine" "$windows/src/app/orvane2pellux-cli.exe" --home "$(winpath "$w/home/")" \
+  "$wine" "$windows/wine" "$windows/src/programs/orvane2pellux-cli.exe" --home "$(winpath "$w/home/")" \
     --target "$(winpath "$w/target/")" --members --messages "$(winpath "$sample/msg/")" \
     --files "$(winpath "$sample/files/")" --raw-log "${extra[@]}" >"$w/log" 2>"$w/err" || status_windows=$?
 
@@ -109,8 +109,8 @@ while IFS='|' read -r name compare args; do
   read -r -a windows_args <<<"${args//@/$(winpath "$work/options/")}"
   status_linux=0
   status_windows=0
-  "$linux/src/app/orvane2pellux-cli" "${linux_args[@]}" >"$work/out.l" 2>"$work/err.l" || status_linux=$?
-  "$wine" "$windows/wine" "$windows/src/app/orvane2pellux-cli.exe" "${windows_args[@]}" >"$work/out.w" \
+  "$linux/src/programs/orvane2pellux-cli" "${linux_args[@]}" >"$work/out.l" 2>"$work/err.l" || status_linux=$?
+  "$wine" "$windows/wine" "$windows/src/programs/orvane2pellux-cli.exe" "${windows_args[@]}" >"$work/out.w" \
     2>"$work/err.w" || status_windows=$?
   result="exit $status_linux"
   if [ "$status_linux" != "$status_windows" ]; then

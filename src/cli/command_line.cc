@@ -1,0 +1,325 @@
+#include "cli/command_line.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <tuple>
+
+#include "cli/cli_checks.h"
+#include "cli/cli_options.h"
+#include "cli/journal_commands.h"
+#include "cli/run_report.h"
+#include "cli/run_summary.h"
+#include "platform/codepage.h"
+#include "platform/disk.h"
+#include "disk_layers/dry_run_disk.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "disk_layers/watched_disk.h"
+#include "ui/dialog_text.h"
+#include "ui/headless/headless_application.h"
+
+namespace {
+
+// The runs recorded in a target: one folder each in its journal folder. Counted from the
+// listing alone, without reading the journals.
+size_t JournalFolders(const AnsiString& target) {
+  std::vector<AnsiString> names;
+  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return 0;
+  return names.size();
+}
+
+const char kProgram[] = "orvane2pellux-cli: ";
+const char kShortUsage[] =
+    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+    "                         [--files DIR] [OPTION...]\n"
+    "(orvane2pellux-cli --help lists every option)\n";
+
+// The option's text in the program's code page; a folder gets a final "/" when it ends
+// in no separator. nullopt, with the complaint set, when the text cannot be held.
+std::optional<AnsiString> Convert(const char* option, const std::string& utf8, bool folder,
+                                  std::optional<std::string>& complaint) {
+  if (folder && utf8.empty()) {
+    complaint = std::string(option) + " needs a folder";
+    return std::nullopt;
+  }
+  std::optional<AnsiString> text = platform::Utf8ToCp932(utf8);
+  if (!text) {
+    complaint = std::string(option) + ": '" + utf8 + "' holds a character that code page 932 cannot hold";
+    return std::nullopt;
+  }
+  if (folder && utf8.back() != '/' && utf8.back() != '\\') *text += '/';
+  return text;
+}
+
+// The lines, each followed by "\n". A text is converted to UTF-8 whole and split
+// afterwards: CR and LF mean the same in both encodings and occur inside neither's
+// characters.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+// The platform's text for an error of the operating system: "<path>: <reason>".
+std::string OsErrorText(const AnsiString& path, platform::OsError err) {
+  return platform::Cp932ToUtf8(platform::OsErrorText(path, err));
+}
+
+// A file the command line writes for the operator (the log file, the report), made
+// through the disk as it is before any layer of the run; written in large blocks.
+class OutputFile {
+ public:
+  // The complaint when the file cannot be created.
+  std::optional<std::string> Create(const char* option, const std::string& given, const AnsiString& path) {
+    if (const platform::OsError err = platform::CurrentDisk().Create(path, &file_))
+      return std::string(option) + " " + given + ": cannot be written (" + OsErrorText(path, err) + ")";
+    name_ = given;
+    path_ = path;
+    return std::nullopt;
+  }
+  bool IsOpen() const { return file_ != nullptr; }
+  void Append(std::string_view text) {
+    if (!file_) return;
+    pending_ += text;
+    if (pending_.size() >= (1 << 16)) Flush();
+  }
+  // The complaint when something could not be written.
+  std::optional<std::string> Close() {
+    if (!file_) return std::nullopt;
+    Flush();
+    const platform::OsError close_err = file_->Close();
+    file_.reset();
+    if (!error_) error_ = close_err;
+    if (!error_) return std::nullopt;
+    return name_ + " could not be written (" + OsErrorText(path_, error_) + ")";
+  }
+
+ private:
+  void Flush() {
+    int64_t done = 0;
+    if (!error_ && !pending_.empty())
+      error_ = file_->WriteAt(offset_, pending_.data(), static_cast<int64_t>(pending_.size()), &done);
+    offset_ += done;
+    pending_.clear();
+  }
+
+  std::unique_ptr<platform::DiskFile> file_;
+  std::string name_;
+  AnsiString path_;
+  std::string pending_;
+  int64_t offset_ = 0;
+  platform::OsError error_ = 0;
+};
+
+struct Texts {
+  std::optional<AnsiString> home, target, min_level, inactive_since, messages, files, notes, log_file, report;
+};
+
+// The checks before writing, one complaint a line.
+std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
+  const AnsiString home = platform::ProgramFolder();
+  std::vector<FolderToCheck> folders;
+  if (options.home)
+    folders.push_back({"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, "ORVANE's member file"});
+  else if (options.members)
+    folders.push_back(
+        {"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS", "ORVANE's member file"});
+  if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
+  if (texts.messages)
+    folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG", "ORVANE's message board list"});
+  if (texts.files)
+    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", "ORVANE's file board list"});
+  if (texts.notes) folders.push_back({"--notes", *options.notes, *texts.notes, nullptr, nullptr});
+  std::vector<std::string> complaints = CheckFolders(folders);
+  if (texts.min_level)
+    if (auto c = CheckFilterText("--min-level", *texts.min_level, false)) complaints.push_back(*c);
+  if (texts.inactive_since)
+    if (auto c = CheckFilterText("--inactive-since", *texts.inactive_since, true)) complaints.push_back(*c);
+  return complaints;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
+                   const TForm1::StepsFactory& make_steps) {
+  bool force = false;
+  std::vector<std::string> run_args = args;
+  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
+  CliOptions options;
+  std::optional<std::string> complaint = ParseCliOptions(run_args, options);
+  if (!complaint && options.help) {
+    out(CliUsage());
+    out(kJournalUsage);
+    return kExitCompleted;
+  }
+  if (!complaint && options.version) {
+    out(std::string(kCliVersion) + "\n");
+    return kExitCompleted;
+  }
+  Texts texts;
+  const struct {
+    const char* name;
+    const std::optional<std::string>& value;
+    std::optional<AnsiString>& text;
+    bool folder;
+  } kTexts[] = {
+      {"--home", options.home, texts.home, true},
+      {"--target", options.target, texts.target, true},
+      {"--min-level", options.min_level, texts.min_level, false},
+      {"--inactive-since", options.inactive_since, texts.inactive_since, false},
+      {"--messages", options.messages, texts.messages, true},
+      {"--files", options.files, texts.files, true},
+      {"--notes", options.notes, texts.notes, true},
+      {"--log-file", options.log_file, texts.log_file, false},
+      {"--report", options.report, texts.report, false},
+  };
+  for (const auto& t : kTexts)
+    if (!complaint && t.value) t.text = Convert(t.name, *t.value, t.folder, complaint);
+  if (complaint) {
+    err(kProgram + *complaint + "\n" + kShortUsage);
+    return kExitUsage;
+  }
+
+  if (texts.home) platform::SetProgramFolder(*texts.home);
+  if (!options.no_checks) {
+    const std::vector<std::string> complaints = Check(options, texts);
+    if (!complaints.empty()) {
+      std::string text;
+      for (const std::string& c : complaints) text += kProgram + c + "\n";
+      err(text + "nothing was written.\n");
+      return kExitUsage;
+    }
+  }
+  OutputFile log_file, report_file;
+  for (auto [option, given, path, file] : {std::tuple{"--log-file", &options.log_file, &texts.log_file, &log_file},
+                                           std::tuple{"--report", &options.report, &texts.report, &report_file}}) {
+    if (!*path) continue;
+    if (auto c = file->Create(option, **given, **path)) {
+      err(kProgram + *c + "\n");
+      return kExitUsage;
+    }
+  }
+
+  RunSummary summary({texts.notes ? *texts.notes : platform::ProgramFolder(), platform::ProgramFolder() + "IDS.BBS",
+                      options.extended_ids ? 354 : 345, texts.min_level.has_value(),
+                      texts.min_level.value_or(AnsiString())});
+  // The dry run's layer, and above it the watch of note lines and index records.
+  std::optional<platform::DryRunDisk> dry_disk;
+  std::optional<platform::ScopedDisk> dry_scope;
+  if (options.dry_run) {
+    dry_disk.emplace(platform::CurrentDisk());
+    dry_scope.emplace(*dry_disk);
+  }
+  platform::WatchedDisk watched_disk(
+      platform::CurrentDisk(), [&summary](const AnsiString& path) { return summary.Watches(path); },
+      [&summary](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
+        summary.Written(path, offset, data, length);
+      });
+  platform::ScopedDisk watched_scope(watched_disk);
+
+  ui::HeadlessApplication app;
+  app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
+  TForm1 form(app, [&summary, &make_steps](TForm1& form) { return summary.Watch(make_steps(form), form); });
+  if (texts.notes) form.State.NotesFolder = *texts.notes;
+
+  const bool raw = options.raw_log;
+  const bool quiet = options.quiet;
+  // A text as the operator reads it: UTF-8 lines, or its own bytes with --raw-log.
+  auto show = [raw](const AnsiString& text, bool dialog) {
+    if (raw) return text + '\n';
+    const std::string utf8 = platform::Cp932ToUtf8(text);
+    return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
+  };
+  AnsiString last_log;  // the record an interrupt stops at
+  ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
+    last_log = text;
+    const std::vector<AnsiString> kept = summary.Log(text);
+    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
+    if (!quiet) {
+      out(show(text, false));
+    } else {
+      for (const AnsiString& line : kept) out(show(line, false));
+    }
+  });
+  app.OnDialog = [&](const ui::ShownDialog& dialog) {
+    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
+    out(show(dialog.text, true));
+  };
+  app.OnErrorBox = [&](const AnsiString& text) {
+    const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
+    if (log_file.IsOpen()) log_file.Append(utf8);
+    err(utf8);
+  };
+
+  // As an operator would: tick, then type into the field the tick has enabled.
+  if (texts.target) form.Edit1->SetText(*texts.target);
+  if (options.members) app.ClickCheckBox(*form.CheckBox1);
+  if (texts.min_level) {
+    app.ClickCheckBox(*form.CheckBox4);
+    form.Edit3->SetText(*texts.min_level);
+  }
+  if (texts.inactive_since) {
+    app.ClickCheckBox(*form.CheckBox5);
+    form.Edit5->SetText(*texts.inactive_since);
+  }
+  if (texts.messages) {
+    app.ClickCheckBox(*form.CheckBox2);
+    form.Edit4->SetText(*texts.messages);
+  }
+  if (texts.files) {
+    app.ClickCheckBox(*form.CheckBox3);
+    form.Edit2->SetText(*texts.files);
+  }
+  if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
+
+  if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
+  if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
+  const size_t runs_before = JournalFolders(form.Edit1->Text());
+  const auto started = std::chrono::steady_clock::now();
+  int code = kExitError;
+  try {
+    code = app.Click(*form.Button1) ? kExitCompleted : kExitError;
+  } catch (const ui::ProgramTerminated& end) {
+    code = end.exit_code;
+  }
+  if (code == kExitCompleted && summary.Counts().left_behind_count > 0) code = kExitLeftBehind;
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  std::string problems;
+  for (OutputFile* file : {&log_file, &report_file}) {
+    if (file == &report_file) file->Append(ReportJson(summary.Counts(), code, seconds, options.dry_run));
+    if (auto c = file->Close()) problems += kProgram + *c + "\n";
+  }
+  // Where this run's journal is and how to take the run back.
+  std::string journal;
+  if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
+    const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
+    journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
+  }
+  err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
+  if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
+  return code;
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+                   const TForm1::StepsFactory& make_steps) {
+  int code = RunCommandLine(
+      args, [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); },
+      [out, err](std::string_view text) {
+        std::fflush(out);  // keep an error after the log lines that led to it
+        std::fwrite(text.data(), 1, text.size(), err);
+      },
+      make_steps);
+  if (std::fflush(out) != 0 || std::ferror(out)) {
+    const int reason = errno;
+    std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
+    if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
+  }
+  return code;
+}

@@ -1,0 +1,355 @@
+#include "disk_layers/journal_disk.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/codepage.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "disk_layers/undo.h"
+
+namespace platform {
+namespace {
+
+constexpr int64_t kChunk = 1 << 20;  // old bytes move through a buffer of this size
+
+// The path as names are matched: ASCII letters of single-byte characters in lower case,
+// "/" as "\", no separator doubled or at the end. *parent_length gets the length of its
+// folder's part.
+AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr) {
+  AnsiString out;
+  out.reserve(path.size());
+  size_t parent = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(path[i]);
+    if (InLeadRange(b) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+    } else if (b == '\\' || b == '/') {
+      if (!out.empty() && out.back() == '\\' && parent == out.size()) continue;
+      out += '\\';
+      parent = out.size();
+    } else {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+  }
+  if (!out.empty() && parent == out.size()) {
+    out.pop_back();
+    parent = 0;
+    for (size_t i = 0; i < out.size(); ++i) {  // the separator before the last name
+      if (InLeadRange(static_cast<uint8_t>(out[i])) && i + 1 < out.size())
+        ++i;
+      else if (out[i] == '\\')
+        parent = i + 1;
+    }
+  }
+  if (parent_length) *parent_length = parent == 0 ? 0 : parent - 1;
+  return out;
+}
+
+}  // namespace
+
+class JournalDisk::JournaledFile : public DiskFile {
+ public:
+  JournaledFile(JournalDisk& disk, const AnsiString& path, FileState& state, std::unique_ptr<DiskFile> file)
+      : disk_(disk.self_), path_(path), state_(state), file_(std::move(file)) {}
+
+  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
+    return file_->ReadAt(offset, buffer, length, done);
+  }
+  OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    if (*disk_) (*disk_)->BeforeWrite(path_, state_, *file_, offset, length);
+    return file_->WriteAt(offset, buffer, length, done);
+  }
+  OsError Truncate(int64_t size) override {
+    if (*disk_) (*disk_)->BeforeTruncate(path_, state_, *file_, size);
+    return file_->Truncate(size);
+  }
+  OsError Sync() override { return file_->Sync(); }
+  OsError Close() override { return file_->Close(); }
+
+ private:
+  // The journal while it lasts; a file left open after its run is written unguarded.
+  std::shared_ptr<JournalDisk*> disk_;
+  const AnsiString& path_;  // the key of state_ in the journal's map
+  FileState& state_;
+  std::unique_ptr<DiskFile> file_;
+};
+
+std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& target, AnsiString* why_not) {
+  const AnsiString root = JournalRoot(target);
+  OsError err = below.CreateFolder(root);
+  const bool made_root = err == 0;
+  if (err != 0 && KindOf(err) == ErrorKind::kExists && below.Stat(root).type != PathInfo::Type::kFolder)
+    err = ErrorOf(ErrorKind::kExists);
+  else if (err != 0 && KindOf(err) == ErrorKind::kExists)
+    err = 0;
+  std::vector<AnsiString> names;
+  if (err == 0) err = below.ListFolder(root, &names);
+  if (err != 0) {
+    *why_not = OsErrorText(root, err);
+    return nullptr;
+  }
+  int64_t sequence = 0;
+  for (const AnsiString& name : names) sequence = std::max(sequence, journal::SequenceOf(name));
+  const CivilDateTime now = DecodeDateTime(Now());
+  AnsiString folder;
+  for (int attempt = 0;; ++attempt) {
+    folder = root + '\\' +
+             journal::RunFolderName(++sequence, now.year, now.month, now.day, now.hour, now.minute, now.second);
+    err = below.CreateFolder(folder);
+    if (err == 0 || KindOf(err) != ErrorKind::kExists || attempt == 10) break;
+  }
+  std::unique_ptr<JournalDisk> disk(new JournalDisk(below, folder + '\\'));
+  AnsiString failed = folder;
+  if (err == 0) {
+    failed = disk->folder_ + journal::kEntriesName;
+    err = below.Create(failed, &disk->entries_);
+  }
+  if (err != 0) {
+    *why_not = OsErrorText(failed, err);
+    disk.reset();
+    below.RemoveFolder(folder);
+    if (made_root) below.RemoveFolder(root);  // the target stays as it was
+    return nullptr;
+  }
+  return disk;
+}
+
+JournalDisk::JournalDisk(Disk& below, AnsiString folder)
+    : below_(below), folder_(std::move(folder)), self_(std::make_shared<JournalDisk*>(this)) {}
+
+JournalDisk::~JournalDisk() { *self_ = nullptr; }
+
+void JournalDisk::StepEnded(std::string_view step) {
+  Add(journal::Kind::kStep, {}, AnsiString(step));
+  Sync();
+}
+
+void JournalDisk::RunEnded(journal::Outcome outcome) {
+  if (ended_) return;
+  ended_ = true;
+  for (const auto& [path, state] : files_) {
+    if (state.kind == FileState::Kind::kSeen) continue;
+    const PathInfo info = below_.Stat(path);
+    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, path);
+  }
+  Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));
+  Sync();
+}
+
+OsError JournalDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) {
+  const OsError err = below_.Open(path, mode, file, size);
+  if (err != 0 || mode == OpenMode::kRead) return err;
+  auto [it, added] = files_.try_emplace(path);
+  if (added) it->second.length = *size;
+  *file = std::make_unique<JournaledFile>(*this, it->first, it->second, std::move(*file));
+  return 0;
+}
+
+OsError JournalDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
+  BeforeReplace(path);
+  const OsError err = below_.Create(path, file);
+  if (err != 0) return err;
+  auto it = files_.try_emplace(path).first;  // there unless the name was neither file nor missing
+  *file = std::make_unique<JournaledFile>(*this, it->first, it->second, std::move(*file));
+  return 0;
+}
+
+OsError JournalDisk::CreateFolder(const AnsiString& path) {
+  const bool fresh = below_.Stat(path).type == PathInfo::Type::kNone;
+  if (fresh) {
+    Add(journal::Kind::kCreatedFolder, {}, path);
+    Flush();
+  }
+  const OsError err = below_.CreateFolder(path);
+  if (fresh && err == 0) created_folders_.insert(Folded(path));
+  return err;
+}
+
+OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
+  // A target that exists is never recorded: the copy refuses it, and undo must not
+  // remove what was there before the run. In a folder the run made, only the run's own
+  // names can exist, so the disk is not asked.
+  const bool recorded = !CreatedByRun(target) &&
+                        (InFolderCreatedByRun(target) || below_.Stat(target).type == PathInfo::Type::kNone);
+  if (recorded) {
+    Add(journal::Kind::kCreatedCopy, {}, target, source);
+    Flush();
+  }
+  const OsError err = below_.CopyFile(source, target);
+  if (recorded && err != 0 && KindOf(err) == ErrorKind::kExists) {
+    Add(journal::Kind::kKept, {}, target);  // another program made it meanwhile
+    Flush();
+  } else if (recorded) {
+    created_files_.insert(Folded(target));
+  }
+  return err;
+}
+
+OsError JournalDisk::DeleteFile(const AnsiString& path) {
+  BeforeRemove(path);
+  return below_.DeleteFile(path);
+}
+
+OsError JournalDisk::RemoveFolder(const AnsiString& path) {
+  if (below_.Stat(path).type == PathInfo::Type::kFolder) {
+    Add(journal::Kind::kRemovedFolder, {}, path);
+    Flush();
+  }
+  return below_.RemoveFolder(path);
+}
+
+OsError JournalDisk::Rename(const AnsiString& from, const AnsiString& to) {
+  BeforeReplace(to);
+  BeforeRemove(from);
+  return below_.Rename(from, to);
+}
+
+void JournalDisk::BeforeWrite(const AnsiString& path, FileState& state, DiskFile& file, int64_t offset,
+                              int64_t length) {
+  if (state.kind == FileState::Kind::kCreated || state.kind == FileState::Kind::kCopied) return;
+  const bool inside = offset < state.length && length > 0;
+  if (!inside && state.kind == FileState::Kind::kLength) return;
+  if (inside) SaveOldBytes(path, file, offset, std::min(length, state.length - offset));
+  if (state.kind == FileState::Kind::kSeen) SaveLength(path, state);
+  Flush();
+}
+
+void JournalDisk::BeforeTruncate(const AnsiString& path, FileState& state, DiskFile& file, int64_t size) {
+  if (state.kind == FileState::Kind::kCreated || state.kind == FileState::Kind::kCopied) return;
+  const bool cuts = size < state.length;
+  if (!cuts && state.kind == FileState::Kind::kLength) return;
+  if (cuts) SaveOldBytes(path, file, size, state.length - size);
+  if (state.kind == FileState::Kind::kSeen) SaveLength(path, state);
+  Flush();
+}
+
+void JournalDisk::BeforeReplace(const AnsiString& path) {
+  auto it = files_.find(path);
+  if (it != files_.end() &&
+      (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
+    return;
+  // Emptying a file whose length before the run was 0 loses nothing undo needs.
+  if (it != files_.end() && it->second.kind == FileState::Kind::kLength && it->second.length == 0) return;
+  if (CreatedByRun(path)) {
+    files_[path].kind = FileState::Kind::kCreated;
+    return;
+  }
+  const PathInfo info = InFolderCreatedByRun(path) ? PathInfo{} : below_.Stat(path);
+  if (info.type == PathInfo::Type::kNone) {
+    Add(journal::Kind::kCreatedFile, {}, path);
+    Flush();
+    files_[path].kind = FileState::Kind::kCreated;
+    created_files_.insert(Folded(path));
+    return;
+  }
+  if (info.type != PathInfo::Type::kFile) return;  // the change itself fails
+  FileState& state = files_[path];
+  if (info.size == 0) {
+    if (state.kind == FileState::Kind::kSeen) {
+      state.length = 0;
+      SaveLength(path, state);
+      Flush();
+    }
+    return;
+  }
+  SaveCopy(path, state);
+  Flush();
+}
+
+void JournalDisk::BeforeRemove(const AnsiString& path) {
+  auto it = files_.find(path);
+  if (it != files_.end() &&
+      (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
+    return;
+  if (CreatedByRun(path) || InFolderCreatedByRun(path)) return;
+  if (below_.Stat(path).type != PathInfo::Type::kFile) return;
+  SaveCopy(path, files_[path]);
+  Flush();
+}
+
+void JournalDisk::SaveLength(const AnsiString& path, FileState& state) {
+  Add(journal::Kind::kLength, {state.length}, path);
+  state.kind = FileState::Kind::kLength;
+}
+
+void JournalDisk::SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t offset, int64_t length) {
+  const AnsiString name = folder_ + journal::kOldBytesName;
+  if (!old_bytes_) {
+    const OsError err = below_.Create(name, &old_bytes_);
+    if (err != 0) Fail(name, err);
+  }
+  const int64_t at = old_bytes_size_;
+  std::string buffer(static_cast<size_t>(std::min(length, kChunk)), '\0');
+  int64_t saved = 0;
+  while (saved < length) {
+    int64_t got = 0;
+    const OsError read = file.ReadAt(offset + saved, buffer.data(), std::min(length - saved, kChunk), &got);
+    if (read != 0) Fail(path, read);
+    if (got == 0) break;  // the file is shorter than it was: nothing more to keep
+    int64_t put = 0;
+    const OsError write = old_bytes_->WriteAt(old_bytes_size_, buffer.data(), got, &put);
+    if (write != 0 || put != got) Fail(name, write != 0 ? write : ErrorOf(ErrorKind::kIo));
+    old_bytes_size_ += got;
+    saved += got;
+  }
+  Add(journal::Kind::kOldBytes, {offset, saved, at}, path);
+}
+
+void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
+  const AnsiString name = folder_ + journal::kCopyPrefix + std::to_string(++copies_);
+  const OsError err = below_.CopyFile(path, name);
+  if (err != 0) Fail(name, err);
+  unsynced_copies_.push_back(name);
+  Add(journal::Kind::kCopy, {copies_}, path);
+  state.kind = FileState::Kind::kCopied;
+}
+
+bool JournalDisk::CreatedByRun(const AnsiString& path) const { return created_files_.count(Folded(path)) != 0; }
+
+bool JournalDisk::InFolderCreatedByRun(const AnsiString& path) const {
+  if (created_folders_.empty()) return false;
+  size_t parent = 0;
+  const AnsiString folded = Folded(path, &parent);
+  return parent != 0 && created_folders_.count(folded.substr(0, parent)) != 0;
+}
+
+void JournalDisk::Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text,
+                      const AnsiString& source) {
+  pending_ += journal::EncodeEntry({kind, std::move(numbers), text, source});
+}
+
+void JournalDisk::Flush() {
+  if (pending_.empty()) return;
+  int64_t done = 0;
+  const int64_t length = static_cast<int64_t>(pending_.size());
+  const OsError err = entries_->WriteAt(entries_size_, pending_.data(), length, &done);
+  if (err != 0 || done != length) {
+    entries_->Truncate(entries_size_);  // no line cut short for the entries after it
+    Fail(folder_ + journal::kEntriesName, err != 0 ? err : ErrorOf(ErrorKind::kIo));
+  }
+  entries_size_ += length;
+  pending_.clear();
+}
+
+void JournalDisk::Sync() {
+  Flush();
+  if (OsError err = entries_->Sync(); err != 0) Fail(folder_ + journal::kEntriesName, err);
+  if (old_bytes_) {
+    if (OsError err = old_bytes_->Sync(); err != 0) Fail(folder_ + journal::kOldBytesName, err);
+  }
+  for (const AnsiString& copy : unsynced_copies_) {
+    std::unique_ptr<DiskFile> file;
+    int64_t size = 0;
+    OsError err = below_.Open(copy, OpenMode::kReadWrite, &file, &size);
+    if (err == 0) err = file->Sync();
+    if (err == 0) err = file->Close();
+    if (err != 0) Fail(copy, err);
+  }
+  unsynced_copies_.clear();
+}
+
+void JournalDisk::Fail(const AnsiString& path, OsError err) { ThrowOsError(path, err); }
+
+}  // namespace platform

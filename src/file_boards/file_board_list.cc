@@ -1,0 +1,80 @@
+#include "file_boards/file_board_list.h"
+
+#include <algorithm>
+
+#include "orvane/fboards_cfg_record.h"
+#include "file_boards/file_names.h"
+#include "platform/codepage.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+
+using platform::Ansi;
+using platform::CutBytes;
+using platform::ZeroPad;
+
+namespace {
+
+void SetDefaults(BoardTables& tables) {
+  const AnsiString title = Ansi("ファイルボード");
+  for (int n = 1; n <= 99; ++n) {
+    TBoardRec& r = tables.FileBoards[n];
+    r.Visible = 0;
+    r.Name = "FB" + ZeroPad(n, 2);
+    r.Title = title + ZeroPad(n, 2);
+    r.ReadLevel = 1;
+    r.WriteLevel = 1;
+    r.SigOp = "SYSOP";
+    r.LastDate = platform::Now();
+    r.LastNumber = 0;
+  }
+}
+
+}  // namespace
+
+void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir, const AnsiString& fboards_path,
+             ui::Host& host, const AnsiString& folder) {
+  SetDefaults(tables);
+
+  const AnsiString path = folder + "FBOARDS.CFG";
+  if (!platform::FileExists(path)) {
+    host.AllTracePuts(path + Ansi("が見つからないっすよ"));
+    return;
+  }
+  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
+  host.AllTracePuts(path + Ansi("を開いて処理を開始します"));
+
+  const int64_t records = std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
+  for (int j = 0; j < records; ++j) {
+    const int32_t r = j * fboards_cfg::kSize;
+    TBoardRec& slot = tables.FileBoards[j];
+    const int32_t read_level = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1);
+    const int32_t write_level = source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1);
+    slot.Visible = read_level < 9 && write_level < 9 ? 1 : 0;
+    slot.Name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
+    slot.Title = CutBytes(source.SrcReadStr(r + fboards_cfg::kTitle), 32);
+    slot.ReadLevel = read_level;
+    slot.WriteLevel = write_level;
+    // A name that would put the board's folder outside File\ (or be no single folder)
+    // keeps the board out of the conversion.
+    if (j > 0 && slot.Visible && IsUnusableBoardName(slot.Name)) {
+      host.AllTracePuts(Ansi("ﾌｫﾙﾀﾞ名") + slot.Name + Ansi("は使用できないため変換しません"));
+      slot.Visible = 0;
+    }
+    host.ProcessMessages();
+  }
+  host.AllTracePuts(AnsiString());
+  source.SrcFile.Close();
+
+  for (int n = 1; n <= 99; ++n) {
+    const TBoardRec& board = tables.FileBoards[n];
+    if (!board.Visible) continue;
+    const AnsiString board_dir = file_dir + board.Name;
+    host.AllTracePuts(Ansi("ﾌｫﾙﾀﾞ") + board_dir + Ansi("を作ります"));
+    if (!platform::CreateDir(board_dir)) host.ReportFolderFailure(board_dir);
+    host.ProcessMessages();
+  }
+  SaveFBoardsDat(tables, fboards_path);
+  platform::CreateDir(file_dir + "upload");
+}

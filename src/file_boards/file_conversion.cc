@@ -1,0 +1,77 @@
+#include "file_boards/file_conversion.h"
+
+#include <algorithm>
+
+#include "file_boards/file_index.h"
+#include "orvane/files_bbs_record.h"
+#include "platform/codepage.h"
+#include "platform/conversions.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+#include "platform/stable_folders.h"
+
+using platform::Ansi;
+using platform::CutBytes;
+using platform::ZeroPad;
+
+void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, ui::Host& host, int board,
+           const AnsiString& folder) {
+  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
+  static const AnsiString kNoMembers = Ansi("IDS.BBSファイルがねぇから変換中止ね");
+
+  // Nothing but the conversion changes the board's folders while it runs.
+  const platform::StableFolders stable;
+  const AnsiString path = folder + "Files" + ZeroPad(board, 2) + ".BBS";
+  if (!platform::FileExists(path)) {
+    host.AllTracePuts(kFile + path + Ansi("は存在しない様子です。"));
+    return;
+  }
+  if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
+  host.AllTracePuts(kFile + path + Ansi("の処理を開始します。"));
+
+  const int64_t count = source.SrcFile.SizeInBytes() / files_bbs::kSize;
+  if (count == 0) {
+    source.SrcFile.Close();
+    return;
+  }
+  const AnsiString desc_prefix = folder + tables.FileBoards[board].Name + "\\MESS\\MESS";
+  // On every way out the index writes out what it holds and closes; an error then goes
+  // on to the operator.
+  const MemberFileHold members(source);
+  FileBoardIndex index(tables, file_dir, folder, host, board);
+  TFileInfo entry;
+  for (int64_t b = 1; b <= count; ++b) {
+    const auto a = static_cast<int32_t>((b - 1) * files_bbs::kSize);
+    entry.Number = static_cast<int32_t>(b);
+    entry.FileName = CutBytes(source.SrcReadStr(a + files_bbs::kFileName), 12);
+    if (!source.LoadMember(source.SrcReadInt(a + files_bbs::kUploader, 1))) {
+      host.AllTracePuts(kNoMembers);
+      index.Close();
+      source.SrcFile.Close();
+      return;
+    }
+    entry.ID = CutBytes(source.CurMember.ID, 8);
+    entry.Date = platform::StrToDateTime(source.SrcReadStr(a + files_bbs::kDate));
+    entry.Description = CutBytes(InsertSpaceAt(source.SrcReadStr(a + files_bbs::kDescription), 35), 60);
+    entry.Size = source.SrcReadInt(a + files_bbs::kFileSize, 4);
+    entry.Downloads = source.SrcReadInt(a + files_bbs::kDownloads, 1);
+    entry.DescPath = desc_prefix + ZeroPad(b, 4) + ".TXT";
+    host.AllTracePuts(entry.FileName);
+    host.AllTracePuts(platform::DateTimeToStr(entry.Date) + " : " + entry.ID);
+    host.ProcessMessages();
+    index.Write(entry);
+  }
+  index.Close();
+  source.SrcFile.Close();
+}
+
+AnsiString InsertSpaceAt(const AnsiString& text, int position) {
+  const size_t length = text.size();
+  // The split case needs a byte before `position`; the only caller passes 35.
+  if (position >= 2 && static_cast<size_t>(position) < length && platform::IsLeadByteAt(text, position))
+    return text.substr(0, position - 2) + "  " + text.substr(position - 1);
+  const size_t at = position < 1 ? 0 : std::min(length, static_cast<size_t>(position - 1));
+  return text.substr(0, at) + " " + text.substr(at);
+}

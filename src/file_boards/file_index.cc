@@ -1,0 +1,152 @@
+#include "file_boards/file_index.h"
+
+#include <algorithm>
+#include <array>
+
+#include "file_boards/file_names.h"
+#include "file_boards/files_idx_record.h"
+#include "platform/codepage.h"
+#include "platform/conversions.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "platform/little_endian.h"
+#include "platform/record_file.h"
+#include "platform/short_string.h"
+
+using platform::Ansi;
+using platform::ZeroPad;
+
+namespace {
+
+// The records up to and with the last live one (first byte 0), read from the end
+// backwards a block at a time; new entries go after them, over any trailing run of
+// flagged ones.
+int64_t LiveRecords(platform::RecordFile& index) {
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> block(kBlock * files_idx::kSize);
+  int64_t end = index.Size();
+  while (end > 0) {
+    const int64_t first = std::max<int64_t>(0, end - kBlock);
+    index.Seek(first);
+    index.Read(block.data(), end - first);
+    for (int64_t i = end; i > first; --i)
+      if (block[(i - 1 - first) * files_idx::kSize + files_idx::kDeleted] == 0) return i;
+    end = first;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileBoardIndex::FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
+                               ui::Host& host, int board)
+    : tables_(tables),
+      host_(host),
+      board_(board),
+      dir_(file_dir + tables.FileBoards[board].Name),
+      src_(source_folder + tables.FileBoards[board].Name) {}
+
+FileBoardIndex::~FileBoardIndex() {
+  try {
+    Flush();
+  } catch (const platform::Error&) {
+    // The error that is already on its way is the one the operator sees.
+  }
+}
+
+void FileBoardIndex::Open() {
+  static const AnsiString kCreating = Ansi("を作製します(^^)/");
+  const AnsiString index_path = dir_ + "\\FILES.IDX";
+  if (!index_.OpenExistingIfPresent(index_path, files_idx::kSize)) {
+    host_.AllTracePuts(index_path + kCreating);
+    index_.Create(index_path, files_idx::kSize);
+  }
+  live_ = LiveRecords(index_);
+  records_.Reset(index_.Size());
+}
+
+int32_t FileBoardIndex::Write(TFileInfo entry) {
+  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
+  static const AnsiString kAs = Ansi("を") + "\r\n";
+  static const AnsiString kCopying = Ansi("にリネームしてコピー中");
+  static const AnsiString kCopied = Ansi("コピーしました。");
+  static const AnsiString kNotCopied = Ansi("コピーできませんでした。");
+  static const AnsiString kFlagged = Ansi("コピーできませんでした。(削除ファイルにしました)");
+  static const AnsiString kNoCopy = Ansi("削除ファイルはコピーしません。");
+
+  if (!index_.IsOpen()) Open();
+
+  // The stored file and the long description carry the entry's place in the source
+  // list; the target names carry the number it gets here.
+  const int32_t source_number = entry.Number;
+  entry.Number = static_cast<int32_t>(live_ + 1);
+
+  std::array<uint8_t, files_idx::kSize> rec{};
+  rec[files_idx::kDeleted] = entry.FileName == "!" ? 1 : 0;
+  rec[files_idx::kOne] = 1;
+  platform::PutShortString(&rec[files_idx::kId], 8, entry.ID);
+  platform::PutShortString(&rec[files_idx::kDescription], 60, entry.Description);
+  platform::StoreDouble(&rec[files_idx::kDate], entry.Date);
+  platform::PutShortString(&rec[files_idx::kFileName], 12, entry.FileName);
+  platform::StoreLe32(&rec[files_idx::kFileSize], static_cast<uint32_t>(entry.Size));
+  platform::StoreLe32(&rec[files_idx::kDownloads], static_cast<uint32_t>(entry.Downloads));
+
+  if (rec[files_idx::kDeleted]) {
+    host_.AllTracePuts(kNoCopy);
+  } else {
+    const AnsiString target = dir_ + "\\" + ZeroPad(entry.Number, 3) + "." + entry.FileName;
+    const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
+    host_.AllTracePuts(kFile + stored + kAs + target + kCopying);
+    if (IsBadFileName(entry.FileName)) {
+      // The name would lead out of the board folder: no copy and no description.
+      host_.AllTracePuts(kFlagged);
+      rec[files_idx::kDeleted] = 1;
+    } else {
+      if (platform::CopyFileNoOverwrite(stored, target)) {
+        host_.AllTracePuts(kCopied);
+      } else {
+        host_.AllTracePuts(kFlagged);
+        rec[files_idx::kDeleted] = 1;
+      }
+      if (!entry.DescPath.empty() && platform::FileExists(entry.DescPath)) {
+        const AnsiString desc_target = dir_ + "\\" + entry.FileName + ".TXT";
+        host_.AllTracePuts(kFile + entry.DescPath + kAs + desc_target + kCopying);
+        host_.AllTracePuts(platform::CopyFileNoOverwrite(entry.DescPath, desc_target) ? kCopied : kNotCopied);
+      } else {
+        platform::DeleteFile(target + ".TXT");
+      }
+    }
+  }
+
+  const int64_t record = entry.Number - 1;
+  if (!records_.Takes(record)) Flush();
+  records_.Put(record, rec.data());
+  // A flagged record stays the last one, to be written over by the next entry.
+  if (rec[files_idx::kDeleted] == 0) live_ = entry.Number;
+
+  TBoardRec& board_rec = tables_.FileBoards[board_];
+  board_rec.LastDate = entry.Date;
+  board_rec.LastNumber = entry.Number;
+  return entry.Number;
+}
+
+void FileBoardIndex::Flush() {
+  if (failed_ || !index_.IsOpen()) return;
+  failed_ = true;
+  records_.WriteOut(index_);
+  failed_ = false;
+}
+
+void FileBoardIndex::Close() {
+  Flush();
+  records_.Reset(0);
+  index_.Close();
+}
+
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
+                       ui::Host& host, int board, TFileInfo entry) {
+  FileBoardIndex index(tables, file_dir, source_folder, host, board);
+  const int32_t number = index.Write(std::move(entry));
+  index.Close();
+  return number;
+}

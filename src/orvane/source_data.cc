@@ -1,0 +1,72 @@
+#include "orvane/source_data.h"
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "platform/short_string.h"
+#include "orvane/ids_record.h"
+
+using platform::CutBytes;
+
+namespace {
+// A read around one record: the record and its neighbourhood.
+constexpr int64_t kRecordBlock = 1024;
+}  // namespace
+
+MemberFileHold::MemberFileHold(SourceData& source) : source_(source), previous_(source.hold_members_) {
+  source_.hold_members_ = true;
+}
+
+MemberFileHold::~MemberFileHold() {
+  source_.hold_members_ = previous_;
+  if (previous_ || !source_.IdsFile.IsOpen()) return;
+  try {
+    source_.IdsFile.Close();
+  } catch (const platform::InOutError&) {
+    // Closing a file that was only read loses nothing.
+  }
+}
+
+bool SourceData::LoadMember(int32_t index) {
+  if (!IdsFile.IsOpen() || !hold_members_) {
+    if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS", kRecordBlock)) return false;
+    // Held, a file up to the bound is read whole at the first lookup; else record by record.
+    if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
+  }
+  const int64_t record_size = ids::kBaseSize + IdsExtra;
+  const int64_t start = int64_t{index} * record_size;
+  if (IdsFile.SizeInBytes() <= start) {
+    if (!hold_members_) IdsFile.Close();
+    return false;
+  }
+  if (index < 0) {
+    CurMember.ID = "GUEST";
+    CurMember.Handle.clear();
+    if (!hold_members_) IdsFile.Close();
+    return true;
+  }
+  // Offsets are 32-bit, as the readers take them.
+  const int32_t s = static_cast<int32_t>(start);
+  const int32_t x = IdsExtra;
+  TCurMember& m = CurMember;
+  m.ID = CutBytes(IdsReadStr(s + ids::kId), 8);
+  m.Handle = CutBytes(IdsReadStr(s + ids::kHandle + x), 14);
+  m.Password = CutBytes(IdsReadStr(s + ids::kPassword), 14);
+  m.Level = IdsReadInt(s + ids::kLevel, 1);
+  m.OtherText = CutBytes(IdsReadStr(s + ids::kOtherText), 14);
+  m.Memo = CutBytes(IdsReadStr(s + ids::kMemo), 26);
+  m.Phone = CutBytes(IdsReadStr(s + ids::kPhone + x), 14);
+  m.Address = CutBytes(IdsReadStr(s + ids::kAddress + x), 65);
+  m.Hobby = CutBytes(IdsReadStr(s + ids::kHobby + x), 80);
+  m.SignOn = platform::StrToDateTime(IdsReadStr(s + ids::kSignOn + x) + " 00:00:00");
+  m.Birthday = CutBytes("??" + IdsReadStr(s + ids::kBirthday + x), 6);
+  m.LastLogin = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastLogin, 4));
+  m.LastNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastNews, 4));
+  m.LastFileNews = platform::FileDateToDateTime(IdsReadInt(s + ids::kLastFileNews, 4));
+  uint8_t flag_bytes[13];
+  IdsFile.Read(s + ids::kFlags, flag_bytes, sizeof flag_bytes);
+  for (int k = 0; k < 100; ++k) m.Flags[k] = (flag_bytes[k / 8] >> (k % 8)) & 1;
+  m.TelegramBell = IdsReadInt(s + ids::kTelegramBell + x, 1) == 1 ? 1 : 0;
+  if (!hold_members_) IdsFile.Close();
+  return true;
+}

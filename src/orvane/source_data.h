@@ -1,0 +1,72 @@
+#pragma once
+// The source side of a run: the two file slots, their readers, the current member and
+// the member lookup. One object lives as long as the form.
+#include <array>
+#include <cstdint>
+
+#include "platform/ansi_string.h"
+#include "platform/datetime.h"
+#include "orvane/source_slot.h"
+
+// The member that the last lookup found. Texts are cut to their field widths.
+struct TCurMember {
+  AnsiString ID;         // string[8]
+  AnsiString Password;   // string[14]
+  AnsiString Handle;     // string[14]
+  int32_t Level = 0;
+  AnsiString Address;    // string[65]
+  AnsiString OtherText;  // string[14]
+  AnsiString Phone;      // string[14]
+  AnsiString Hobby;      // string[80]
+  AnsiString Birthday;   // string[6]
+  platform::TDateTime LastLogin = 0;
+  platform::TDateTime LastNews = 0;
+  platform::TDateTime LastFileNews = 0;
+  AnsiString Memo;       // string[26]
+  platform::TDateTime SignOn = 0;
+  std::array<uint8_t, 100> Flags{};
+  uint8_t TelegramBell = 0;
+};
+
+class SourceData {
+ public:
+  SourceSlot SrcFile;
+  SourceSlot IdsFile;
+  TCurMember CurMember;
+  // 9 with the extended member record, else 0; set by the run at every start.
+  int32_t IdsExtra = 0;
+
+  int32_t SrcReadInt(int32_t offset, int width) { return SrcFile.ReadInt(offset, width); }
+  AnsiString SrcReadStr(int32_t offset) { return SrcFile.ReadStr(offset); }
+  int32_t IdsReadInt(int32_t offset, int width) { return IdsFile.ReadInt(offset, width); }
+  AnsiString IdsReadStr(int32_t offset) { return IdsFile.ReadStr(offset); }
+
+  // Reads member record `index` of IDS.BBS (beside the program) into CurMember; a
+  // negative index gives the guest (ID "GUEST", empty handle, other fields kept).
+  // False, CurMember unchanged, when IDS.BBS cannot be opened or the record starts at
+  // or past its end. An invalid stored date or sign-on text raises the conversion error.
+  // The file is opened for reading only, and closed again unless a MemberFileHold
+  // keeps it open.
+  bool LoadMember(int32_t index);
+
+ private:
+  friend class MemberFileHold;
+  bool hold_members_ = false;
+};
+
+// While one lives, IDS.BBS stays open from the first lookup on, and a file of up to
+// kHeldBytes is read once and its records served from memory; a larger one is read by
+// position through the one handle. The member file does not change during a run. Closes
+// the file when it goes.
+class MemberFileHold {
+ public:
+  static constexpr int64_t kHeldBytes = 8 * 1024 * 1024;
+  explicit MemberFileHold(SourceData& source);
+  ~MemberFileHold();
+  MemberFileHold(const MemberFileHold&) = delete;
+  MemberFileHold& operator=(const MemberFileHold&) = delete;
+
+ private:
+  SourceData& source_;
+  bool previous_;
+};

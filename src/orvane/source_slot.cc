@@ -1,0 +1,69 @@
+#include "orvane/source_slot.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/errors.h"
+
+namespace {
+// A block starts this far before the byte asked for, so that the fields of a record
+// that lie before it come from the same read.
+constexpr int64_t kBackoff = 256;
+}  // namespace
+
+bool SourceSlot::TryOpen(const AnsiString& path, int64_t block) {
+  window_valid_ = false;
+  window_length_ = 0;
+  block_ = block;
+  return file_.TryOpenExisting(path, 1, platform::OpenMode::kRead);
+}
+
+void SourceSlot::Close() {
+  window_valid_ = false;
+  window_length_ = 0;
+  file_.Close();
+}
+
+int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
+  if (!file_.IsOpen()) platform::ThrowIoError(file_.Path(), "ファイルが開かれていません");
+  if (offset < 0) platform::ThrowOsError(file_.Path(), platform::ErrorOf(platform::ErrorKind::kInvalid));
+  auto* bytes = static_cast<uint8_t*>(out);
+  const int64_t size = file_.SizeInBytes();
+  if (length > block_) {
+    const int64_t n = offset < size ? file_.ReadAtMost(offset, bytes, std::min(length, size - offset)) : 0;
+    std::memset(bytes + n, 0, length - n);
+    return n;
+  }
+  const bool hit = window_valid_ && offset >= window_start_ &&
+                   (offset + length <= window_start_ + window_length_ || window_at_end_);
+  if (!hit) {
+    // A file that fits in one block is read whole, from its start.
+    const int64_t back = size <= block_ ? offset : std::min<int64_t>(offset, kBackoff);
+    window_start_ = offset - back;
+    // Never past the end of the file: a small file takes a buffer of its own size.
+    const int64_t want = std::max<int64_t>(0, std::min(back + block_, size - window_start_));
+    if (window_.size() < static_cast<size_t>(want)) window_.resize(want);
+    window_length_ = want > 0 ? file_.ReadAtMost(window_start_, window_.data(), want) : 0;
+    window_at_end_ = window_length_ < want || window_start_ + window_length_ >= size;
+    window_valid_ = true;
+  }
+  const int64_t from = offset - window_start_;
+  const int64_t n = window_length_ > from ? std::min<int64_t>(window_length_ - from, length) : 0;
+  if (n > 0) std::memcpy(bytes, window_.data() + from, n);
+  std::memset(bytes + n, 0, length - n);
+  return n;
+}
+
+int32_t SourceSlot::ReadInt(int32_t offset, int width) {
+  uint8_t b[4] = {0, 0, 0, 0};
+  Read(offset, b, width);
+  return static_cast<int32_t>(uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24);
+}
+
+AnsiString SourceSlot::ReadStr(int32_t offset) {
+  uint8_t length = 0;
+  Read(offset, &length, 1);
+  AnsiString text(length, '\0');
+  if (length > 0) Read(int64_t{offset} + 1, text.data(), length);
+  return text;
+}

@@ -1,0 +1,422 @@
+// The journal layer and undo on real files: every kind of change a run makes, put back
+// byte for byte; the journal's own failures; the refusals of undo.
+#include "disk_layers/journal_disk.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "platform/record_file.h"
+#include "disk_layers/undo.h"
+#include "support/os_texts.h"
+#include "support/target_checks.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+using journal::Outcome;
+
+// A layer under the journal whose writes to one file fail, as a full disk's would.
+class FailingWritesDisk : public Disk {
+ public:
+  FailingWritesDisk(Disk& below, std::string name_part) : below_(below), name_part_(std::move(name_part)) {}
+
+  OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
+    return Wrap(p, below_.Open(p, m, f, s), f);
+  }
+  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override { return Wrap(p, below_.Create(p, f), f); }
+  PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
+  OsError CreateFolder(const AnsiString& p) override { return below_.CreateFolder(p); }
+  OsError CopyFile(const AnsiString& a, const AnsiString& b) override { return below_.CopyFile(a, b); }
+  OsError DeleteFile(const AnsiString& p) override { return below_.DeleteFile(p); }
+  OsError RemoveFolder(const AnsiString& p) override { return below_.RemoveFolder(p); }
+  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
+  OsError Rename(const AnsiString& a, const AnsiString& b) override { return below_.Rename(a, b); }
+  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
+
+  bool failing = false;
+
+ private:
+  class File : public DiskFile {
+   public:
+    File(FailingWritesDisk& disk, std::unique_ptr<DiskFile> f) : disk_(disk), f_(std::move(f)) {}
+    OsError ReadAt(int64_t o, void* b, int64_t l, int64_t* d) override { return f_->ReadAt(o, b, l, d); }
+    OsError WriteAt(int64_t o, const void* b, int64_t l, int64_t* d) override {
+      *d = 0;
+      return disk_.failing ? ErrorOf(ErrorKind::kNoSpace) : f_->WriteAt(o, b, l, d);
+    }
+    OsError Truncate(int64_t s) override { return f_->Truncate(s); }
+    OsError Sync() override { return f_->Sync(); }
+    OsError Close() override { return f_->Close(); }
+
+   private:
+    FailingWritesDisk& disk_;
+    std::unique_ptr<DiskFile> f_;
+  };
+
+  OsError Wrap(const AnsiString& p, OsError err, std::unique_ptr<DiskFile>* f) {
+    if (err == 0 && p.find(name_part_) != AnsiString::npos) *f = std::make_unique<File>(*this, std::move(*f));
+    return err;
+  }
+
+  Disk& below_;
+  std::string name_part_;
+};
+
+void Append(const AnsiString& path, const std::string& bytes) {
+  RecordFile f;
+  f.OpenExisting(path, 1);
+  f.Seek(f.Size());
+  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  f.Close();
+}
+
+void WriteAt(const AnsiString& path, int64_t at, const std::string& bytes) {
+  RecordFile f;
+  f.OpenExisting(path, 1);
+  f.Seek(at);
+  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  f.Close();
+}
+
+void CreateWith(const AnsiString& path, const std::string& bytes) {
+  RecordFile f;
+  f.Create(path, 1);
+  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  f.Close();
+}
+
+class Journal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir.MakeDir("t");
+    dir.MakeDir("t/sub");
+    dir.Write("t/log.txt", "0123456789");
+    dir.Write("t/table.dat", "old table");
+    dir.Write("t/empty.dat", "");
+    dir.Write("t/stale.txt", "stale");
+    dir.Write("t/kept.bin", "there before");
+    dir.Write("t/sub/idx", std::string(300, 'i'));
+    dir.Write("upload.bin", "uploaded bytes");
+    dir.MakeDir("home");
+    dir.Write("home/note.txt", "note\r\n");
+    target = dir.Ansi() + "t/";
+  }
+
+  // A run of `changes` under a journal, ended as `outcome` (kNone: as if killed).
+  void Run(const std::function<void()>& changes, Outcome outcome = Outcome::kFinished) {
+    AnsiString why_not;
+    std::unique_ptr<JournalDisk> journal = JournalDisk::Start(NativeDisk(), target, &why_not);
+    ASSERT_TRUE(journal) << why_not;
+    ScopedDisk scoped(*journal);
+    changes();
+    journal->StepEnded("members");
+    if (outcome != Outcome::kNone) journal->RunEnded(outcome);
+  }
+
+  std::map<std::string, std::string> Tree() { return TreeSnapshot(dir.Native()); }
+
+  TempDir dir;
+  AnsiString target;
+};
+
+TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
+  const AnsiString t = target;
+  const AnsiString home = dir.Ansi() + "home/";
+  const struct {
+    const char* name;
+    std::function<void()> changes;
+  } kCases[] = {
+      {"append to a file", [&] { Append(t + "log.txt", "abc"); }},
+      {"append twice, through two names", [&] {
+         Append(t + "log.txt", "abc");
+         Append(t + "LOG.TXT", "de");
+       }},
+      {"append to a note file outside the target", [&] { Append(home + "note.txt", "more\r\n"); }},
+      {"overwrite inside the old length and beyond", [&] { WriteAt(t + "sub/idx", 250, std::string(112, 'n')); }},
+      {"overwrite twice at one place", [&] {
+         WriteAt(t + "log.txt", 2, "XY");
+         WriteAt(t + "log.txt", 2, "ZW");
+       }},
+      {"replace whole", [&] { CreateWith(t + "table.dat", "a new table, longer than the old"); }},
+      {"replace an empty file", [&] { CreateWith(t + "empty.dat", "now full"); }},
+      {"append, then start the file afresh", [&] {
+         Append(t + "log.txt", "abc");
+         CreateWith(t + "log.txt", "x");
+       }},
+      {"cut back and write again",
+       [&] {
+         RecordFile f;
+         f.OpenExisting(t + "sub/idx", 1);
+         f.Close();
+         std::unique_ptr<DiskFile> file;
+         int64_t size = 0;
+         ASSERT_EQ(CurrentDisk().Open(t + "sub/idx", OpenMode::kReadWrite, &file, &size), 0);
+         ASSERT_EQ(file->Truncate(10), 0);
+         int64_t done = 0;
+         ASSERT_EQ(file->WriteAt(10, "new", 3, &done), 0);
+       }},
+      {"create files and folders",
+       [&] {
+         ASSERT_TRUE(CreateDir(t + "MES\\"));
+         CreateWith(t + "MES\\MES01.IDX", std::string(112, 0));
+         ASSERT_TRUE(CreateDir(t + "File\\"));
+         ASSERT_TRUE(CreateDir(t + "File\\board\\"));
+         ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", t + "File\\board\\FILE0001.BIN"));
+       }},
+      {"a copy refused by a name that was there",
+       [&] {
+         EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", t + "kept.bin"));
+         EXPECT_FALSE(CreateDir(t + "sub"));
+       }},
+      {"delete a file that was there", [&] { ASSERT_TRUE(DeleteFile(t + "stale.txt")); }},
+      {"create, then delete", [&] {
+         CreateWith(t + "new.txt", "x");
+         ASSERT_TRUE(DeleteFile(t + "new.txt"));
+       }},
+      {"delete, then create anew", [&] {
+         ASSERT_TRUE(DeleteFile(t + "stale.txt"));
+         CreateWith(t + "stale.txt", "y");
+       }},
+      {"rename over a file", [&] { ASSERT_EQ(CurrentDisk().Rename(t + "stale.txt", t + "table.dat"), 0); }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Tree();
+    for (Outcome outcome : {Outcome::kFinished, Outcome::kNone}) {
+      Run(c.changes, outcome);
+      EXPECT_NE(Tree(), before);
+      const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+      EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+      EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+      EXPECT_EQ(Tree(), before);
+    }
+  }
+}
+
+TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
+  const auto before = Tree();
+  Run([&] {
+    ASSERT_TRUE(CreateDir(target + "File\\"));
+    ASSERT_TRUE(CreateDir(target + "File\\Board\\"));
+    ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\A.BIN"));
+    // The same name in another case: the copy refuses it, and nothing more is recorded.
+    EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "file/board/a.bin"));
+    // Another program puts a file where the run then copies one.
+    dir.Write("t/File/Board/theirs.bin", "theirs");
+    EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\theirs.bin"));
+    ASSERT_TRUE(DeleteFile(target + "File\\Board\\A.BIN"));
+    ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\A.BIN"));
+  });
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
+  ASSERT_EQ(undo.problems.size(), 2u);  // both folders are not empty
+  EXPECT_EQ(undo.problems[0].rfind(target + "File\\Board\\: ", 0), 0u) << undo.problems[0];
+  EXPECT_EQ(undo.problems[1].rfind(target + "File\\: ", 0), 0u) << undo.problems[1];
+  EXPECT_EQ(dir.Read("t/File/Board/theirs.bin"), "theirs");
+  EXPECT_FALSE(dir.Exists("t/File/Board/A.BIN"));
+  fs::remove(dir.PathOf("t/File/Board/theirs.bin"));
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, ACopyChangedSinceTheRunNoLongerMatchesItsSource) {
+  Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
+  // Same size, another modification time: the copy kept the source's.
+  dir.Write("t/copied.bin", "uploaded BYTES");
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
+  EXPECT_EQ(undo.problems, std::vector<AnsiString>{target + "copied.bin: it was changed since the run (it no longer matches " +
+                                                   dir.Ansi() + "upload.bin)"});
+  EXPECT_TRUE(dir.Exists("t/copied.bin"));
+}
+
+TEST_F(Journal, AnAppendedFileIsNotCopied) {
+  dir.Write("t/big.txt", std::string(1 << 20, 'b'));
+  Run([&] { Append(target + "big.txt", "tail"); });
+  const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_LT(runs[0].bytes, 1000);
+  EXPECT_EQ(runs[0].steps, std::vector<AnsiString>{"members"});
+  EXPECT_EQ(runs[0].outcome, Outcome::kFinished);
+}
+
+TEST_F(Journal, RunsAreNumberedAndUndoneInReverseOrder) {
+  const auto before = Tree();
+  Run([&] { Append(target + "log.txt", "first"); });
+  Run([&] { Append(target + "log.txt", "second"); }, Outcome::kInterrupted);
+  const auto after_second = Tree();
+  const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].sequence, 1);
+  EXPECT_EQ(runs[1].sequence, 2);
+  EXPECT_EQ(runs[1].outcome, Outcome::kInterrupted);
+  EXPECT_EQ(runs[0].name.substr(0, 7), "000001-");
+
+  const UndoResult refused = UndoRun(NativeDisk(), target, 1, false);
+  EXPECT_EQ(refused.status, UndoResult::Status::kNotLatest);
+  EXPECT_EQ(Tree(), after_second);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 7, false).status, UndoResult::Status::kNotFound);
+
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 2, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789first");
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kNoRuns);
+}
+
+TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
+  const auto before = Tree();
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    std::string problem;
+  } kCases[] = {
+      {"size", [&] { dir.Write("t/log.txt", "0123456789run+"); },
+       "t/log.txt: its size changed since the run (13 -> 14 bytes)"},
+      {"modification time",
+       [&] {
+         const std::string table = dir.PathOf("t/table.dat");
+         fs::last_write_time(table, fs::last_write_time(table) - std::chrono::hours(24));
+       },
+       "t/table.dat: it was modified since the run"},
+      {"gone", [&] { fs::remove(dir.PathOf("t/table.dat")); }, "t/table.dat: is gone since the run"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Run([&] {
+      Append(target + "log.txt", "run");
+      CreateWith(target + "table.dat", "new table");
+    });
+    c.change();
+    const auto changed = Tree();
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
+    EXPECT_EQ(undo.problems, std::vector<AnsiString>{dir.Ansi() + c.problem});
+    EXPECT_EQ(Tree(), changed);  // nothing touched
+    EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+TEST_F(Journal, AnUndoThatCannotFinishKeepsItsJournalAndCanBeRepeated) {
+  const auto before = Tree();
+  Run([&] {
+    ASSERT_TRUE(CreateDir(target + "MES\\"));
+    Append(target + "log.txt", "abc");
+  });
+  dir.Write("t/MES/foreign.txt", "put there by someone else");
+  const UndoResult first = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(first.status, UndoResult::Status::kIncomplete);
+  ASSERT_EQ(first.problems.size(), 1u);
+  EXPECT_EQ(first.problems[0].rfind(target + "MES\\: ", 0), 0u) << first.problems[0];  // not empty
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
+  ASSERT_EQ(ListRuns(NativeDisk(), target).size(), 1u);
+  EXPECT_TRUE(ListRuns(NativeDisk(), target)[0].undo_begun);
+
+  fs::remove(dir.PathOf("t/MES/foreign.txt"));
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, AJournalThatCannotBeStartedSaysWhy) {
+  const struct {
+    const char* name;
+    std::string target;
+    std::string why;
+  } kCases[] = {
+      {"missing", "gone/", std::string("gone/.orvane2pellux: ") + os_text::kNoPath},
+      {"a file", "t/log.txt/", std::string("t/log.txt/.orvane2pellux: ") + os_text::kNotFolder},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    AnsiString why_not;
+    EXPECT_EQ(JournalDisk::Start(NativeDisk(), dir.Ansi() + c.target, &why_not), nullptr);
+    EXPECT_EQ(why_not, dir.Ansi() + c.why);
+  }
+  EXPECT_FALSE(dir.Exists("gone"));
+}
+
+TEST_F(Journal, AFailingJournalWriteStopsTheChangeAndNamesTheJournal) {
+  const auto before = Tree();
+  FailingWritesDisk below(NativeDisk(), "journal");
+  AnsiString why_not;
+  std::unique_ptr<JournalDisk> journal = JournalDisk::Start(below, target, &why_not);
+  ASSERT_TRUE(journal) << why_not;
+  {
+    ScopedDisk scoped(*journal);
+    Append(target + "log.txt", "guarded");
+    below.failing = true;
+    try {
+      Append(target + "sub/idx", "unguarded");
+      ADD_FAILURE() << "no error";
+    } catch (const InOutError& e) {
+      EXPECT_EQ(e.Message(), journal->Folder() + "journal: " + os_text::kNoSpace);
+    }
+    EXPECT_EQ(dir.Read("t/sub/idx"), std::string(300, 'i'));  // the change was not made
+    below.failing = false;
+    journal->RunEnded(Outcome::kFailed);
+  }
+  journal.reset();
+  ASSERT_EQ(ListRuns(NativeDisk(), target).at(0).outcome, Outcome::kFailed);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, AFileLeftOpenAfterItsRunIsWrittenUnguarded) {
+  RecordFile left_open;
+  Run([&] {
+    left_open.OpenExisting(target + "log.txt", 1);
+    left_open.Seek(10);
+    left_open.Write("a", 1);
+  });
+  left_open.Write("b", 1);  // the journal is gone
+  left_open.Close();
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789ab");
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
+}
+
+TEST_F(Journal, ForgetRemovesEveryRunAndTheFolder) {
+  const auto before = Tree();
+  Run([&] { Append(target + "log.txt", "1"); });
+  Run([&] { Append(target + "log.txt", "2"); });
+  EXPECT_EQ(ForgetRuns(NativeDisk(), target), std::vector<AnsiString>{});
+  EXPECT_FALSE(dir.Exists("t/.orvane2pellux"));
+  EXPECT_EQ(dir.Read("t/log.txt"), "012345678912");
+  EXPECT_TRUE(ListRuns(NativeDisk(), target).empty());
+}
+
+TEST(JournalFormat, EntriesReadBackAndALineCutShortEndsThem) {
+  using journal::Entry;
+  using journal::Kind;
+  const std::vector<Entry> entries = {
+      {Kind::kCreatedFile, {}, "a\\b c\nd"}, {Kind::kLength, {12}, "x"},  {Kind::kOldBytes, {1, 2, 3}, "y"},
+      {Kind::kCopy, {4}, ""},                {Kind::kLeft, {5, -6}, "z"}, {Kind::kUndo, {}, {}},
+      {Kind::kEnd, {}, "finished"},
+  };
+  std::string bytes;
+  for (const Entry& e : entries) bytes += journal::EncodeEntry(e);
+  EXPECT_EQ(journal::EncodeEntry(entries[2]), "old-bytes 1 2 3 1:y\n");
+  const std::vector<Entry> back = journal::DecodeEntries(bytes);
+  ASSERT_EQ(back.size(), entries.size());
+  for (size_t i = 0; i < back.size(); ++i) {
+    EXPECT_EQ(back[i].kind, entries[i].kind);
+    EXPECT_EQ(back[i].numbers, entries[i].numbers);
+    EXPECT_EQ(back[i].text, entries[i].text);
+  }
+  const std::string first_two = journal::EncodeEntry(entries[0]) + journal::EncodeEntry(entries[1]);
+  for (size_t cut = first_two.size() - 1; cut > journal::EncodeEntry(entries[0]).size(); --cut)
+    EXPECT_EQ(journal::DecodeEntries(first_two.substr(0, cut)).size(), 1u) << cut;
+  EXPECT_EQ(journal::DecodeEntries("length x 1:a\n").size(), 0u);
+}
+
+}  // namespace
