@@ -46,7 +46,10 @@ build_arch() {  # build_arch TRIPLET-TOOLCHAIN BUILD_DIR DIST_DIR ARCH
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-mingw-$toolchain.cmake" >/dev/null
   local targets=(orvane2pellux-cli)
   # The window is built where the sources hold it.
-  if ninja -C "$build" -t targets all | grep -q '^orvane2pellux: phony'; then targets+=(orvane2pellux); fi
+  # (the listing is read whole: grep -q would stop ninja mid-way, which pipefail counts as failure)
+  local all_targets
+  all_targets=$(ninja -C "$build" -t targets all)
+  if grep -q '^orvane2pellux: phony' <<<"$all_targets"; then targets+=(orvane2pellux); fi
   ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}"
   mkdir -p "$dist"
   for t in "${targets[@]}"; do
