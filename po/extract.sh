@@ -8,4 +8,4 @@ find src -name '*.cc' -o -name '*.h' | LC_ALL=C sort |
   xgettext --files-from=- --output=- --force-po --language=C++ --from-code=UTF-8 \
     -k --keyword=_ --keyword=N_ --add-comments=TRANSLATORS: --sort-output --add-location=file \
     --package-name=orvane2pellux --msgid-bugs-address=- |
-  sed '/^"POT-Creation-Date: /d'
+  sed -e '/^"POT-Creation-Date: /d' -e 's/charset=CHARSET/charset=UTF-8/'
