@@ -44,11 +44,11 @@ std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders)
     if (!f.list_file) continue;
     const PathInfo list = platform::CurrentDisk().Stat(f.folder + f.list_file);
     if (list.type == PathInfo::Type::kNone)
-      complaints.push_back(Format(_("%s %s: no %s in this folder (expected %s there)"), f.option, f.given,
-                                  f.list_file, _(f.list_what)));
+      complaints.push_back(
+          Format(_("%s %s: no %s in this folder (expected %s there)"), f.option, f.given, f.list_file, _(f.list_what)));
     else if (list.type != PathInfo::Type::kFile)
-      complaints.push_back(Format(_("%s %s: %s in this folder is not a regular file (expected %s)"), f.option,
-                                  f.given, f.list_file, _(f.list_what)));
+      complaints.push_back(Format(_("%s %s: %s in this folder is not a regular file (expected %s)"), f.option, f.given,
+                                  f.list_file, _(f.list_what)));
   }
   return complaints;
 }

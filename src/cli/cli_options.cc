@@ -28,13 +28,14 @@ const CliOption kOptions[] = {
      &CliOptions::min_level},
     {"--inactive-since", nullptr, "DATE",
      N_("with --members: drop members last logged in before DATE,\n"
-     "written year/month/day with an optional time\n"
-     "hour:minute[:second], e.g.\n"
-     "--inactive-since \"1999/01/01 00:00:00\" or\n"
-     "--inactive-since 1999/1/1; a year of one or two digits\n"
-     "is taken in the current century"),
+        "written year/month/day with an optional time\n"
+        "hour:minute[:second], e.g.\n"
+        "--inactive-since \"1999/01/01 00:00:00\" or\n"
+        "--inactive-since 1999/1/1; a year of one or two digits\n"
+        "is taken in the current century"),
      &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"), &CliOptions::messages},
+    {"--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
+     &CliOptions::messages},
     {"--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"), &CliOptions::files},
     {"--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"), nullptr,
      &CliOptions::extended_ids},
@@ -42,24 +43,25 @@ const CliOption kOptions[] = {
      &CliOptions::notes},
     {"--on-folder-failure", nullptr, "ANSWER",
      N_("answer to a folder that cannot be made: retry (default),\n"
-     "or abort, which ends the program with exit status 3"),
+        "or abort, which ends the program with exit status 3"),
      &CliOptions::on_folder_failure},
     {"--dry-run", "-n", nullptr,
      N_("do the whole run as it would happen now, with the same\n"
-     "log, summary and exit status, but change nothing on disk"),
+        "log, summary and exit status, but change nothing on disk"),
      nullptr, &CliOptions::dry_run},
     {"--no-checks", nullptr, nullptr,
      N_("skip the checks before writing; a missing list file is\n"
-     "then logged and its step goes on, as in the window"),
+        "then logged and its step goes on, as in the window"),
      nullptr, &CliOptions::no_checks},
     {"--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
-     "found, the dialogs' texts, errors and the summary"),
+        "found, the dialogs' texts, errors and the summary"),
      nullptr, &CliOptions::quiet},
     {"--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      &CliOptions::log_file},
     {"--report", nullptr, "FILE", N_("write the summary to FILE as JSON"), &CliOptions::report},
-    {"--raw-log", nullptr, nullptr, N_("print the texts as their own code page 932 bytes"), nullptr, &CliOptions::raw_log},
+    {"--raw-log", nullptr, nullptr, N_("print the texts as their own code page 932 bytes"), nullptr,
+     &CliOptions::raw_log},
     {"--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
     {"--lang", nullptr, "LANG",
      N_("the language of these messages: ja (Japanese) or en\n"
@@ -68,22 +70,22 @@ const CliOption kOptions[] = {
     {"--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
 };
 
-const char kUsageHead[] = N_(
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-    "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
-    "                         [OPTION...]\n"
-    "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
-    "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
-    "list files given are checked (see --no-checks).\n");
+const char kUsageHead[] =
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
+       "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
+       "                         [OPTION...]\n"
+       "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
+       "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
+       "list files given are checked (see --no-checks).\n");
 
-const char kUsageTail[] = N_(
-    "The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
-    "Exit status: 0 the run completed and everything arrived (members, boards and\n"
-    "entries left out by the filters and rules, boards with missing files and members\n"
-    "beyond the limit are in the summary); 4 the run completed but something of the\n"
-    "source did not arrive (an upload or description not copied, a board stopped at a\n"
-    "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
-    "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n");
+const char kUsageTail[] =
+    N_("The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
+       "Exit status: 0 the run completed and everything arrived (members, boards and\n"
+       "entries left out by the filters and rules, boards with missing files and members\n"
+       "beyond the limit are in the summary); 4 the run completed but something of the\n"
+       "source did not arrive (an upload or description not copied, a board stopped at a\n"
+       "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
+       "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n");
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {
@@ -160,7 +162,8 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
   return std::nullopt;
 }
 
-std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args, std::optional<platform::Language>* language) {
+std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
+                                              std::optional<platform::Language>* language) {
   std::optional<std::string> value;
   std::vector<std::string> rest;
   for (size_t i = 0; i < args.size(); ++i) {

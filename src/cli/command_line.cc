@@ -12,14 +12,14 @@
 #include "cli/journal_commands.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
+#include "disk_layers/dry_run_disk.h"
+#include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
-#include "disk_layers/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
-#include "disk_layers/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
 
@@ -36,10 +36,10 @@ size_t JournalFolders(const AnsiString& target) {
 }
 
 const char kProgram[] = "orvane2pellux-cli: ";
-const char kShortUsage[] = N_(
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
-    "                         [--files DIR] [OPTION...]\n"
-    "(orvane2pellux-cli --help lists every option)\n");
+const char kShortUsage[] =
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "(orvane2pellux-cli --help lists every option)\n");
 
 // The option's text in the program's code page; a folder gets a final "/" when it ends
 // in no separator. nullopt, with the complaint set, when the text cannot be held.
@@ -137,11 +137,10 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
                        N_("ORVANE's member file")});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
   if (texts.messages)
-    folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG",
-                       N_("ORVANE's message board list")});
+    folders.push_back(
+        {"--messages", *options.messages, *texts.messages, "BOARDS.CFG", N_("ORVANE's message board list")});
   if (texts.files)
-    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG",
-                       N_("ORVANE's file board list")});
+    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", N_("ORVANE's file board list")});
   if (texts.notes) folders.push_back({"--notes", *options.notes, *texts.notes, nullptr, nullptr});
   std::vector<std::string> complaints = CheckFolders(folders);
   if (texts.min_level)
@@ -331,8 +330,7 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
       make_steps);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
-    const std::string text =
-        kProgram + Format(_("the log could not be written: %s"), std::strerror(reason)) + "\n";
+    const std::string text = kProgram + Format(_("the log could not be written: %s"), std::strerror(reason)) + "\n";
     std::fwrite(text.data(), 1, text.size(), err);
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }

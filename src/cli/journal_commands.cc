@@ -1,24 +1,24 @@
 #include "cli/journal_commands.h"
 
+#include "disk_layers/undo.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
-#include "disk_layers/undo.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
 
 using platform::Cp932ToUtf8;
 using platform::Format;
 
-const char kJournalUsage[] = N_(
-    "Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
-    "  --list-runs TARGET       list the runs recorded in TARGET\n"
-    "  --undo TARGET            put back the most recent run recorded in TARGET\n"
-    "  --run N                  with --undo: the run numbered N, which must be the most recent\n"
-    "  --forget TARGET          delete the journals of TARGET (the runs can no longer be undone)\n"
-    "  --force                  undo over files changed since the run; or run over a run\n"
-    "                           that did not complete\n"
-    "Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n");
+const char kJournalUsage[] =
+    N_("Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
+       "  --list-runs TARGET       list the runs recorded in TARGET\n"
+       "  --undo TARGET            put back the most recent run recorded in TARGET\n"
+       "  --run N                  with --undo: the run numbered N, which must be the most recent\n"
+       "  --forget TARGET          delete the journals of TARGET (the runs can no longer be undone)\n"
+       "  --force                  undo over files changed since the run; or run over a run\n"
+       "                           that did not complete\n"
+       "Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n");
 
 namespace {
 
@@ -39,10 +39,14 @@ std::string RunText(const platform::RecordedRun& run) {
 std::string OutcomeText(platform::journal::Outcome outcome) {
   using Outcome = platform::journal::Outcome;
   switch (outcome) {
-    case Outcome::kFinished: return _("finished");
-    case Outcome::kFailed: return _("failed");
-    case Outcome::kInterrupted: return _("interrupted");
-    default: break;
+    case Outcome::kFinished:
+      return _("finished");
+    case Outcome::kFailed:
+      return _("failed");
+    case Outcome::kInterrupted:
+      return _("interrupted");
+    default:
+      break;
   }
   return _("unfinished");
 }
@@ -59,8 +63,8 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
   for (const platform::RecordedRun& run : runs) {
     std::string steps;
     for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + step;
-    const std::string outcome = run.undo_begun ? Format(_("%s (undo begun)"), OutcomeText(run.outcome))
-                                               : OutcomeText(run.outcome);
+    const std::string outcome =
+        run.undo_begun ? Format(_("%s (undo begun)"), OutcomeText(run.outcome)) : OutcomeText(run.outcome);
     out(Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
                steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes) +
         "\n");
@@ -79,7 +83,9 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
                  r.restored, r.removed) +
           "\n");
       return kExitCompleted;
-    case Status::kNoRuns: err(kProgram + Format(_("no run is recorded in %s"), shown) + "\n"); break;
+    case Status::kNoRuns:
+      err(kProgram + Format(_("no run is recorded in %s"), shown) + "\n");
+      break;
     case Status::kNotFound:
       err(kProgram + Format(_("no run %d is recorded in %s"), sequence, shown) + "\n");
       break;
@@ -149,7 +155,8 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     if (!complaint) sequence = std::stoll(run);
   }
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
-  if (!complaint && (target.empty() || !folder)) complaint = Format(_("%s needs a folder that code page 932 can hold"), command);
+  if (!complaint && (target.empty() || !folder))
+    complaint = Format(_("%s needs a folder that code page 932 can hold"), command);
   if (complaint) {
     err(kProgram + *complaint + "\n");
     return kExitUsage;
@@ -187,10 +194,9 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
   app.OnProcessMessages = [&app, &err, &last_log, undo] {
     const int code = platform::InterruptExitCode();
     if (code == 0) return;
-    err(kProgram +
-        Format(code == platform::kTerminateExitCode ? _("terminated after: %s\nTo take the run back: %s\n")
-                                                    : _("interrupted after: %s\nTo take the run back: %s\n"),
-               Cp932ToUtf8(last_log), undo));
+    err(kProgram + Format(code == platform::kTerminateExitCode ? _("terminated after: %s\nTo take the run back: %s\n")
+                                                               : _("interrupted after: %s\nTo take the run back: %s\n"),
+                          Cp932ToUtf8(last_log), undo));
     app.Terminate(code);
   };
   return 0;

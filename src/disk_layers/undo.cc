@@ -139,7 +139,8 @@ std::vector<AnsiString> ChangedSince(Disk& disk, const std::vector<Entry>& entri
     const PathInfo source = disk.Stat(e.source);
     if (copy.type == PathInfo::Type::kFile && source.type == PathInfo::Type::kFile &&
         (copy.size != source.size || copy.modified != source.modified))
-      changed.push_back(Format(Cp932(_("%s: it was changed since the run (it no longer matches %s)")), e.text, e.source));
+      changed.push_back(
+          Format(Cp932(_("%s: it was changed since the run (it no longer matches %s)")), e.text, e.source));
   }
   for (const auto& [path, e] : left) {
     const PathInfo info = disk.Stat(path);

@@ -25,7 +25,8 @@ std::string FormatText(std::string_view pattern, std::initializer_list<std::stri
     size_t index = next;
     size_t k = j;
     size_t position = 0;
-    while (k < pattern.size() && pattern[k] >= '0' && pattern[k] <= '9') position = position * 10 + (pattern[k++] - '0');
+    while (k < pattern.size() && pattern[k] >= '0' && pattern[k] <= '9')
+      position = position * 10 + (pattern[k++] - '0');
     if (k > j && k < pattern.size() && pattern[k] == '$' && position > 0) {
       positional = true;
       index = position - 1;

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "programs/program_steps.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/translate.h"
+#include "programs/program_steps.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();  // a full disk is an error the run reports, not the end

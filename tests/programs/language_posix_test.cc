@@ -3,10 +3,9 @@
 // English under the C locale or --lang en; the log and every file written the same
 // bytes in both.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,12 +72,12 @@ TEST(Language, TheHelpFollowsTheLocaleAsGettextReadsItAndLangOverrides) {
       {{"LANG=ja_JP.utf8"}, {"--help"}, true},
       {kC, {"--help"}, false},
       {{}, {"--help"}, false},
-      {{"LANG=C", "LC_ALL=ja_JP.UTF-8"}, {"--help"}, true},        // LC_ALL before LANG
-      {{"LANG=C", "LC_MESSAGES=ja_JP.UTF-8"}, {"--help"}, true},   // LC_MESSAGES before LANG
+      {{"LANG=C", "LC_ALL=ja_JP.UTF-8"}, {"--help"}, true},       // LC_ALL before LANG
+      {{"LANG=C", "LC_MESSAGES=ja_JP.UTF-8"}, {"--help"}, true},  // LC_MESSAGES before LANG
       {{"LANG=ja_JP.UTF-8", "LC_MESSAGES=C"}, {"--help"}, false},
       {{"LANG=ja_JP.UTF-8", "LC_ALL=C"}, {"--help"}, false},
-      {{"LANG=C.UTF-8", "LANGUAGE=ja"}, {"--help"}, true},         // LANGUAGE before the locale
-      {{"LANG=ja_JP.UTF-8", "LANGUAGE=fr:en"}, {"--help"}, false}, // a language without a catalogue
+      {{"LANG=C.UTF-8", "LANGUAGE=ja"}, {"--help"}, true},          // LANGUAGE before the locale
+      {{"LANG=ja_JP.UTF-8", "LANGUAGE=fr:en"}, {"--help"}, false},  // a language without a catalogue
       {{"LANG=fr_FR.UTF-8"}, {"--help"}, false},
       {kC, {"--lang", "ja", "--help"}, true},
       {kC, {"--help", "--lang=ja"}, true},
@@ -109,26 +108,43 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
     int code;
     std::string err;
   } kCases[] = {
-      {kJapanese, {"--target", missing, "--messages", missing},
-       2, "orvane2pellux-cli: --target " + missing + ": そのフォルダはありません\n"},
-      {kC, {"--target", missing, "--messages", missing},
-       2, "orvane2pellux-cli: --target " + missing + ": no such folder\n"},
-      {kJapanese, {"--min-level", "x", "--members", "--home", dir.Native()},
-       2, "--min-level 'x': 整数として読めません。3 のように書いてください（'x' は数値ではありません）"},
-      {kJapanese, {"--mesages", missing}, 2, "'--mesages' というオプションはありません。--messages のことですか？\n使い方:"},
+      {kJapanese,
+       {"--target", missing, "--messages", missing},
+       2,
+       "orvane2pellux-cli: --target " + missing + ": そのフォルダはありません\n"},
+      {kC,
+       {"--target", missing, "--messages", missing},
+       2,
+       "orvane2pellux-cli: --target " + missing + ": no such folder\n"},
+      {kJapanese,
+       {"--min-level", "x", "--members", "--home", dir.Native()},
+       2,
+       "--min-level 'x': 整数として読めません。3 のように書いてください（'x' は数値ではありません）"},
+      {kJapanese,
+       {"--mesages", missing},
+       2,
+       "'--mesages' というオプションはありません。--messages のことですか？\n使い方:"},
       {kC, {"--mesages", missing}, 2, "unknown option '--mesages'; did you mean --messages?\nusage:"},
       {kC, {"--lang", "de", "--help"}, 2, "orvane2pellux-cli: --lang takes ja or en, not 'de'\n"},
       {kJapanese, {"--undo", missing}, 1, "orvane2pellux-cli: " + missing + " に実行の記録はありません\n"},
       {kJapanese, {"--lang", "en", "--undo", missing}, 1, "orvane2pellux-cli: no run is recorded in " + missing},
       // The operating system's reason in the language of the message around it.
-      {kJapanese, {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
-       2, "--log-file " + under_file + ": 書き込めません（" + under_file + ": ディレクトリではありません）"},
-      {kC, {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
-       2, "--log-file " + under_file + ": cannot be written (" + under_file + ": Not a directory)"},
-      {kC, {"--lang", "ja", "--messages", dir.Native(), "--no-checks", "--log-file", under_file},
-       2, "書き込めません（" + under_file + ": ディレクトリではありません）"},
-      {kJapanese, {"--lang", "en", "--messages", dir.Native(), "--no-checks", "--log-file", under_file},
-       2, "cannot be written (" + under_file + ": Not a directory)"},
+      {kJapanese,
+       {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
+       2,
+       "--log-file " + under_file + ": 書き込めません（" + under_file + ": ディレクトリではありません）"},
+      {kC,
+       {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
+       2,
+       "--log-file " + under_file + ": cannot be written (" + under_file + ": Not a directory)"},
+      {kC,
+       {"--lang", "ja", "--messages", dir.Native(), "--no-checks", "--log-file", under_file},
+       2,
+       "書き込めません（" + under_file + ": ディレクトリではありません）"},
+      {kJapanese,
+       {"--lang", "en", "--messages", dir.Native(), "--no-checks", "--log-file", under_file},
+       2,
+       "cannot be written (" + under_file + ": Not a directory)"},
   };
   for (const auto& c : kCases) {
     const Result r = RunCli(dir, c.env, c.args);
@@ -155,10 +171,16 @@ class LanguageRun : public ::testing::Test {
     work.MakeDir(name);
     fs::copy(sample_->PathOf("sample/home"), work.PathOf(name + "/home"), fs::copy_options::recursive);
     work.MakeDir(name + "/target");
-    std::vector<std::string> args = {"--home",     work.PathOf(name + "/home/"),   "--target",
-                                     work.PathOf(name + "/target/"),                "--members",
-                                     "--messages", sample_->PathOf("sample/msg/"), "--files",
-                                     sample_->PathOf("sample/files/"),              "--report",
+    std::vector<std::string> args = {"--home",
+                                     work.PathOf(name + "/home/"),
+                                     "--target",
+                                     work.PathOf(name + "/target/"),
+                                     "--members",
+                                     "--messages",
+                                     sample_->PathOf("sample/msg/"),
+                                     "--files",
+                                     sample_->PathOf("sample/files/"),
+                                     "--report",
                                      work.PathOf(name + "/report.json")};
     args.insert(args.end(), extra.begin(), extra.end());
     return RunCli(work, env, args);
@@ -242,7 +264,10 @@ TEST_F(LanguageRun, TheSummaryAndTheUndoSpeakJapaneseWhileTheLogAndTheFilesStayT
   const std::string target = work.PathOf("ja/target/");
   const Result undo = RunCli(work, kJapanese, {"--undo", target});
   EXPECT_EQ(undo.code, 0) << undo.err;
-  EXPECT_TRUE(std::regex_search(undo.out, std::regex("^" + target + " の実行 1（.*開始）を取り消しました: 変更 \\d+ か所を元に戻し、ファイルとフォルダ \\d+ 個を削除しました\n$"))) << undo.out;
+  EXPECT_TRUE(std::regex_search(undo.out, std::regex("^" + target +
+                                                     " の実行 1（.*開始）を取り消しました: 変更 \\d+ "
+                                                     "か所を元に戻し、ファイルとフォルダ \\d+ 個を削除しました\n$")))
+      << undo.out;
   const Result again = RunCli(work, kJapanese, {"--undo", target});
   EXPECT_EQ(again.code, 1);
   EXPECT_EQ(again.err, "orvane2pellux-cli: " + target + " に実行の記録はありません\n");

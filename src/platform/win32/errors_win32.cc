@@ -1,11 +1,10 @@
-#include "platform/win32/windows_api.h"
-
 #include <string>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/translate.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {

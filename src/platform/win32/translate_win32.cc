@@ -1,12 +1,11 @@
 // Messages from the catalogue built into the program as a resource, read by the
 // program's own reader; the language is the user's UI language (or --lang).
-#include "platform/win32/windows_api.h"
-
 #include <string_view>
 
 #include "platform/mo_catalogue.h"
 #include "platform/translate.h"
 #include "platform/win32/catalogue_resource.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
