@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
+#include "platform/translate.h"
 #include "disk_layers/undo.h"
 
 using platform::Cp932ToUtf8;
@@ -160,8 +161,11 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
         undo + "\n  or go on anyway:   add --force (its journal is kept)\n");
     return kExitUsage;
   }
-  form.RunLayer = JournalLayer([&err](const AnsiString& reason) {
-    err(kProgram + std::string("no journal is kept, this run cannot be undone: ") + Cp932ToUtf8(reason) + "\n");
+  // A run that cannot keep its journal is refused before it writes anything.
+  form.RunLayer = JournalLayer([&err, shown](const AnsiString& reason) {
+    err(kProgram + std::string(_("no journal can be kept in ")) + shown + ": " + Cp932ToUtf8(reason) +
+        _("\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n"));
+    throw ui::ProgramTerminated{kExitUsage};
   });
   app.OnProcessMessages = [&app, &err, &last_log, undo] {
     const int code = platform::InterruptExitCode();
