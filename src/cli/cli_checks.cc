@@ -78,7 +78,7 @@ std::string OsText(const AnsiString& path, platform::OsError err) {
 
 }  // namespace
 
-std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder) {
+platform::OsError ProbeFolder(const AnsiString& folder) {
   platform::Disk& disk = platform::CurrentDisk();
   AnsiString probe = folder + ".orvane2pellux-probe";
   for (int n = 1; disk.Stat(probe).type != PathInfo::Type::kNone; ++n)
@@ -90,8 +90,13 @@ std::optional<std::string> CheckWritableFolder(const std::string& head, const An
     const platform::OsError removed = disk.DeleteFile(probe);
     if (!err) err = removed;
   }
+  return err;
+}
+
+std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder) {
+  const platform::OsError err = ProbeFolder(folder);
   if (!err) return std::nullopt;
-  return head + _("cannot be written (") + OsText(probe, err) + ")";
+  return head + _("cannot be written (") + OsText(WithoutFinalSeparators(folder), err) + ")";
 }
 
 std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths) {

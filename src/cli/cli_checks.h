@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/disk.h"
 
 struct FolderToCheck {
   std::string option;     // "--messages"
@@ -27,9 +28,12 @@ std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders)
 // (as_date false) or date-text conversion; nullopt when it does.
 std::optional<std::string> CheckFilterText(const std::string& option, const AnsiString& text, bool as_date);
 
-// The complaint, "<head>cannot be written (<reason>)", when no new file can be made in
-// folder (ending in a separator) now: a probe file of a name not in use is created,
-// closed and deleted. nullopt when it can.
+// Whether a new file can be made in folder (ending in a separator) now: a probe file of
+// a name not in use is created, closed and deleted. 0, or the operating system's error.
+platform::OsError ProbeFolder(const AnsiString& folder);
+
+// The complaint, "<head>cannot be written (<folder>: <reason>)", when ProbeFolder fails;
+// nullopt when it does not.
 std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder);
 
 // One complaint for each of paths that exists and cannot be opened for writing now (a

@@ -239,15 +239,14 @@ std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& t
 std::optional<std::string> JournalCannotStart(const AnsiString& target) {
   const AnsiString root = platform::JournalRoot(target);
   const platform::PathInfo info = platform::CurrentDisk().Stat(root);
-  std::optional<std::string> why;
-  if (info.type == platform::PathInfo::Type::kFolder)
-    why = CheckWritableFolder("", root + "\\");
-  else if (info.type != platform::PathInfo::Type::kNone)
+  std::string why;
+  if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)
     why = platform::Cp932ToUtf8(root) + _(": is no folder");
+  else if (const platform::OsError err = ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
+    why = OsErrorText(info.type == platform::PathInfo::Type::kFolder ? root : WithoutFinalSeparators(target), err);
   else
-    why = CheckWritableFolder("", target);
-  if (!why) return std::nullopt;
-  return std::string(kProgram) + _("no journal can be kept in ") + platform::Cp932ToUtf8(target) + ": " + *why +
+    return std::nullopt;
+  return std::string(kProgram) + _("no journal can be kept in ") + platform::Cp932ToUtf8(target) + ": " + why +
          _("\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n");
 }
 
