@@ -80,9 +80,9 @@ std::string OsText(const AnsiString& path, platform::OsError err) {
 
 platform::OsError ProbeFolder(const AnsiString& folder) {
   platform::Disk& disk = platform::CurrentDisk();
-  AnsiString probe = folder + ".orvane2pellux-probe";
-  for (int n = 1; disk.Stat(probe).type != PathInfo::Type::kNone; ++n)
-    probe = folder + ".orvane2pellux-probe-" + std::to_string(n);
+  // The name is the program's own: a probe left by a process killed here is reused and
+  // so removed.
+  const AnsiString probe = folder + kProbeName;
   std::unique_ptr<platform::DiskFile> file;
   platform::OsError err = disk.Create(probe, &file);
   if (!err) {
@@ -120,6 +120,8 @@ std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiS
                                           const AnsiString& file_dir, const AnsiString& files) {
   std::vector<AnsiString> paths;
   SourceData source;
+  // A list that cannot be read here is the run's to meet and report.
+  try {
   // As MESBLconv reads BOARDS.CFG: boards 1 to 99, visible by their levels and name.
   if (!messages.empty() && source.SrcFile.TryOpen(messages + "BOARDS.CFG")) {
     for (int n = 1; n <= boards_cfg::kBoards && source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize; ++n) {
@@ -147,6 +149,8 @@ std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiS
       if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\FILES.IDX");
     }
     source.SrcFile.Close();
+  }
+  } catch (const platform::Error&) {
   }
   return paths;
 }

@@ -28,8 +28,10 @@ std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders)
 // (as_date false) or date-text conversion; nullopt when it does.
 std::optional<std::string> CheckFilterText(const std::string& option, const AnsiString& text, bool as_date);
 
-// Whether a new file can be made in folder (ending in a separator) now: a probe file of
-// a name not in use is created, closed and deleted. 0, or the operating system's error.
+// Whether a new file can be made in folder (ending in a separator) now: the probe file
+// kProbeName is created (or emptied), closed and deleted. 0, or the operating system's
+// error.
+inline constexpr char kProbeName[] = ".orvane2pellux-probe";
 platform::OsError ProbeFolder(const AnsiString& folder);
 
 // The complaint, "<head>cannot be written (<folder>: <reason>)", when ProbeFolder fails;

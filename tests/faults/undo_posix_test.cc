@@ -34,6 +34,13 @@ std::map<std::string, std::string> WithoutJournal(std::map<std::string, std::str
   return tree;
 }  // the exit code of a process ended at a file operation
 
+// A tree without the probe files of the checks before writing, which a process ended
+// or failing between making and removing one leaves (the next checks take it away).
+std::map<std::string, std::string> WithoutProbes(std::map<std::string, std::string> tree) {
+  std::erase_if(tree, [](const auto& entry) { return entry.first.ends_with(".orvane2pellux-probe"); });
+  return tree;
+}
+
 // Waits until the process has taken the signal: a second one sent while the first is
 // still pending would merge with it.
 void WaitUntilDelivered(pid_t pid, int signal) {
@@ -197,7 +204,7 @@ TEST_F(UndoRun, ARunIntoConvertedDataIsTakenBackToThatData) {
   const auto empty = Tree();
   ASSERT_EQ(Run(), 0) << err;
   const auto converted = Tree();
-  ASSERT_EQ(Run(), 0) << err;  // appends every board again, copies every file again
+  ASSERT_EQ(Run({"--again"}), 0) << err;  // appends every board again, copies every file again
   EXPECT_NE(Tree(), converted);
 
   EXPECT_EQ(Undo({"--run", "1"}), 1);
@@ -239,6 +246,10 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
     platform::FailFileOperationAt(n);
     const int code = Run();
     platform::FailFileOperationAt(0);
+    if (code == kExitUsage) {  // failed in the checks or at the journal's start: nothing written
+      EXPECT_EQ(WithoutProbes(Tree()), before);
+      continue;
+    }
     if (code == 1) {
       ++failed;
       const std::string target = work.PathOf("target/");
@@ -278,6 +289,12 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     if (WEXITSTATUS(status) == kKilledCode) {
       ++killed;
       ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+      if (out.rfind("no run is recorded", 0) == 0) {
+        // Ended in the checks, before the journal: nothing was written but perhaps the
+        // probe of a folder, which the next run's checks take away.
+        EXPECT_EQ(WithoutProbes(Tree()), before);
+        continue;
+      }
       EXPECT_NE(out.find("  unfinished  journal "), std::string::npos) << out;
       EXPECT_EQ(Run(), 2);
     } else {
