@@ -90,7 +90,8 @@ const char kUsageTail[] =
     "beyond the limit are in the summary); 4 the run completed but something of the\n"
     "source did not arrive (an upload or description not copied, a board stopped at a\n"
     "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
-    "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n";
+    "run; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
+    "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n";
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {

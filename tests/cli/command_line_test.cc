@@ -215,8 +215,9 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
           "Exit status: 0 the run completed", "; 4 the run completed but something of the",
-          "1 an error ended the\nrun; 2 bad usage or a failed check, nothing written; 3 aborted at a folder "
-          "failure.\n"})
+          "1 an error ended the\nrun; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
+          "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n",
+          "--no-journal", "--again"})
       EXPECT_NE(out.find(said), std::string::npos) << said;
     EXPECT_EQ(err, "");
   }
