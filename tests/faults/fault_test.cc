@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "faults/fault_run.h"
-#include "platform/fault_injection.h"
 #include "support/os_texts.h"
 
 namespace {
 
 TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_TRUE(Completed(Run())) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_GT(operations, 100);
 
   int errors = 0;
@@ -21,13 +20,18 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
     fs::remove_all(work.PathOf("target"));
     work.MakeDir("target");
-    platform::FailFileOperationAt(n);
+    disk.FailAt(n);
     const int code = Run();
-    platform::FailFileOperationAt(0);
+    disk.Clear();
     // A failed open of a source file is a skipped board, a failed copy a flagged entry,
     // a failed folder the dialog: the run may still complete. Anything else ends it with
     // the error that names the file.
-    if (code == 1) {
+    if (code == kExitUsage) {
+      // The fault fell on a check or on the journal's start: refused, nothing written.
+      EXPECT_NE(err.find(std::string(": ") + os_text::kIo), std::string::npos) << err;
+      EXPECT_NE(err.find("nothing was written"), std::string::npos) << err;
+      EXPECT_TRUE(fs::is_empty(work.PathOf("target")));
+    } else if (code == 1) {
       ++errors;
       // A board folder that failed to be made (the dialog, answered Retry, goes on) ends
       // the run at the first file the board puts in it.

@@ -15,10 +15,10 @@
 
 #include "cli/command_line.h"
 #include "programs/program_steps.h"
-#include "platform/fault_injection.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "sample_generator.h"
+#include "support/failing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -180,6 +180,8 @@ class UndoRun : public ::testing::Test {
 
   static TempDir* sample_;
   TempDir work;
+  FailingDisk disk{platform::CurrentDisk()};  // under the run's journal; fails on request
+  platform::ScopedDisk installed{disk};
   std::string sample_name;
   std::string out, err;
 };
@@ -235,19 +237,23 @@ TEST_F(UndoRun, AFileChangedSinceTheRunStopsTheUndoUntilForced) {
 }
 
 TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_EQ(Run(), 0) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_EQ(Undo(), 0) << err;
   const auto before = Tree();
-  int failed = 0;
-  for (int64_t n = 3; n <= operations; n += operations / 12 + 1) {
+  int failed = 0, refused = 0;
+  for (int64_t n = 1; n <= operations; n += n < 8 ? 1 : operations / 12 + 1) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
-    platform::FailFileOperationAt(n);
+    disk.FailAt(n);
     const int code = Run();
-    platform::FailFileOperationAt(0);
-    if (code == kExitUsage) {  // failed in the checks or at the journal's start: nothing written
-      EXPECT_EQ(WithoutProbes(Tree()), before);
+    disk.Clear();
+    if (code == kExitUsage) {
+      // The fault fell on the checks or on the start of the journal: the run is refused
+      // and nothing is written but perhaps a probe file or the journal's folder.
+      ++refused;
+      EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before) << err;
+      UseSample("small");
       continue;
     }
     if (code == 1) {
@@ -267,20 +273,21 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_GT(failed, 3);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_EQ(Run(), 0) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_EQ(Undo(), 0) << err;
   const auto before = Tree();
   int killed = 0;
-  for (int64_t n = 1; n <= operations + 1; n += operations / 40 + 1) {
+  for (int64_t n = 1; n <= operations + 1; n += n < 8 ? 1 : operations / 40 + 1) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
     const pid_t pid = fork();
     if (pid == 0) {
-      platform::ExitAtFileOperation(n, kKilledCode);
+      disk.ExitAt(n, kKilledCode);
       _exit(Run());
     }
     int status = 0;
@@ -289,13 +296,19 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     if (WEXITSTATUS(status) == kKilledCode) {
       ++killed;
       ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
-      if (out.rfind("no run is recorded", 0) == 0) {
-        // Ended in the checks, before the journal: nothing was written but perhaps the
-        // probe of a folder, which the next run's checks take away.
-        EXPECT_EQ(WithoutProbes(Tree()), before);
+      if (out.find("no run is recorded in ") != std::string::npos) {
+        // Ended in the checks or while the journal was being started: nothing else was
+        // written (the next run's checks would take a probe file away).
+        EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before);
+        fs::remove_all(work.PathOf("target/.orvane2pellux"));
+        for (const char* folder : {"target/", "home/"}) fs::remove(work.PathOf(folder) + ".orvane2pellux-probe");
         continue;
       }
-      EXPECT_NE(out.find("  unfinished  journal "), std::string::npos) << out;
+      // Unfinished, or finished when the end fell after the run's last entry: a new run is
+      // refused either way (over an unfinished run, or as the same conversion again).
+      EXPECT_TRUE(out.find("  unfinished  journal ") != std::string::npos ||
+                  (n >= operations - 2 && out.find("  finished  journal ") != std::string::npos))
+          << out;
       EXPECT_EQ(Run(), 2);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0);
