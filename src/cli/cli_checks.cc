@@ -9,14 +9,13 @@
 #include "orvane/boards_cfg_record.h"
 #include "orvane/fboards_cfg_record.h"
 #include "orvane/source_data.h"
-#include "platform/short_string.h"
-#include "platform/translate.h"
-
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
 #include "platform/disk.h"
 #include "platform/errors.h"
+#include "platform/short_string.h"
+#include "platform/translate.h"
 
 using platform::PathInfo;
 
@@ -107,8 +106,9 @@ std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths
     std::unique_ptr<platform::DiskFile> file;
     int64_t size = 0;
     if (const platform::OsError err = disk.Open(path, platform::OpenMode::kReadWrite, &file, &size)) {
-      complaints.push_back(platform::Cp932ToUtf8(path) + _(": the run writes to it, but it cannot be opened for writing (") +
-                           OsText(path, err) + ")");
+      complaints.push_back(platform::Cp932ToUtf8(path) +
+                           _(": the run writes to it, but it cannot be opened for writing (") + OsText(path, err) +
+                           ")");
       continue;
     }
     file->Close();
@@ -122,34 +122,34 @@ std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiS
   SourceData source;
   // A list that cannot be read here is the run's to meet and report.
   try {
-  // As MESBLconv reads BOARDS.CFG: boards 1 to 99, visible by their levels and name.
-  if (!messages.empty() && source.SrcFile.TryOpen(messages + "BOARDS.CFG")) {
-    for (int n = 1; n <= boards_cfg::kBoards && source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize; ++n) {
-      const int32_t b = n * boards_cfg::kSize;
-      const AnsiString name = platform::CutBytes(source.SrcReadStr(b + boards_cfg::kName), 8);
-      const bool open_level = source.SrcReadInt(b + boards_cfg::kReadLevel, 1) < 9 ||
-                              source.SrcReadInt(b + boards_cfg::kWriteLevel, 1) < 9;
-      if (!open_level || (!name.empty() && name[0] == '#')) continue;
-      const AnsiString base = mes_dir + "MES" + platform::ZeroPad(n, 2);
-      paths.push_back(base + ".IDX");
-      paths.push_back(base + ".TXT");
+    // As MESBLconv reads BOARDS.CFG: boards 1 to 99, visible by their levels and name.
+    if (!messages.empty() && source.SrcFile.TryOpen(messages + "BOARDS.CFG")) {
+      for (int n = 1; n <= boards_cfg::kBoards && source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize; ++n) {
+        const int32_t b = n * boards_cfg::kSize;
+        const AnsiString name = platform::CutBytes(source.SrcReadStr(b + boards_cfg::kName), 8);
+        const bool open_level = source.SrcReadInt(b + boards_cfg::kReadLevel, 1) < 9 ||
+                                source.SrcReadInt(b + boards_cfg::kWriteLevel, 1) < 9;
+        if (!open_level || (!name.empty() && name[0] == '#')) continue;
+        const AnsiString base = mes_dir + "MES" + platform::ZeroPad(n, 2);
+        paths.push_back(base + ".IDX");
+        paths.push_back(base + ".TXT");
+      }
+      source.SrcFile.Close();
     }
-    source.SrcFile.Close();
-  }
-  // As FbsRead reads FBOARDS.CFG: records 1 to 99, visible by their levels, with a
-  // folder name that can be used.
-  if (!files.empty() && source.SrcFile.TryOpen(files + "FBOARDS.CFG")) {
-    const int64_t records =
-        std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
-    for (int j = 1; j < records; ++j) {
-      const int32_t r = j * fboards_cfg::kSize;
-      const bool visible = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1) < 9 &&
-                           source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1) < 9;
-      const AnsiString name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
-      if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\FILES.IDX");
+    // As FbsRead reads FBOARDS.CFG: records 1 to 99, visible by their levels, with a
+    // folder name that can be used.
+    if (!files.empty() && source.SrcFile.TryOpen(files + "FBOARDS.CFG")) {
+      const int64_t records =
+          std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
+      for (int j = 1; j < records; ++j) {
+        const int32_t r = j * fboards_cfg::kSize;
+        const bool visible = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1) < 9 &&
+                             source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1) < 9;
+        const AnsiString name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
+        if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\FILES.IDX");
+      }
+      source.SrcFile.Close();
     }
-    source.SrcFile.Close();
-  }
   } catch (const platform::Error&) {
   }
   return paths;

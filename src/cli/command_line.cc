@@ -14,15 +14,15 @@
 #include "cli/replaced_lists.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
-#include "platform/codepage.h"
-#include "platform/disk.h"
 #include "disk_layers/dry_run_disk.h"
 #include "disk_layers/finished_run.h"
 #include "disk_layers/undo.h"
+#include "disk_layers/watched_disk.h"
+#include "platform/codepage.h"
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/translate.h"
-#include "disk_layers/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
 
@@ -242,7 +242,8 @@ std::optional<std::string> JournalCannotStart(const AnsiString& target) {
   std::string why;
   if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)
     why = platform::Cp932ToUtf8(root) + _(": is no folder");
-  else if (const platform::OsError err = ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
+  else if (const platform::OsError err =
+               ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
     why = OsErrorText(info.type == platform::PathInfo::Type::kFolder ? root : WithoutFinalSeparators(target), err);
   else
     return std::nullopt;
@@ -430,8 +431,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
     journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
   }
-  if (options.no_journal && !options.dry_run)
-    journal = _("none was kept (--no-journal): this run cannot be undone");
+  if (options.no_journal && !options.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
   std::string text = SummaryText(summary.Counts(), code, seconds, options.dry_run, journal);
   text.insert(std::min(text.find("  elapsed: "), text.size()), replaced.SummaryLine(!options.no_journal));
   err(text + problems);

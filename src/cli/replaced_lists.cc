@@ -59,6 +59,5 @@ std::string ReplacedLists::SummaryLine(bool journal_kept) const {
   }
   if (names.empty()) return {};
   return std::string(_("  replaced: ")) + names +
-         (journal_kept ? _("; the journal keeps the old ones\n")
-                       : _("; the old ones are not kept (no journal)\n"));
+         (journal_kept ? _("; the journal keeps the old ones\n") : _("; the old ones are not kept (no journal)\n"));
 }

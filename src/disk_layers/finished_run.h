@@ -14,8 +14,8 @@ namespace platform {
 
 struct FinishedRun {
   int64_t sequence = 0;
-  std::string started;             // "2026-12-17 06:50:00"
-  std::vector<AnsiString> steps;   // "members", "messages", "files", in the run's order
+  std::string started;            // "2026-12-17 06:50:00"
+  std::vector<AnsiString> steps;  // "members", "messages", "files", in the run's order
   // The source folder of each step, in the order of steps ("members": the folder of
   // IDS.BBS); empty when the journal does not record them, and then each step counts
   // as coming from the same sources.

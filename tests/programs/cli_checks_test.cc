@@ -190,16 +190,21 @@ TEST_F(CliChecks, AFolderThatCannotBeWrittenIsRefusedByTheRealAndTheDryRun) {
     std::vector<std::string> extra;
     std::string said;
   } kCases[] = {
-      {"target", work.PathOf("target"), {},
-       "orvane2pellux-cli: --target " + t + ": cannot be written (" + work.PathOf("target") + ": " +
-           os_text::kDenied + ")\nnothing was written.\n"},
-      {"notes", work.PathOf("notes"), {"--notes", work.PathOf("notes")},
+      {"target",
+       work.PathOf("target"),
+       {},
+       "orvane2pellux-cli: --target " + t + ": cannot be written (" + work.PathOf("target") + ": " + os_text::kDenied +
+           ")\nnothing was written.\n"},
+      {"notes",
+       work.PathOf("notes"),
+       {"--notes", work.PathOf("notes")},
        "orvane2pellux-cli: --notes " + work.PathOf("notes") + ": cannot be written (" + work.PathOf("notes") + ": " +
            os_text::kDenied + ")\nnothing was written.\n"},
       // Without the checks the journal meets the target first.
-      {"target, without the checks", work.PathOf("target"), {"--no-checks"},
-       "orvane2pellux-cli: no journal can be kept in " + t + ": " + work.PathOf("target") + ": " +
-           os_text::kDenied +
+      {"target, without the checks",
+       work.PathOf("target"),
+       {"--no-checks"},
+       "orvane2pellux-cli: no journal can be kept in " + t + ": " + work.PathOf("target") + ": " + os_text::kDenied +
            "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n"},
   };
   work.MakeDir("notes");
@@ -235,8 +240,7 @@ TEST_F(CliChecks, AJournalThatCannotStartRefusesTheRunUnlessNoJournal) {
     EXPECT_TRUE(Trees() == before);
   }
   EXPECT_EQ(Run(All(), {"--no-journal"}), 4) << err;
-  EXPECT_NE(err.find("  journal: none was kept (--no-journal): this run cannot be undone\n"), std::string::npos)
-      << err;
+  EXPECT_NE(err.find("  journal: none was kept (--no-journal): this run cannot be undone\n"), std::string::npos) << err;
   EXPECT_EQ(work.Read("target/.orvane2pellux"), "not a folder");
   EXPECT_TRUE(TargetProblems(t).empty());
 }
@@ -257,20 +261,21 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
   const auto before = Trees();
 
   // The same steps, or some of them, from the same sources.
-  const std::string refusal_head = "orvane2pellux-cli: " + t + " holds a finished run of the same conversion: run 1 (started " +
+  const std::string refusal_head = "orvane2pellux-cli: " + t +
+                                   " holds a finished run of the same conversion: run 1 (started " +
                                    runs[0].StartText() + ") converted ";
   const std::string refusal_tail =
       " from the same sources.\nA second run would add every entry, upload, message and note again.\n"
       "  take that run back first: orvane2pellux-cli --undo '" +
-      t +
-      "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
+      t + "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
   const struct {
     const char* name;
     std::vector<std::string> args;
     std::string steps;
   } kCases[] = {
       {"all again", All(), "members, messages, files"},
-      {"a dry run of it", [this] {
+      {"a dry run of it",
+       [this] {
          auto a = All();
          a.push_back("-n");
          return a;
@@ -332,7 +337,7 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
 
   std::string out, err;
   auto run = [&](const TempDir& dir, std::vector<std::string> extra) {
-    std::vector<std::string> args = {"--home",  sample.PathOf("s/home"), "--target",       dir.PathOf("t"),
+    std::vector<std::string> args = {"--home",  sample.PathOf("s/home"),  "--target", dir.PathOf("t"),
                                      "--files", sample.PathOf("s/files"), "--report", dir.PathOf("report.json")};
     args.insert(args.end(), extra.begin(), extra.end());
     out.clear();
