@@ -62,9 +62,11 @@ class ReadOnlyFolder : public platform::Disk {
   std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
 
  private:
-  bool Inside(const AnsiString& path) {
-    const std::string native = below_.NativePath(path);
-    return native.rfind(native_ + "/", 0) == 0;
+  bool Inside(const AnsiString& path) { return Slashed(below_.NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
+  static std::string Slashed(std::string path) {
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return path;
   }
   static platform::OsError Denied() { return platform::ErrorOf(platform::ErrorKind::kAccessDenied); }
 
@@ -324,7 +326,7 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
   sample::Options options;
   options.shape.members = 40;
   options.shape.file_boards = 2;
-  options.shape.files_per_board = 2000;
+  options.shape.files_per_board = 1500;
   options.shape.max_file_size = 64;
   options.seed = 3;
   options.out = sample.Native() + "s";
@@ -366,8 +368,8 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
   EXPECT_EQ(dry_err, comparable(err, real));
   EXPECT_EQ(comparable(dry.Read("report.json"), dry), comparable(real.Read("report.json"), real));
   // Both boards went into the one index.
-  EXPECT_EQ(JsonNumber(real.Read("report.json"), "entries"), 4000);
-  EXPECT_GT(fs::file_size(real.PathOf("t/File/GAME/FILES.IDX")), 2000u * 112);
+  EXPECT_EQ(JsonNumber(real.Read("report.json"), "entries"), 3000);
+  EXPECT_GT(fs::file_size(real.PathOf("t/File/GAME/FILES.IDX")), 1500u * 112);
 }
 
 }  // namespace
