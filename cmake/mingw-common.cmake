@@ -22,7 +22,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # The runtime libraries go into each program, so it needs no DLL beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
 
-
-# g++ 12 warns of an overlapping copy inside std::string's operator+ that cannot happen
-# (a known false positive at -O2 for 32-bit targets).
-set(CMAKE_CXX_FLAGS_INIT "-Wno-restrict")

@@ -105,10 +105,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     if (end <= 0) end = text.SizeInBytes();
     message.Text = ReadText(text, start, end, k, message.Number);
 
-    // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
-    AnsiString line = "#";
-    line += IntToStr(message.Number) + " " + message.ID + " " + message.Title;
-    host.AllTracePuts(line);
+    host.AllTracePuts("#" + IntToStr(message.Number) + " " + message.ID + " " + message.Title);
     host.ProcessMessages();
     store.Write(message);
   }

@@ -302,9 +302,7 @@ TEST_F(IDsConvTest, TheTableHolds2000Members) {
     SCOPED_TRACE(c.records);
     std::string ids;
     for (int i = 0; i < c.records; ++i) {
-      std::string id = "M";  // appended: g++ 12 at -O3 warns falsely (-Wrestrict) on "M" + string
-      id += platform::ZeroPad(i, 4);
-      const MemberBytes r = MemberBytes().Id(id);
+      const MemberBytes r = MemberBytes().Id("M" + platform::ZeroPad(i, 4));
       ids.append(r.Bytes().begin(), r.Bytes().end());
     }
     home_.Write("IDS.BBS", ids);

@@ -14,15 +14,8 @@ namespace {
 
 constexpr platform::TDateTime kNow = 45000.5;
 
-// The stored text block of message `number`: "#", six digits, CR LF, the body. Built by
-// appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
-std::string BlockOf(int number, const std::string& body) {
-  std::string block = "#";
-  block += platform::ZeroPad(number, 6);
-  block += "\r\n";
-  block += body;
-  return block;
-}
+// The stored text block of message `number`: "#", six digits, CR LF, the body.
+std::string BlockOf(int number, const std::string& body) { return "#" + platform::ZeroPad(number, 6) + "\r\n" + body; }
 
 class MessageConversionTest : public ::testing::Test {
  protected:

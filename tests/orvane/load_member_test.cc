@@ -273,7 +273,7 @@ TEST_F(LoadMemberTest, AHeldMemberFileIsOpenedAndReadOnceForAnyNumberOfLookups) 
   std::string file;
   for (int i = 0; i < 300; ++i) {
     const std::string n = std::to_string(i);
-    file += IdsBytes({MemberBytes().Id(std::string(1, 'M').append(n)).Handle(std::string(1, 'H').append(n))});
+    file += IdsBytes({MemberBytes().Id("M" + n).Handle("H" + n)});
   }
   WriteIds(file);
   const int32_t kOrder[] = {299, 0, 150, -1, 7, 298, 300, 1, 299};

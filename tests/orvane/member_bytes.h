@@ -68,7 +68,6 @@ class MemberBytes {
 // The records one after the other, as IDS.BBS holds them.
 inline std::string IdsBytes(std::initializer_list<MemberBytes> records) {
   std::string out;
-  // By pointer and length: g++ 12 at -O3 warns falsely (-Wrestrict) on the iterator pair.
-  for (const auto& r : records) out.append(reinterpret_cast<const char*>(r.Bytes().data()), r.Bytes().size());
+  for (const auto& r : records) out.append(r.Bytes().begin(), r.Bytes().end());
   return out;
 }
