@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "orvane_version.h"
+
 struct CliOptions {
   std::optional<std::string> home, target, min_level, inactive_since, messages, files, notes, log_file, report,
       on_folder_failure;
@@ -20,7 +22,7 @@ struct CliOptions {
 };
 
 // The program's name and version, as --version prints them.
-inline constexpr char kCliVersion[] = "orvane2pellux-cli 1.1";
+inline constexpr char kCliVersion[] = "orvane2pellux-cli " ORVANE_VERSION_TEXT;
 
 // Fills options from args (UTF-8, without the program's name). Takes "--name value",
 // "--name=value" and the short forms -h, -q, -n. On bad usage returns the complaint (for

@@ -1,8 +1,6 @@
 #include "cli/command_line.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -17,6 +15,7 @@
 #include "disk_layers/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/translate.h"
 #include "disk_layers/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
@@ -155,7 +154,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
-    out(kJournalUsage);
+    out(JournalUsage());
     return kExitCompleted;
   }
   if (!complaint && options.version) {
@@ -307,19 +306,25 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   return code;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+int RunCommandLine(const std::vector<std::string>& args, platform::StandardStream& out, platform::StandardStream& err,
                    const TForm1::StepsFactory& make_steps) {
+  // The log on out is code page 932 bytes when --raw-log asks for them; a console shows
+  // them as the characters they are.
+  CliOptions asked;
+  ParseCliOptions(args, asked);
+  if (asked.raw_log) out.SetEncoding(platform::TextEncoding::kCp932);
   int code = RunCommandLine(
-      args, [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); },
-      [out, err](std::string_view text) {
-        std::fflush(out);  // keep an error after the log lines that led to it
-        std::fwrite(text.data(), 1, text.size(), err);
+      args, [&out](std::string_view text) { out.Write(text); },
+      [&out, &err](std::string_view text) {
+        out.Flush();  // keep an error after the log lines that led to it
+        err.Write(text);
       },
       make_steps);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    const int reason = errno;
-    std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
+  if (const platform::OsError reason = out.Flush()) {
+    err.Write(kProgram + std::string(_("the log could not be written: ")) +
+              platform::Cp932ToUtf8(platform::OsReason(reason)) + "\n");
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
+  err.Flush();
   return code;
 }

@@ -1,5 +1,4 @@
 // orvane2pellux-cli: the window's form and run without a screen; see command_line.h.
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -7,13 +6,13 @@
 #include "programs/program_steps.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
+#include "platform/standard_stream.h"
 
 int main(int argc, char** argv) {
   platform::PrepareProcess();  // a full disk is an error the run reports, not the end
-  platform::PrepareStandardStreams();
   platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
-  static char out_buffer[1 << 16];
-  std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+  platform::StandardStream out(platform::StandardStream::kOutput);
+  platform::StandardStream err(platform::StandardStream::kError);
   const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
-  return RunCommandLine(args, stdout, stderr, &ProgramSteps::Make);
+  return RunCommandLine(args, out, err, &ProgramSteps::Make);
 }
