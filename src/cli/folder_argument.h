@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-// Where no name may hold '"' (Windows), a final '"' of utf8 becomes the separator it
-// stood for. A folder that took in later options (it holds `" --`) is refused: returns
+// Where no name may hold '"' (Windows), a final '"' of utf8 (blanks after it included)
+// becomes the separator it stood for. A folder that took in later options (it holds `" --`) is refused: returns
 // the complaint, which names the cause and the fix, for "<option>: <complaint>".
 std::optional<std::string> RepairFolderArgument(const std::string& option, std::string& utf8);

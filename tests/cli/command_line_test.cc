@@ -340,6 +340,10 @@ TEST_F(CommandLine, AFolderThatKeptItsClosingQuote) {
   EXPECT_EQ(Run({"--target", "X:\\PELLUX 本体\"", "--messages", home.Native(), "--no-checks"}), 0) << err;
   // No Windows name holds '"': it stood for the final "\". Elsewhere it is a name's own.
   EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"/");
+  // The quote stayed open, so the blanks before the end of the line came along.
+  journal.clear();
+  EXPECT_EQ(Run({"--messages", home.Native(), "--no-checks", "--target", "X:\\PELLUX 本体\"  "}), 0) << err;
+  EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"  /");
 
   const struct {
     std::vector<std::string> args;
@@ -360,7 +364,7 @@ TEST_F(CommandLine, AFolderThatKeptItsClosingQuote) {
     EXPECT_NE(err.find("End the folder without \\ or double it: \\\\"), std::string::npos) << err;
     EXPECT_EQ(out, "");
   }
-  EXPECT_EQ(forms_made, 1);
+  EXPECT_EQ(forms_made, 2);
 }
 
 }  // namespace
