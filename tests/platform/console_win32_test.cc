@@ -13,22 +13,28 @@ using platform::StandardStream;
 
 namespace {
 
-// A console of the test's own, standard output pointed at its screen buffer.
+// The process's console (a new one when it has none), standard output pointed at its
+// screen buffer. Under Wine a console needs a terminal: ctest runs this test in one.
 class Console : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = GetStdHandle(STD_OUTPUT_HANDLE);
-    FreeConsole();
-    ASSERT_TRUE(AllocConsole());
-    screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                          OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(screen_, INVALID_HANDLE_VALUE);
+    screen_ = OpenScreen();
+    if (screen_ == INVALID_HANDLE_VALUE && AllocConsole()) screen_ = OpenScreen();
+    ASSERT_NE(screen_, INVALID_HANDLE_VALUE) << "no console";
     SetStdHandle(STD_OUTPUT_HANDLE, screen_);
+  }
+  static HANDLE OpenScreen() {
+    const HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (h != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(h, &info)) return h;
+    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    return INVALID_HANDLE_VALUE;
   }
   void TearDown() override {
     SetStdHandle(STD_OUTPUT_HANDLE, saved_);
     if (screen_ != INVALID_HANDLE_VALUE) CloseHandle(screen_);
-    FreeConsole();
   }
 
   // Clears the screen buffer and puts the cursor at its start.
@@ -40,8 +46,7 @@ class Console : public ::testing::Test {
     SetConsoleCursorPosition(screen_, {0, 0});
   }
 
-  // The characters of a row of the screen, without the blanks after them. A character
-  // that takes two cells may be read back once or twice; each is kept once.
+  // The characters of a row of the screen, without the blanks after them.
   std::wstring Row(SHORT y) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     GetConsoleScreenBufferInfo(screen_, &info);
