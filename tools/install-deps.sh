@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, testing and running the converter
 # need; does nothing when they are all present. With --windows: what the Windows build
-# and its tests under wine64 need instead (tools/windows.sh).
+# and its tests under Wine need instead (tools/windows.sh), Wine's 32-bit loader for the
+# 32-bit programs included (the i386 architecture is added to dpkg for it), and zip for
+# the release archive.
 set -euo pipefail
 if [ "${1:-}" = --windows ]; then
   packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-            binutils-mingw-w64-x86-64 googletest wine64 fonts-wine locales file fonts-ipafont-gothic xvfb
-            imagemagick gettext)
+            binutils-mingw-w64-x86-64 googletest wine wine64 wine32:i386 fonts-wine locales file
+            fonts-ipafont-gothic xvfb imagemagick icoutils zip unzip gettext)
 else
   packages=(build-essential cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev
             qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace time gettext locales libc-l10n)
@@ -20,6 +22,9 @@ sudo=""
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

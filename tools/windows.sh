@@ -4,7 +4,10 @@
 # dist/windows/, and their 64-bit twins (what the tests run under wine64) into
 # dist/windows-x64/. Installs what it needs first (only what is missing). Checks that
 # each program is the kind of executable it should be and imports only DLLs that come
-# with Windows.
+# with Windows. Then packs the release archive an operator is handed,
+# dist/orvane2pellux-<version>-windows-x86.zip: the two 32-bit programs, the readmes in
+# Japanese and English (UTF-8 with a byte-order mark and CRLF, as Notepad opens them)
+# and the licence.
 #
 #   tools/windows.sh            build both architectures
 #   JOBS=2 tools/windows.sh     fewer compile jobs
@@ -67,3 +70,22 @@ build_arch() {  # build_arch TRIPLET-TOOLCHAIN BUILD_DIR DIST_DIR ARCH
 build_arch i686 "${BUILD_WIN32:-build-win32}" dist/windows "Intel 80386"
 build_arch x86_64 "${BUILD_WIN64:-build-win64}" dist/windows-x64 x86-64
 [ "$failures" = 0 ]
+
+# The release archive. The version is the one the build made from CMakeLists.txt.
+version=$(sed -n 's/^#define ORVANE_VERSION_TEXT "\(.*\)"$/\1/p' "${BUILD_WIN32:-build-win32}/generated/orvane_version.h")
+zip_file="dist/orvane2pellux-$version-windows-x86.zip"
+stage=$(mktemp -d)
+trap 'rm -rf "$stage"' EXIT
+as_windows_text() {  # UTF-8 with a byte-order mark, CRLF line ends
+  printf '\xef\xbb\xbf'
+  sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$1"
+}
+as_windows_text tools/release/readme-ja.txt >"$stage/README-ja.txt"
+as_windows_text tools/release/readme-en.txt >"$stage/README-en.txt"
+as_windows_text LICENSE >"$stage/LICENSE.txt"
+cp dist/windows/orvane2pellux.exe dist/windows/orvane2pellux-cli.exe "$stage/"
+rm -f "$zip_file"
+(cd "$stage" && zip -q -X "$root/$zip_file" orvane2pellux.exe orvane2pellux-cli.exe README-ja.txt README-en.txt \
+  LICENSE.txt)
+echo "== $zip_file"
+tests/windows/release_zip_check.sh "$zip_file" "$version"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/folder_argument.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
 
@@ -166,6 +167,9 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
       if (i + 1 == args.size()) return Format(_("%s needs a value"), option->name);
       options.*option->text = args[++i];
     }
+    // A folder that kept its closing quote, or took in the options after it.
+    if (std::string(option->value) == "DIR")
+      if (auto complaint = RepairFolderArgument(option->name, *(options.*option->text))) return complaint;
   }
   if (options.help || options.version) return std::nullopt;
   if (options.on_folder_failure && *options.on_folder_failure != "retry" && *options.on_folder_failure != "abort")

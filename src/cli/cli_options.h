@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "orvane_version.h"
 #include "platform/translate.h"
 
 struct CliOptions {
@@ -24,7 +25,7 @@ struct CliOptions {
 };
 
 // The program's name and version, as --version prints them.
-inline constexpr char kCliVersion[] = "orvane2pellux-cli 1.1";
+inline constexpr char kCliVersion[] = "orvane2pellux-cli " ORVANE_VERSION_TEXT;
 
 // Fills options from args (UTF-8, without the program's name). Takes "--name value",
 // "--name=value" and the short forms -h, -q, -n. On bad usage returns the complaint (for

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -272,7 +271,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
-    out(_(kJournalUsage));
+    out(JournalUsage());
     return kExitCompleted;
   }
   if (!complaint && options.version) {
@@ -449,20 +448,25 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   return code;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+int RunCommandLine(const std::vector<std::string>& args, platform::StandardStream& out, platform::StandardStream& err,
                    const TForm1::StepsFactory& make_steps) {
+  // The log on out is code page 932 bytes when --raw-log asks for them; a console shows
+  // them as the characters they are.
+  CliOptions asked;
+  ParseCliOptions(args, asked);
+  if (asked.raw_log) out.SetEncoding(platform::TextEncoding::kCp932);
   int code = RunCommandLine(
-      args, [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); },
-      [out, err](std::string_view text) {
-        std::fflush(out);  // keep an error after the log lines that led to it
-        std::fwrite(text.data(), 1, text.size(), err);
+      args, [&out](std::string_view text) { out.Write(text); },
+      [&out, &err](std::string_view text) {
+        out.Flush();  // keep an error after the log lines that led to it
+        err.Write(text);
       },
       make_steps);
-  if (std::fflush(out) != 0 || std::ferror(out)) {
-    const int reason = errno;
-    const std::string text = kProgram + Format(_("the log could not be written: %s"), std::strerror(reason)) + "\n";
-    std::fwrite(text.data(), 1, text.size(), err);
+  if (const platform::OsError reason = out.Flush()) {
+    err.Write(kProgram + Format(_("the log could not be written: %s"), platform::Cp932ToUtf8(platform::OsReason(reason))) +
+              "\n");
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
+  err.Flush();
   return code;
 }

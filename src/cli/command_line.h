@@ -4,13 +4,13 @@
 // the window's own. Around the run it adds what a script needs: checks before anything
 // is written, a dry run, a summary and an exit status that says whether everything
 // arrived.
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/main_form.h"
+#include "platform/standard_stream.h"
 
 using TextSink = std::function<void(std::string_view)>;
 
@@ -41,7 +41,8 @@ inline constexpr int kExitLeftBehind = 4;
 int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
                    const TForm1::StepsFactory& make_steps);
 
-// As above, on two open streams. When out cannot be written (a full disk, a closed pipe),
-// says so on err and returns kExitError where the run itself had completed.
-int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
+// As above, on the process's standard output and error (out in code page 932 with
+// --raw-log, else UTF-8; err UTF-8). When out cannot be written (a full disk, a closed
+// pipe), says so on err and returns kExitError where the run itself had completed.
+int RunCommandLine(const std::vector<std::string>& args, platform::StandardStream& out, platform::StandardStream& err,
                    const TForm1::StepsFactory& make_steps);

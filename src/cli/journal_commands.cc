@@ -1,5 +1,6 @@
 #include "cli/journal_commands.h"
 
+#include "cli/folder_argument.h"
 #include "disk_layers/undo.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -10,15 +11,21 @@
 using platform::Cp932ToUtf8;
 using platform::Format;
 
-const char kJournalUsage[] =
-    N_("Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
-       "  --list-runs TARGET       list the runs recorded in TARGET\n"
-       "  --undo TARGET            put back the most recent run recorded in TARGET\n"
-       "  --run N                  with --undo: the run numbered N, which must be the most recent\n"
-       "  --forget TARGET          delete the journals of TARGET (the runs can no longer be undone)\n"
-       "  --force                  undo over files changed since the run; or run over a run\n"
-       "                           that did not complete\n"
-       "Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n");
+std::string JournalUsage() {
+  std::string text = _(
+    "Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
+    "  --list-runs TARGET       list the runs recorded in TARGET\n"
+    "  --undo TARGET            put back the most recent run recorded in TARGET\n"
+    "  --run N                  with --undo: the run numbered N, which must be the most recent\n"
+    "  --forget TARGET          delete the journals of TARGET (the runs can no longer be undone)\n"
+    "  --force                  undo over files changed since the run; or run over a run\n"
+    "                           that did not complete\n");
+  // Only the exit codes this platform can give.
+  text += platform::HasTerminationRequests()
+              ? _("Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n")
+              : _("Exit codes: 130 stopped by Ctrl-C or Ctrl-Break.\n");
+  return text;
+}
 
 namespace {
 
@@ -154,6 +161,7 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
       if (c < '0' || c > '9' || run.size() > 12) complaint = Format(_("--run takes a run's number, not '%s'"), run);
     if (!complaint) sequence = std::stoll(run);
   }
+  if (!complaint) complaint = RepairFolderArgument(command, target);
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
   if (!complaint && (target.empty() || !folder))
     complaint = Format(_("%s needs a folder that code page 932 can hold"), command);

@@ -10,8 +10,9 @@
 #include "app/main_form.h"
 #include "ui/headless/headless_application.h"
 
-// The lines of the usage that describe the options below.
-extern const char kJournalUsage[];
+// The lines of the usage that describe the options below, with the exit codes of a
+// stopped run that this platform can give.
+std::string JournalUsage();
 
 // When args hold --undo, --list-runs or --forget, carries the command out and returns
 // its exit code: kExitCompleted, kExitError (the undo refused or incomplete, the reason

@@ -14,5 +14,8 @@ void CatchInterrupts();
 int InterruptExitCode();
 // Forgets a request that came (tests).
 void ClearInterrupt();
+// Whether the platform has termination requests (SIGTERM on POSIX), and with them the
+// exit code kTerminateExitCode; a Windows console has only Ctrl-C and Ctrl-Break.
+bool HasTerminationRequests();
 
 }  // namespace platform

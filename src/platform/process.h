@@ -18,9 +18,10 @@ AnsiString ExecutableFolder();
 // passes argv in the system's code page, so they are taken from its UTF-16 command line.
 std::vector<std::string> Utf8Arguments(int argc, char** argv);
 
-// Standard output and error pass the program's bytes unchanged, so that the command
-// line writes the same bytes everywhere (no "\r" added on Windows), and a console
-// shows its UTF-8 texts.
-void PrepareStandardStreams();
+// Whether a '"' that ends an argument stands for a separator: on Windows, where no name
+// holds '"', the command-line rule that \" is a quote character leaves one in place of
+// the "\" that ended a quoted folder ("D:\PELLUX\" arrives as D:\PELLUX"). POSIX names
+// may end in '"'.
+bool TrailingQuoteIsSeparator();
 
 }  // namespace platform

@@ -5,8 +5,13 @@
 
 #include <map>
 
+#include "orvane_version.h"
+#include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/process.h"
+#include "platform/standard_stream.h"
 #include "support/recording_steps.h"
+#include "support/redirected_stream.h"
 #include "support/os_texts.h"
 
 namespace {
@@ -222,7 +227,7 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
     EXPECT_EQ(err, "");
   }
   EXPECT_EQ(Run({"--version"}), 0);
-  EXPECT_EQ(out, "orvane2pellux-cli 1.1\n");
+  EXPECT_EQ(out, "orvane2pellux-cli " ORVANE_VERSION_TEXT "\n");
   EXPECT_EQ(forms_made, 0);
 }
 
@@ -291,44 +296,45 @@ TEST_F(CommandLine, BadUsageExitsWith2AndRunsNothing) {
 namespace {
 
 TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
-  std::FILE* full = std::fopen("/dev/full", "w");
-  ASSERT_NE(full, nullptr);
-  std::FILE* errors = std::tmpfile();
-  ASSERT_NE(errors, nullptr);
-  const int code = RunCommandLine({"--messages", src.Native()}, full, errors,
-                                  [this](TForm1& form) { return std::make_unique<RecordingSteps>(form, journal); });
-  std::fclose(full);
-  std::rewind(errors);
-  char text[4000] = {};
-  const size_t n = std::fread(text, 1, sizeof text - 1, errors);
-  std::fclose(errors);
-  const std::string said(text, n);
+  const std::string errors = home.PathOf("errors.txt");
+  int code = 0;
+  {
+    RedirectedStream full(platform::StandardStream::kOutput, "/dev/full");
+    RedirectedStream to_file(platform::StandardStream::kError, errors);
+    ASSERT_TRUE(full.ok() && to_file.ok());
+    platform::StandardStream out(platform::StandardStream::kOutput), err(platform::StandardStream::kError);
+    code = RunCommandLine({"--messages", src.Native()}, out, err,
+                          [this](TForm1& form) { return std::make_unique<RecordingSteps>(form, journal); });
+  }
+  const std::string said = home.Read("errors.txt");
 
   EXPECT_EQ(code, 1);
   // The summary of the run, then the failure of the log.
   EXPECT_EQ(said.rfind("orvane2pellux-cli: summary\n", 0), 0u) << said;
-  const std::string kLast = "orvane2pellux-cli: the log could not be written: No space left on device\n";
+  const std::string kLast =
+      "orvane2pellux-cli: the log could not be written: " + platform::Cp932ToUtf8(os_text::kNoSpace) + "\n";
   ASSERT_GE(said.size(), kLast.size());
   EXPECT_EQ(said.substr(said.size() - kLast.size()), kLast);
   EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + src.Native(), "MBoardM " + home.Native()}));
 }
 
 TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
-  // Both streams append to one file, the error stream unbuffered as stderr is.
+  // Both streams append to one file.
   const std::string both = home.PathOf("both.txt");
-  std::FILE* log = std::fopen(both.c_str(), "ab");
-  std::FILE* errors = std::fopen(both.c_str(), "ab");
-  ASSERT_TRUE(log && errors);
-  std::setvbuf(errors, nullptr, _IONBF, 0);
-  const int code = RunCommandLine({"--messages", src.Native()}, log, errors, [this](TForm1& form) {
-    auto made = std::make_unique<RecordingSteps>(form, journal);
-    made->on_call = [](const std::string& step) {
-      if (step == "MESBLconv") throw platform::InOutError("BOARDS.CFG: Input/output error");
-    };
-    return made;
-  });
-  std::fclose(log);
-  std::fclose(errors);
+  int code = 0;
+  {
+    RedirectedStream log(platform::StandardStream::kOutput, both);
+    RedirectedStream errors(platform::StandardStream::kError, both);
+    ASSERT_TRUE(log.ok() && errors.ok());
+    platform::StandardStream out(platform::StandardStream::kOutput), err(platform::StandardStream::kError);
+    code = RunCommandLine({"--messages", src.Native()}, out, err, [this](TForm1& form) {
+      auto made = std::make_unique<RecordingSteps>(form, journal);
+      made->on_call = [](const std::string& step) {
+        if (step == "MESBLconv") throw platform::InOutError("BOARDS.CFG: Input/output error");
+      };
+      return made;
+    });
+  }
 
   EXPECT_EQ(code, 1);
   EXPECT_EQ(home.Read("both.txt")
@@ -336,6 +342,39 @@ TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
                            "orvane2pellux-cli: summary\n",
                        0),
             0u);
+}
+
+// A folder typed as "D:\PELLUX 本体\" reaches the program as D:\PELLUX 本体" on Windows, and
+// runs on over the options after it when more follows.
+TEST_F(CommandLine, AFolderThatKeptItsClosingQuote) {
+  EXPECT_EQ(Run({"--target", "X:\\PELLUX 本体\"", "--messages", home.Native(), "--no-checks"}), 0) << err;
+  // No Windows name holds '"': it stood for the final "\". Elsewhere it is a name's own.
+  EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"/");
+  // The quote stayed open, so the blanks before the end of the line came along.
+  journal.clear();
+  EXPECT_EQ(Run({"--messages", home.Native(), "--no-checks", "--target", "X:\\PELLUX 本体\"  "}), 0) << err;
+  EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"  /");
+
+  const struct {
+    std::vector<std::string> args;
+    const char* option;
+  } kSwallowed[] = {
+      {{"--target", "D:\\PELLUX 本体\" --members --messages C:\\ORVANE\\MSG\""}, "--target"},
+      {{"--messages", "C:\\ORVANE\\MSG\" --files C:\\ORVANE\\FILES\"", "--target", home.Native()}, "--messages"},
+      {{"--list-runs", "D:\\PELLUX 本体\" --force"}, "--list-runs"},
+  };
+  for (const auto& c : kSwallowed) {
+    SCOPED_TRACE(c.option);
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_EQ(err.rfind("orvane2pellux-cli: " + std::string(c.option) + ": '" + c.args[1] +
+                            "' holds the options that followed it: a \\ just before a closing quote makes",
+                        0),
+              0u)
+        << err;
+    EXPECT_NE(err.find("End the folder without \\ or double it: \\\\"), std::string::npos) << err;
+    EXPECT_EQ(out, "");
+  }
+  EXPECT_EQ(forms_made, 2);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/interrupt.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -65,7 +66,14 @@ TEST_F(JournalCommands, TheHelpDescribesTheJournal) {
   EXPECT_EQ(Run({"--help"}), kExitCompleted);
   EXPECT_NE(out.find("  --undo TARGET            put back the most recent run recorded in TARGET\n"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n"), std::string::npos);
+  // Only the exit codes of the platform it runs on: Windows has no termination request.
+  if (platform::HasTerminationRequests()) {
+    EXPECT_NE(out.find("Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n"),
+              std::string::npos);
+  } else {
+    EXPECT_NE(out.find("Exit codes: 130 stopped by Ctrl-C or Ctrl-Break.\n"), std::string::npos);
+    EXPECT_EQ(out.find("143"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -2,13 +2,14 @@
 # The Windows command line against the Linux one on the sample data: both convert the
 # same sample (all three steps, with both member record lengths), and the target trees,
 # the notes beside IDS.BBS, the logs (--raw-log) and the exit codes must be the same,
-# byte for byte. The Windows program runs under wine64 and is given the folders as
-# Wine sees them (Z:\...\, each ending in "\").
+# byte for byte. The Windows program runs under Wine (wine.sh picks the loader for a
+# 32-bit or 64-bit program) and is given the folders as Wine sees them (Z:\...\, each
+# ending in "\").
 #
 #   tests/windows/compare_with_linux.sh [LINUX_BUILD] [WINDOWS_BUILD]
 #
 # LINUX_BUILD holds tools/orvane-sample and src/programs/orvane2pellux-cli (default build),
-# WINDOWS_BUILD the x86_64 src/programs/orvane2pellux-cli.exe (default build-win64).
+# WINDOWS_BUILD src/programs/orvane2pellux-cli.exe, i686 or x86_64 (default build-win64).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 root=$PWD
@@ -101,8 +102,9 @@ for variant in standard extended; do
   fi
 done
 # The options and exit codes: usage, bad usage, an error that ends the run, a folder
-# failure answered with abort. Usage texts must be the same bytes; an error names the
-# system's own reason, so only its exit code is compared.
+# failure answered with abort. Usage texts must be the same bytes (the help but for the
+# exit codes of a stopped run, which differ: Windows has no termination request); an
+# error names the system's own reason, so only its exit code is compared.
 mkdir -p "$work/options/existing/MES"
 while IFS='|' read -r name compare args; do
   read -r -a linux_args <<<"${args//@/$work/options/}"
@@ -117,11 +119,16 @@ while IFS='|' read -r name compare args; do
     result="exit codes differ: linux $status_linux, windows $status_windows"
   elif [ "$compare" = output ] && ! { cmp -s "$work/out.l" "$work/out.w" && cmp -s "$work/err.l" "$work/err.w"; }; then
     result="outputs differ"
+  elif [ "$compare" = help ] && ! { cmp -s <(grep -v '^Exit codes: 130' "$work/out.l") \
+    <(grep -v '^Exit codes: 130' "$work/out.w") && cmp -s "$work/err.l" "$work/err.w"; }; then
+    result="outputs differ beyond the exit codes of a stopped run"
+  elif [ "$compare" = help ] && grep -q 143 "$work/out.w"; then
+    result="the Windows help lists exit code 143, which Windows cannot give"
   fi
   echo "== $name: $result"
   case "$result" in "exit "[0-9]*) ;; *) failures=$((failures + 1)) ;; esac
 done <<'CASES'
-help|output|--help
+help|help|--help
 bad usage|output|--members --bogus
 missing target folder|code|--target @missing\ --members
 folder failure refused|code|--target @existing\ --messages @ --on-folder-failure abort --no-checks --force

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The Windows tests: the x86_64 test programs under wine64 (ctest), then the Windows
-# command line against the Linux one on the sample data, then its Japanese messages. Expects tools/windows.sh to
-# have configured the x86_64 build and tools/test.sh to have built the Linux programs.
+# The Windows tests of one Windows build (ctest: the test programs under Wine, the
+# version agreement, folders typed in cmd, and for the 32-bit build the imports Windows 7
+# has), then that build's command line against the Linux one on the sample data, then its Japanese messages.
+# Expects tools/windows.sh to have configured the Windows build and tools/test.sh to
+# have built the Linux programs.
 #
 #   tests/windows/run_tests.sh [LINUX_BUILD] [WINDOWS_BUILD]   (defaults: build build-win64)
+#   tests/windows/run_tests.sh build build-win32               the 32-bit programs handed out
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 linux=${1:-build}

@@ -29,4 +29,6 @@ int InterruptExitCode() { return g_exit_code; }
 
 void ClearInterrupt() { g_exit_code = 0; }
 
+bool HasTerminationRequests() { return true; }
+
 }  // namespace platform

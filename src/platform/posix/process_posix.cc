@@ -25,6 +25,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-void PrepareStandardStreams() {}  // bytes pass unchanged already
+bool TrailingQuoteIsSeparator() { return false; }
 
 }  // namespace platform

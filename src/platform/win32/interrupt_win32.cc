@@ -22,4 +22,6 @@ int InterruptExitCode() { return static_cast<int>(InterlockedCompareExchange(&g_
 
 void ClearInterrupt() { InterlockedExchange(&g_exit_code, 0); }
 
+bool HasTerminationRequests() { return false; }
+
 }  // namespace platform

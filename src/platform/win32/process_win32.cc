@@ -2,12 +2,8 @@
 
 #include "platform/win32/windows_api.h"
 
-#include <fcntl.h>
-#include <io.h>
 #include <shellapi.h>
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "platform/win32/wide.h"
 
@@ -49,20 +45,6 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
   return args;
 }
 
-namespace {
-UINT g_console_code_page = 0;
-void RestoreConsole() { SetConsoleOutputCP(g_console_code_page); }
-}  // namespace
-
-void PrepareStandardStreams() {
-  _setmode(_fileno(stdout), _O_BINARY);
-  _setmode(_fileno(stderr), _O_BINARY);
-  // A console shows the log's UTF-8 while the program runs, then gets its own code
-  // page back.
-  if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_CHAR && g_console_code_page == 0) {
-    g_console_code_page = GetConsoleOutputCP();
-    if (g_console_code_page != 0 && SetConsoleOutputCP(CP_UTF8)) std::atexit(RestoreConsole);
-  }
-}
+bool TrailingQuoteIsSeparator() { return true; }
 
 }  // namespace platform
