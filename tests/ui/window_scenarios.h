@@ -209,8 +209,9 @@ inline void AFieldRefusesWhatTheCodePageCannotHoldAndKeepsItsCaret(WindowDriver&
     EXPECT_EQ(Hex(d.Form().Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
     EXPECT_EQ(d.Text("Edit1"), "D:\\ソフトBBS\\");
     EXPECT_EQ(d.Caret("Edit1"), 6);
-    if (const std::optional<std::string> note = d.RefusalNote())
+    if (const std::optional<std::string> note = d.RefusalNote()) {
       EXPECT_EQ(*note, "「" + Utf8Of(c.key) + "」はShift_JISにない文字のため入力できません。");
+    }
   }
   // Typing goes on where the caret stood.
   d.Type("Edit1", U"Y");

@@ -133,13 +133,16 @@ FormWindow::FormWindow(Form& form, Win32Application& app) : form_(form), app_(ap
   app_.SetWindow(this);
 }
 
-// The frame around the designed client area at the window's DPI, in its place.
+// The frame around the designed client area at the window's DPI, in its place. The
+// frame's own size is measured, not computed: it is what the system drew.
 void FormWindow::FitFrame() {
   const Bounds scaled = Scaled(form_.GetBounds(), dpi_);
-  RECT frame{0, 0, scaled.width, scaled.height};
-  AdjustWindowRectAt(&frame, kFormStyle, kFormExStyle, dpi_);
-  SetWindowPos(window_.get(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
-               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT frame, client;
+  GetWindowRect(window_.get(), &frame);
+  GetClientRect(window_.get(), &client);
+  const int width = frame.right - frame.left - client.right + scaled.width;
+  const int height = frame.bottom - frame.top - client.bottom + scaled.height;
+  SetWindowPos(window_.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The title bar's and the taskbar's icon, in the sizes the DPI asks for.
