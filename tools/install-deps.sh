@@ -6,7 +6,7 @@ set -euo pipefail
 if [ "${1:-}" = --windows ]; then
   packages=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
             binutils-mingw-w64-x86-64 googletest wine64 fonts-wine locales file fonts-ipafont-gothic xvfb
-            imagemagick)
+            imagemagick icoutils)
 else
   packages=(build-essential cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev
             qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace time)
