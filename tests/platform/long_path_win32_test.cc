@@ -78,7 +78,6 @@ TEST(LongPaths, EveryDiskServiceWorksOnAPathLongerThan260Characters) {
 
   EXPECT_EQ(disk.DeleteFile(file), 0);
   EXPECT_EQ(disk.DeleteFile(path + "moved.IDX"), 0);
-  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder)
-    EXPECT_EQ(disk.RemoveFolder(*folder), 0);
+  for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) EXPECT_EQ(disk.RemoveFolder(*folder), 0);
   EXPECT_EQ(disk.Stat(folders.front()).type, PathInfo::Type::kNone);
 }

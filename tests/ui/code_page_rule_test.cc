@@ -69,7 +69,9 @@ TEST(Utf, FormsConvertBothWays) {
   EXPECT_EQ(ui::Utf8(text), "aé€ソ😀");
   EXPECT_EQ(ui::Utf16(text).size(), 6u);  // the last a pair of surrogates
   EXPECT_EQ(ui::Utf32(ui::Utf16(text)), text);
-  EXPECT_EQ(ui::Utf32(std::string_view("a\xFF" "b")), U"a\uFFFDb");
+  EXPECT_EQ(ui::Utf32(std::string_view("a\xFF"
+                                       "b")),
+            U"a\uFFFDb");
   EXPECT_EQ(ui::Utf32(std::string_view("\xE3\x82")), U"\uFFFD\uFFFD");  // cut short
 }
 

@@ -47,7 +47,9 @@ TEST_F(Batch, AnEmptyPaneTakesItsFirstLineWithoutABreak) {
 }
 
 TEST_F(Batch, GoingUnhooksTheMemo) {
-  { ui::LogBatch batch(*memo, [this] { ++scheduled; }); }
+  {
+    ui::LogBatch batch(*memo, [this] { ++scheduled; });
+  }
   memo->Append("after");
   memo->Clear();
   EXPECT_EQ(scheduled, 0);

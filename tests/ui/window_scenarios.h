@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "platform/errors.h"
 #include "support/recording_steps.h"
 #include "support/temp_dir.h"
-#include "platform/errors.h"
 #include "ui/controls.h"
 #include "ui/dpi_scale.h"
 #include "ui/utf.h"
@@ -146,7 +146,8 @@ inline void ControlsStandAtTheirDesignedBounds(WindowDriver& d) {
   EXPECT_EQ(d.Hint("Memo1"), "変換の進行状況を表示します。");
   EXPECT_EQ(d.LogLines(), std::vector<std::string>{""});  // one empty line
   for (const char* name : {"Button1", "Label4", "Edit4", "Edit2", "CheckBox4"}) EXPECT_FALSE(d.Enabled(name)) << name;
-  for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "Edit1", "Memo1"}) EXPECT_TRUE(d.Enabled(name)) << name;
+  for (const char* name : {"CheckBox1", "CheckBox2", "CheckBox3", "Edit1", "Memo1"})
+    EXPECT_TRUE(d.Enabled(name)) << name;
 }
 
 inline void TabFollowsTheModelsOrderThroughGroupsAndPanels(WindowDriver& d) {
@@ -182,7 +183,7 @@ inline void ClickingCheckBoxesFollowsTheModelsRules(WindowDriver& d) {
 inline void TypedTextReachesTheModelInTheCodePage(WindowDriver& d) {
   d.Form().Edit1->SetText("D:\\BBS\\");
   EXPECT_EQ(d.Text("Edit1"), "D:\\BBS\\");  // the model shows in the field
-  d.SetCaret("Edit1", 3);                  // after "D:\"
+  d.SetCaret("Edit1", 3);                   // after "D:\"
   d.Type("Edit1", U"ソフト");
   EXPECT_EQ(Hex(d.Form().Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
   EXPECT_EQ(d.Caret("Edit1"), 6);
@@ -234,8 +235,9 @@ inline void TheFolderFailureIsAnsweredRetryAndTheRunGoesOn(WindowDriver& d) {
   EXPECT_EQ(failure.icon, Icon::kError);
   EXPECT_EQ(failure.buttons, std::vector<std::string>{"再試行(&R)"});
   EXPECT_EQ(failure.default_button, "再試行(&R)");
-  EXPECT_EQ(failure.lines, (std::vector<std::string>{"フォルダ" + U(target) + "MES\\", "の作成に失敗しました。",
-                                                     "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。"}));
+  EXPECT_EQ(failure.lines,
+            (std::vector<std::string>{"フォルダ" + U(target) + "MES\\", "の作成に失敗しました。",
+                                      "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。"}));
   EXPECT_EQ(failure.open_after_escape, std::optional<bool>(true));
   const SeenDialog& closing = seen[1];
   EXPECT_EQ(closing.title, "情報");
@@ -243,11 +245,12 @@ inline void TheFolderFailureIsAnsweredRetryAndTheRunGoesOn(WindowDriver& d) {
   EXPECT_EQ(closing.buttons, std::vector<std::string>{"OK"});
   EXPECT_EQ(closing.lines, std::vector<std::string>{"変換作業を終了しました。"});
 
-  EXPECT_EQ(d.Journal(), (std::vector<std::string>{"MESBLconv " + Home(d),
-                                                   "MESconv 1 " + Home(d) + " into " + U(target) + "MES\\",
-                                                   "MBoardM " + U(target)}));
+  EXPECT_EQ(d.Journal(),
+            (std::vector<std::string>{"MESBLconv " + Home(d), "MESconv 1 " + Home(d) + " into " + U(target) + "MES\\",
+                                      "MBoardM " + U(target)}));
   // The pane shows the run's lines below its first empty line; Start is back.
-  EXPECT_EQ(d.LogLines(), (std::vector<std::string>{"", "ﾌｫﾙﾀﾞ" + U(target) + "MES\\を作ります", "雑談のコンバート開始"}));
+  EXPECT_EQ(d.LogLines(),
+            (std::vector<std::string>{"", "ﾌｫﾙﾀﾞ" + U(target) + "MES\\を作ります", "雑談のコンバート開始"}));
   EXPECT_TRUE(d.Enabled("Button1"));
   EXPECT_FALSE(d.Ended());
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The Qt window of a ui::Form: one widget for each control at its position and size
 // within its parent, with its caption (condensed where the substitute face would not fit
-// it), hint, font, enabled and checked state, and the tab order of the model. The model stays the one truth: a change to it shows in the
-// widgets; a click or typing goes to the model, clicks through the application's
-// dispatch. The log pane shows its lines in the shared batches of ui/log_batch.h.
+// it), hint, font, enabled and checked state, and the tab order of the model. The model
+// stays the one truth: a change to it shows in the widgets; a click or typing goes to the
+// model, clicks through the application's dispatch. The log pane shows its lines in the
+// shared batches of ui/log_batch.h.
 #include <string>
 #include <unordered_map>
 #include <vector>

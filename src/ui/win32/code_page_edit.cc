@@ -62,8 +62,8 @@ LRESULT CALLBACK GuardProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
     }
     case WM_PASTE: {
       const std::wstring pasted = ClipboardText(edit);
-      if (const auto refused = FirstUnheld(Utf32(std::u16string_view(
-              reinterpret_cast<const char16_t*>(pasted.data()), pasted.size())))) {
+      if (const auto refused = FirstUnheld(
+              Utf32(std::u16string_view(reinterpret_cast<const char16_t*>(pasted.data()), pasted.size())))) {
         Refuse(edit, *refused);
         return 0;
       }

@@ -215,9 +215,8 @@ void FormWindow::BuildChildren(const Control* parent, HWND parent_window) {
   }
   if (parent != nullptr && parent->kind() == Kind::kGroupBox) {
     const Bounds b = Scaled(parent->GetBounds(), dpi_);
-    HWND box = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
-                               b.width, b.height, parent_window, reinterpret_cast<HMENU>(kFrameId), app_.Instance(),
-                               nullptr);
+    HWND box = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, b.width,
+                               b.height, parent_window, reinterpret_cast<HMENU>(kFrameId), app_.Instance(), nullptr);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*parent)), FALSE);
     natives_[parent].shown = box;
   }
@@ -363,8 +362,8 @@ HFONT FormWindow::FontFor(const Control& control, int char_width) {
     // The Japanese character set: the face's Shift_JIS glyphs, whatever the system's
     // code page. The height is the designed one at the window's DPI, so the text is
     // drawn sharp at its size rather than stretched.
-    font.reset(CreateFontW(-Scaled(spec.height, dpi_), char_width, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    font.reset(CreateFontW(-Scaled(spec.height, dpi_), char_width, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str()));
   }
   return font.get();

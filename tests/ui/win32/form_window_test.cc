@@ -229,7 +229,7 @@ class Window : public ::testing::Test, public window_scenarios::WindowDriver {
       d.default_button = U8(dialog.default_button);
       d.icon = dialog.icon == LoadIconW(nullptr, IDI_ERROR)         ? window_scenarios::Icon::kError
                : dialog.icon == LoadIconW(nullptr, IDI_INFORMATION) ? window_scenarios::Icon::kInformation
-                                                                   : window_scenarios::Icon::kOther;
+                                                                    : window_scenarios::Icon::kOther;
       if (i < open_after_escape.size()) d.open_after_escape = open_after_escape[i];
       seen.push_back(d);
     }
