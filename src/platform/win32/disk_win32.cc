@@ -1,11 +1,13 @@
 // The disk on Win32: every path becomes UTF-16 through code page 932 and goes to the
 // W entry points, which give the native rules themselves (case-blind names, the
-// read-only attribute, "\" and "/" between names).
+// read-only attribute, "\" and "/" between names); a long absolute path goes in the
+// "\\?\" form (long_path.h).
 #include "platform/win32/windows_api.h"
 
 #include <algorithm>
 
 #include "platform/disk.h"
+#include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
 
 namespace platform {
@@ -106,7 +108,7 @@ bool EndsInSeparator(const std::wstring& w) { return !w.empty() && (w.back() == 
 class Win32Disk : public Disk {
  public:
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
-    const std::wstring w = win32::Widen(path);
+    const std::wstring w = win32::ApiPath(path);
     const DWORD access = mode == OpenMode::kRead ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
     const HANDLE h = CreateFileW(w.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -127,7 +129,7 @@ class Win32Disk : public Disk {
   }
 
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
-    const std::wstring w = win32::Widen(path);
+    const std::wstring w = win32::ApiPath(path);
     // Opened without truncating, so that a read-only file is refused before it is
     // emptied; an existing file is emptied after the look.
     const HANDLE h = CreateFileW(w.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -154,7 +156,7 @@ class Win32Disk : public Disk {
   PathInfo Stat(const AnsiString& path) override {
     PathInfo info;
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &data)) return info;
+    if (!GetFileAttributesExW(win32::ApiPath(path).c_str(), GetFileExInfoStandard, &data)) return info;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       info.type = PathInfo::Type::kFolder;
     } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) {
@@ -170,15 +172,15 @@ class Win32Disk : public Disk {
   }
 
   OsError CreateFolder(const AnsiString& path) override {
-    return CreateDirectoryW(win32::Widen(path).c_str(), nullptr) ? 0 : LastError();
+    return CreateDirectoryW(win32::ApiPath(path).c_str(), nullptr) ? 0 : LastError();
   }
 
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
-    const std::wstring to = win32::Widen(target);
+    const std::wstring to = win32::ApiPath(target);
     // CopyFileW keeps the source's time and attributes and refuses an existing target.
     // What a failed copy leaves is removed, unless the target was there before.
     const bool existed = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (CopyFileW(win32::Widen(source).c_str(), to.c_str(), TRUE)) return 0;
+    if (CopyFileW(win32::ApiPath(source).c_str(), to.c_str(), TRUE)) return 0;
     const OsError err = LastError();
     if (!existed && KindOf(err) != ErrorKind::kExists) {
       SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -188,18 +190,18 @@ class Win32Disk : public Disk {
   }
 
   OsError DeleteFile(const AnsiString& path) override {
-    return DeleteFileW(win32::Widen(path).c_str()) ? 0 : LastError();
+    return DeleteFileW(win32::ApiPath(path).c_str()) ? 0 : LastError();
   }
 
   OsError RemoveFolder(const AnsiString& path) override {
-    return RemoveDirectoryW(win32::Widen(path).c_str()) ? 0 : LastError();
+    return RemoveDirectoryW(win32::ApiPath(path).c_str()) ? 0 : LastError();
   }
 
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
     names->clear();
     // The separator is looked for after decoding: the 5C that ends a double-byte
     // character is no separator.
-    std::wstring pattern = win32::Widen(path);
+    std::wstring pattern = win32::ApiPath(path);
     if (!pattern.empty() && !EndsInSeparator(pattern)) pattern += L'\\';
     pattern += L'*';
     WIN32_FIND_DATAW data;
@@ -220,7 +222,7 @@ class Win32Disk : public Disk {
   }
 
   OsError Rename(const AnsiString& from, const AnsiString& to) override {
-    return MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
+    return MoveFileExW(win32::ApiPath(from).c_str(), win32::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
                                                                                                       : LastError();
   }
 

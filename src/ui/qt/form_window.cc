@@ -23,8 +23,6 @@
 namespace ui::qt {
 namespace {
 
-constexpr int kLogFlushMs = 16;  // about 60 times a second
-
 // A check box whose click goes to the model: the widget never toggles itself; the
 // model's new state comes back through the change listener.
 class ModelCheckBox : public QCheckBox {
@@ -32,9 +30,7 @@ class ModelCheckBox : public QCheckBox {
   ModelCheckBox(CheckBox& box, QtApplication& app, QWidget* parent) : QCheckBox(parent), box_(box), app_(app) {}
 
  protected:
-  void nextCheckState() override {
-    app_.Dispatch([this] { app_.ClickCheckBox(box_); });
-  }
+  void nextCheckState() override { app_.Pressed(box_); }
 
  private:
   CheckBox& box_;
@@ -59,7 +55,7 @@ bool IsContainer(const Control& c) { return c.kind() == Kind::kGroupBox || c.kin
 
 }  // namespace
 
-LogView::LogView(Memo& memo, QWidget* parent) : QPlainTextEdit(parent), memo_(memo) {
+LogView::LogView(Memo& memo, QWidget* parent) : QPlainTextEdit(parent), batch_(memo, [this] { flush_timer_.start(); }) {
   setReadOnly(true);
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   setFocusPolicy(Qt::StrongFocus);
@@ -69,50 +65,29 @@ LogView::LogView(Memo& memo, QWidget* parent) : QPlainTextEdit(parent), memo_(me
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   QStringList lines;
-  for (const AnsiString& line : memo.Lines()) lines << Display(line);
+  for (const AnsiString& line : batch_.StartLines()) lines << Display(line);
   setPlainText(lines.join(QLatin1Char('\n')));
-  shown_lines_ = static_cast<int>(memo.Lines().size());
   flush_timer_.setSingleShot(true);
-  flush_timer_.setInterval(kLogFlushMs);
+  flush_timer_.setInterval(kLogBatchInterval);
   QObject::connect(&flush_timer_, &QTimer::timeout, this, [this] { Flush(); });
-  memo_.OnAppend = [this](const AnsiString& text) { Append(text); };
-  memo_.OnClear = [this] { Clear(); };
-}
-
-LogView::~LogView() {
-  memo_.OnAppend = nullptr;
-  memo_.OnClear = nullptr;
-}
-
-void LogView::Append(const AnsiString& text) {
-  for (AnsiString& line : SplitLines(text)) pending_.push_back(std::move(line));
-  if (!flush_timer_.isActive()) flush_timer_.start();
-}
-
-void LogView::Clear() {
-  pending_.clear();
-  clear_pending_ = true;
-  if (!flush_timer_.isActive()) flush_timer_.start();
 }
 
 void LogView::Flush() {
   flush_timer_.stop();
-  if (!clear_pending_ && pending_.empty()) return;
-  if (clear_pending_) {
-    clear();
-    shown_lines_ = 0;
-    clear_pending_ = false;
-  }
+  const LogBatch::Update update = batch_.Take();
+  if (update.Empty()) return;
+  if (update.clear) clear();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
   cursor.beginEditBlock();
-  for (const AnsiString& line : pending_) {
+  bool first = true;
+  for (const AnsiString& line : update.lines) {
     // The first line of an empty pane goes into the block an empty document has.
-    if (shown_lines_++ > 0) cursor.insertBlock();
+    if (!first || update.break_first) cursor.insertBlock();
+    first = false;
     cursor.insertText(Display(line));
   }
   cursor.endEditBlock();
-  pending_.clear();
   verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
@@ -174,8 +149,7 @@ QWidget* FormWindow::Build(Control& control, QWidget* parent) {
     case Kind::kButton: {
       auto* button = new QPushButton(parent);
       auto& model = static_cast<Button&>(control);
-      QObject::connect(button, &QPushButton::clicked, button,
-                       [this, &model] { app_.Dispatch([this, &model] { app_.Click(model); }); });
+      QObject::connect(button, &QPushButton::clicked, button, [this, &model] { app_.Pressed(model); });
       widget = button;
       break;
     }
@@ -288,14 +262,11 @@ void FormWindow::FlushLog() {
 }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
-  if (app_.Running()) {
-    // The window stays up and shows the run to its end.
+  // During a run the window stays up and shows the run to its end.
+  if (app_.CloseBox())
+    event->accept();
+  else
     event->ignore();
-    app_.RequestClose();
-    return;
-  }
-  event->accept();
-  app_.End(0);
 }
 
 }  // namespace ui::qt

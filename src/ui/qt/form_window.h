@@ -1,10 +1,10 @@
 #pragma once
 // The Qt window of a ui::Form: one widget for each control at its position and size
 // within its parent, with its caption (condensed where the substitute face would not fit
-// it), hint, font, enabled and checked state, and the tab order of the model. The model stays the one truth: a change to it shows in the
-// widgets; a click or typing goes to the model, clicks through the application's
-// dispatch. The log pane takes appended lines into a batch that is shown at most about
-// 60 times a second, before a dialog opens and when a click has returned.
+// it), hint, font, enabled and checked state, and the tab order of the model. The model
+// stays the one truth: a change to it shows in the widgets; a click or typing goes to the
+// model, clicks through the application's dispatch. The log pane shows its lines in the
+// shared batches of ui/log_batch.h.
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +15,7 @@
 
 #include "platform/ansi_string.h"
 #include "ui/controls.h"
+#include "ui/log_batch.h"
 #include "ui/qt/qt_application.h"
 
 namespace ui::qt {
@@ -24,19 +25,12 @@ namespace ui::qt {
 class LogView : public QPlainTextEdit {
  public:
   LogView(Memo& memo, QWidget* parent);
-  ~LogView() override;
   // Shows the lines appended and the clearing done since the last flush.
   void Flush();
 
  private:
-  void Append(const AnsiString& text);
-  void Clear();
-
-  Memo& memo_;
-  std::vector<AnsiString> pending_;
-  bool clear_pending_ = false;
-  int shown_lines_ = 0;
   QTimer flush_timer_;
+  LogBatch batch_;
 };
 
 class FormWindow : public QWidget {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QToolTip>
 
+#include "ui/code_page_rule.h"
 #include "ui/qt/qt_text.h"
 
 namespace ui::qt {
@@ -32,7 +33,8 @@ void ModelEdit::ShowModel() {
 }
 
 QString ModelEdit::RefusalNote(const QString& refused) {
-  return QStringLiteral("「%1」はShift_JISにない文字のため入力できません。").arg(refused);
+  const QList<uint> c = refused.toUcs4();
+  return c.isEmpty() ? QString() : QString::fromStdString(ui::RefusalNote(c.front()));
 }
 
 void ModelEdit::Refuse() {

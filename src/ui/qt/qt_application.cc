@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/dialog_text.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_text.h"
 
@@ -36,6 +37,13 @@ class RetryBox : public QMessageBox {
   }
 };
 
+void ShowOk(QMessageBox::Icon icon, const QString& title, const AnsiString& text) {
+  QMessageBox box(icon, title, DialogText(text), QMessageBox::NoButton);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(box.addButton(QString::fromUtf8(kOkButton), QMessageBox::AcceptRole));
+  box.exec();
+}
+
 }  // namespace
 
 QtApplication::QtApplication() {
@@ -50,66 +58,33 @@ void QtApplication::ProcessMessages() {
   since_pump_.restart();
 }
 
-DialogResult QtApplication::ShowRetryError(const AnsiString& text) {
+void QtApplication::FlushLog() {
   if (window_) window_->FlushLog();
-  if (close_requested_) return DialogResult::kCancelled;
-  RetryBox box(QMessageBox::Critical, QStringLiteral("エラー"), DialogText(text), QMessageBox::NoButton);
+}
+
+bool QtApplication::AskRetry(const AnsiString& text) {
+  RetryBox box(QMessageBox::Critical, QString::fromUtf8(kRetryTitle), DialogText(text), QMessageBox::NoButton);
   box.setTextFormat(Qt::PlainText);
-  QPushButton* retry = box.addButton(QStringLiteral("再試行(&R)"), QMessageBox::AcceptRole);
+  QPushButton* retry = box.addButton(QString::fromUtf8(kRetryButton), QMessageBox::AcceptRole);
   box.setDefaultButton(retry);
   box.exec();
-  const bool retried = !box.closed_by_close_box && box.clickedButton() == retry;
-  return retried ? DialogResult::kRetry : DialogResult::kCancelled;
+  return !box.closed_by_close_box && box.clickedButton() == retry;
 }
 
-DialogResult QtApplication::ShowInformation(const AnsiString& text) {
-  if (window_) window_->FlushLog();
-  if (close_requested_) return DialogResult::kCancelled;
-  QMessageBox box(QMessageBox::Information, QStringLiteral("情報"), DialogText(text), QMessageBox::NoButton);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-  box.exec();
-  return DialogResult::kOk;
+void QtApplication::ShowInformationBox(const AnsiString& text) {
+  ShowOk(QMessageBox::Information, QString::fromUtf8(kInformationTitle), text);
 }
 
-void QtApplication::ShowErrorBox(const AnsiString& text) {
-  if (window_) window_->FlushLog();
-  if (ended_) return;
-  QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), DialogText(text), QMessageBox::NoButton);
-  box.setTextFormat(Qt::PlainText);
-  box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
-  box.exec();
+void QtApplication::ShowErrorMessage(const AnsiString& text) {
+  ShowOk(QMessageBox::Critical, QCoreApplication::applicationName(), text);
 }
 
-void QtApplication::Dispatch(const std::function<void()>& click) {
-  if (ended_) return;
-  ++running_;
-  try {
-    click();
-  } catch (const ProgramTerminated& end) {
-    --running_;
-    End(end.exit_code);
-    return;
-  }
-  --running_;
-  if (window_) window_->FlushLog();
-  if (running_ == 0 && close_requested_) End(0);
-}
-
-void QtApplication::End(int exit_code) {
-  ended_ = exit_code;
+void QtApplication::HideWindow() {
   if (window_) window_->hide();
-  // Only a running loop is told: Qt keeps a quit asked for outside one and would end
-  // every later dialog at once with it.
-  if (in_exec_) QCoreApplication::exit(exit_code);
 }
 
-int QtApplication::Exec() {
-  if (ended_) return *ended_;
-  in_exec_ = true;
-  const int code = QApplication::exec();
-  in_exec_ = false;
-  return ended_.value_or(code);
-}
+int QtApplication::RunLoop() { return QApplication::exec(); }
+
+void QtApplication::QuitLoop(int exit_code) { QCoreApplication::exit(exit_code); }
 
 }  // namespace ui::qt

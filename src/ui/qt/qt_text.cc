@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "platform/codepage.h"
+#include "ui/code_page_rule.h"
 #include "ui/dialog_text.h"
 
 namespace ui::qt {
@@ -27,8 +28,7 @@ AnsiString Typed(const QString& text) {
     return *all;
   AnsiString out;
   for (const uint c : text.toUcs4()) {
-    const QByteArray one = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1).toUtf8();
-    const std::optional<AnsiString> cp = platform::Utf8ToCp932(std::string_view(one.constData(), one.size()));
+    const std::optional<AnsiString> cp = HeldBytes(c);
     out += cp ? *cp : AnsiString("?");
   }
   return out;

@@ -2,8 +2,11 @@
 
 #include <commctrl.h>
 
-#include "platform/codepage.h"
-#include "platform/win32/wide.h"
+#include <string>
+
+#include "ui/code_page_rule.h"
+#include "ui/utf.h"
+#include "ui/win32/win32_text.h"
 
 namespace ui::win32 {
 namespace {
@@ -11,18 +14,9 @@ namespace {
 constexpr UINT_PTR kGuardId = 932;
 constexpr wchar_t kPendingSurrogate[] = L"OrvanePendingSurrogate";
 
-bool Held(std::wstring_view character) {
-  const int size = static_cast<int>(character.size());
-  std::string utf8(static_cast<size_t>(size) * 4, '\0');
-  const int n = WideCharToMultiByte(CP_UTF8, 0, character.data(), size, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, nullptr);
-  utf8.resize(n > 0 ? n : 0);
-  return platform::Utf8ToCp932(utf8).has_value();
-}
-
-void Refuse(HWND edit, const std::wstring& refused) {
+void Refuse(HWND edit, char32_t refused) {
   MessageBeep(MB_OK);
-  const std::wstring note = RefusalNote(refused);
+  const std::wstring note = FromUtf8(RefusalNote(refused));
   EDITBALLOONTIP balloon{};
   balloon.cbStruct = sizeof balloon;
   balloon.pszTitle = L"";
@@ -55,23 +49,26 @@ LRESULT CALLBACK GuardProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
         return 0;
       }
       if (IS_LOW_SURROGATE(c)) {
-        const auto high = static_cast<wchar_t>(reinterpret_cast<UINT_PTR>(RemovePropW(edit, kPendingSurrogate)));
-        Refuse(edit, std::wstring{high, c});
+        const auto high = static_cast<char16_t>(reinterpret_cast<UINT_PTR>(RemovePropW(edit, kPendingSurrogate)));
+        const char16_t pair[] = {high, static_cast<char16_t>(c)};
+        Refuse(edit, Utf32(std::u16string_view(pair, 2)).front());
         return 0;
       }
-      // Control keys (backspace, Ctrl+letters) pass.
-      if (c >= 0x20 && c != 0x7F && !Held({&c, 1})) {
-        Refuse(edit, std::wstring(1, c));
+      if (RefusedKey(c)) {
+        Refuse(edit, c);
         return 0;
       }
       break;
     }
-    case WM_PASTE:
-      if (const std::wstring refused = FirstUnheld(ClipboardText(edit)); !refused.empty()) {
-        Refuse(edit, refused);
+    case WM_PASTE: {
+      const std::wstring pasted = ClipboardText(edit);
+      if (const auto refused = FirstUnheld(
+              Utf32(std::u16string_view(reinterpret_cast<const char16_t*>(pasted.data()), pasted.size())))) {
+        Refuse(edit, *refused);
         return 0;
       }
       break;
+    }
     case WM_NCDESTROY:
       RemovePropW(edit, kPendingSurrogate);
       RemoveWindowSubclass(edit, GuardProc, kGuardId);
@@ -85,19 +82,5 @@ LRESULT CALLBACK GuardProc(HWND edit, UINT message, WPARAM wparam, LPARAM lparam
 }  // namespace
 
 void GuardCodePage(HWND edit) { SetWindowSubclass(edit, GuardProc, kGuardId, 0); }
-
-std::wstring FirstUnheld(const std::wstring& text) {
-  for (size_t i = 0; i < text.size();) {
-    const size_t length = IS_HIGH_SURROGATE(text[i]) && i + 1 < text.size() ? 2 : 1;
-    const std::wstring_view character(text.data() + i, length);
-    if (text[i] != L'\r' && text[i] != L'\n' && !Held(character)) return std::wstring(character);
-    i += length;
-  }
-  return {};
-}
-
-std::wstring RefusalNote(const std::wstring& refused) {
-  return L"「" + refused + L"」はShift_JISにない文字のため入力できません。";
-}
 
 }  // namespace ui::win32

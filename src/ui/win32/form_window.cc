@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "ui/dpi_scale.h"
 #include "ui/win32/code_page_edit.h"
+#include "ui/win32/dpi.h"
 #include "ui/win32/win32_text.h"
 
 namespace ui::win32 {
@@ -18,6 +20,7 @@ constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
 constexpr WORD kFirstId = 100;  // above IDOK, IDCANCEL, ... that the dialog manager sends
 constexpr INT_PTR kFrameId = 0xFFFF;  // a group box's frame: no model control
 constexpr UINT_PTR kLogTimerId = 1;
+constexpr WORD kProgramIconId = 1;  // the program's ICON resource, when it has one
 
 enum class Frame : LONG_PTR { kNone = 0, kRaisedBevel = 1 };
 
@@ -73,6 +76,7 @@ void RegisterClasses(HINSTANCE instance, WNDPROC form_proc) {
     form.hInstance = instance;
     form.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     form.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    form.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kProgramIconId));
     form.lpszClassName = kFormClass;
     RegisterClassExW(&form);
     WNDCLASSEXW box{};
@@ -95,30 +99,88 @@ void RegisterClasses(HINSTANCE instance, WNDPROC form_proc) {
 FormWindow::FormWindow(Form& form, Win32Application& app) : form_(form), app_(app) {
   RegisterClasses(app_.Instance(), &FormWindow::WindowProc);
   const Bounds& client = form.GetBounds();
-  RECT frame{0, 0, client.width, client.height};
-  AdjustWindowRectEx(&frame, kFormStyle, FALSE, kFormExStyle);
+  dpi_ = DpiAt(POINT{client.left, client.top});
+  const Bounds scaled = Scaled(client, dpi_);
+  RECT frame{0, 0, scaled.width, scaled.height};
+  AdjustWindowRectAt(&frame, kFormStyle, kFormExStyle, dpi_);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   // The designed place, where the screen has room for it.
   RECT work;
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  const bool fits = client.left >= work.left && client.top >= work.top && client.left + width <= work.right &&
-                    client.top + height <= work.bottom;
-  const int left = fits ? client.left : std::max<int>(work.left, (work.left + work.right - width) / 2);
-  const int top = fits ? client.top : std::max<int>(work.top, (work.top + work.bottom - height) / 2);
+  const bool fits = scaled.left >= work.left && scaled.top >= work.top && scaled.left + width <= work.right &&
+                    scaled.top + height <= work.bottom;
+  const int left = fits ? scaled.left : std::max<int>(work.left, (work.left + work.right - width) / 2);
+  const int top = fits ? scaled.top : std::max<int>(work.top, (work.top + work.bottom - height) / 2);
   // WM_NCCREATE ties the window to this object; its messages reach OnMessage once
   // window_ holds it.
   HWND window = CreateWindowExW(kFormExStyle, kFormClass, Wide(form.Text()).c_str(), kFormStyle, left, top, width,
                                 height, nullptr, nullptr, app_.Instance(), this);
   if (window == nullptr) throw std::runtime_error("the window could not be created");
   window_.reset(window);
+  // The monitor the window landed on may have another DPI than the one guessed.
+  if (const int dpi = WindowDpi(window); dpi != dpi_) {
+    dpi_ = dpi;
+    FitFrame();
+  }
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form)), FALSE);
+  SetIcons();
 
   BuildChildren(&form_, window);
   for (const auto& control : form_.Controls()) Mirror(*control);
   AddTooltips();
   form_.OnChange = [this](Control& control) { Mirror(control); };
   app_.SetWindow(this);
+}
+
+// The frame around the designed client area at the window's DPI, in its place. The
+// frame's own size is measured, not computed: it is what the system drew.
+void FormWindow::FitFrame() {
+  const Bounds scaled = Scaled(form_.GetBounds(), dpi_);
+  RECT frame, client;
+  GetWindowRect(window_.get(), &frame);
+  GetClientRect(window_.get(), &client);
+  const int width = frame.right - frame.left - client.right + scaled.width;
+  const int height = frame.bottom - frame.top - client.bottom + scaled.height;
+  SetWindowPos(window_.get(), nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The title bar's and the taskbar's icon, in the sizes the DPI asks for.
+void FormWindow::SetIcons() {
+  const auto load = [this](int width_metric, int height_metric) {
+    return static_cast<HICON>(LoadImageW(app_.Instance(), MAKEINTRESOURCEW(kProgramIconId), IMAGE_ICON,
+                                         SystemMetric(width_metric, dpi_), SystemMetric(height_metric, dpi_),
+                                         LR_DEFAULTCOLOR | LR_SHARED));
+  };
+  if (HICON small = load(SM_CXSMICON, SM_CYSMICON))
+    SendMessageW(window_.get(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (HICON big = load(SM_CXICON, SM_CYICON))
+    SendMessageW(window_.get(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+}
+
+// A move to a monitor of another DPI: every control to its designed bounds at the new
+// DPI, fonts made anew at that size, captions fitted again, and the frame where the
+// system suggests.
+void FormWindow::OnDpiChanged(int dpi, const RECT& suggested) {
+  dpi_ = dpi;
+  SendMessageW(window_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form_)), FALSE);
+  for (const auto& [control, native] : natives_) {
+    const Bounds b = Scaled(control->GetBounds(), dpi_);
+    if (native.window != native.shown) {
+      MoveWindow(native.window, b.left, b.top, b.width, b.height, FALSE);
+      MoveWindow(native.shown, 0, 0, b.width, b.height, FALSE);
+    } else {
+      MoveWindow(native.window, b.left, b.top, b.width, b.height, FALSE);
+    }
+    SendMessageW(native.shown, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*control)), FALSE);
+  }
+  for (const auto& control : form_.Controls()) Mirror(*control);
+  if (tooltip_) SendMessageW(tooltip_.get(), WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(form_)), FALSE);
+  SetIcons();
+  SetWindowPos(window_.get(), nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  FitFrame();
+  InvalidateRect(window_.get(), nullptr, TRUE);
 }
 
 FormWindow::~FormWindow() {
@@ -152,10 +214,9 @@ void FormWindow::BuildChildren(const Control* parent, HWND parent_window) {
     if (IsContainer(*c)) BuildChildren(c, natives_[c].window);
   }
   if (parent != nullptr && parent->kind() == Kind::kGroupBox) {
-    const Bounds& b = parent->GetBounds();
-    HWND box = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0,
-                               b.width, b.height, parent_window, reinterpret_cast<HMENU>(kFrameId), app_.Instance(),
-                               nullptr);
+    const Bounds b = Scaled(parent->GetBounds(), dpi_);
+    HWND box = CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | BS_GROUPBOX, 0, 0, b.width,
+                               b.height, parent_window, reinterpret_cast<HMENU>(kFrameId), app_.Instance(), nullptr);
     SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(*parent)), FALSE);
     natives_[parent].shown = box;
   }
@@ -204,7 +265,7 @@ FormWindow::Native FormWindow::Build(Control& control, HWND parent_window) {
                                   [&](const auto& c) { return c.get() == &control; }) -
                      form_.Controls().begin();
   const auto id = static_cast<WORD>(kFirstId + index);
-  const Bounds& b = control.GetBounds();
+  const Bounds b = Scaled(control.GetBounds(), dpi_);
   HWND window = CreateWindowExW(ex_style, window_class, L"", style, b.left, b.top, b.width, b.height, parent_window,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), app_.Instance(), create_param);
   SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(control)), FALSE);
@@ -245,19 +306,20 @@ void FormWindow::Mirror(Control& control) {
   mirroring_ = false;
 }
 
-// The width that a control's caption has within its designed size: a check box's box and
-// a button's or group frame's margins taken off. 0 for controls without a caption.
-int FormWindow::CaptionRoom(const Control& control) {
-  const int width = control.GetBounds().width;
+// The width that a control's caption has within its designed size at the window's DPI: a
+// check box's box and a button's or group frame's margins taken off. 0 for controls
+// without a caption.
+int FormWindow::CaptionRoom(const Control& control) const {
+  const int width = Scaled(control.GetBounds().width, dpi_);
   switch (control.kind()) {
     case Kind::kLabel:
       return width;
     case Kind::kCheckBox:
-      return width - GetSystemMetrics(SM_CXMENUCHECK) - 4;
+      return width - SystemMetric(SM_CXMENUCHECK, dpi_) - Scaled(4, dpi_);
     case Kind::kButton:
-      return width - 8;
+      return width - Scaled(8, dpi_);
     case Kind::kGroupBox:
-      return width - 16;
+      return width - Scaled(16, dpi_);
     default:
       return 0;
   }
@@ -295,12 +357,13 @@ void FormWindow::FitCaption(const Control& control, HWND window, int room) {
 
 HFONT FormWindow::FontFor(const Control& control, int char_width) {
   const FontSpec& spec = control.Font().name.empty() ? form_.Font() : control.Font();
-  auto& font = fonts_[{spec.name, spec.height, spec.bold, char_width}];
+  auto& font = fonts_[{spec.name, spec.height, spec.bold, char_width, dpi_}];
   if (!font) {
     // The Japanese character set: the face's Shift_JIS glyphs, whatever the system's
-    // code page.
-    font.reset(CreateFontW(-spec.height, char_width, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                           SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+    // code page. The height is the designed one at the window's DPI, so the text is
+    // drawn sharp at its size rather than stretched.
+    font.reset(CreateFontW(-Scaled(spec.height, dpi_), char_width, 0, 0, spec.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE,
+                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, Wide(spec.name).c_str()));
   }
   return font.get();
@@ -372,10 +435,10 @@ LRESULT FormWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_CLOSE:
       // Idle: the program ends. During a run: the run goes on, and the program ends when
       // it returns.
-      if (app_.Running())
-        app_.RequestClose();
-      else
-        app_.End(0);
+      app_.CloseBox();
+      return 0;
+    case WM_DPICHANGED:
+      OnDpiChanged(HIWORD(wparam), *reinterpret_cast<const RECT*>(lparam));
       return 0;
     case WM_ACTIVATE:
       OnActivate(LOWORD(wparam) != WA_INACTIVE);
@@ -401,16 +464,8 @@ void FormWindow::OnCommand(WORD id, WORD code) {
   if (control == nullptr) return;
   switch (control->kind()) {
     case Kind::kButton:
-      if (code == BN_CLICKED) {
-        auto& button = static_cast<Button&>(*control);
-        app_.Dispatch([this, &button] { app_.Click(button); });
-      }
-      break;
     case Kind::kCheckBox:
-      if (code == BN_CLICKED) {
-        auto& box = static_cast<CheckBox&>(*control);
-        app_.Dispatch([this, &box] { app_.ClickCheckBox(box); });
-      }
+      if (code == BN_CLICKED) app_.Pressed(static_cast<Clickable&>(*control));
       break;
     case Kind::kEdit:
       if (code == EN_CHANGE && !mirroring_) control->SetText(Narrow(TextOf(natives_.at(control).shown)));

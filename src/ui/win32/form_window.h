@@ -1,6 +1,7 @@
 #pragma once
 // The native window of a ui::Form: one Win32 control for each control of the model, at
-// its position and size within its parent, with its caption, hint (a tooltip), font,
+// its position and size within its parent (scaled from the designed 96 dpi to the
+// window's DPI, and again when the window moves to a monitor of another DPI), with its caption, hint (a tooltip), font,
 // enabled and checked state, and the model's tab order. The model stays the one truth:
 // a change to it shows in the controls; WM_COMMAND notifications go to the model, clicks
 // through the application's dispatch. Group boxes and panels are containers that the
@@ -34,6 +35,9 @@ class FormWindow {
   void Show(int show_command);
   void Hide();
   HWND Handle() const { return window_.get(); }
+  // The DPI the window is drawn at; every control stands at its designed bounds scaled
+  // from 96 to it.
+  int Dpi() const { return dpi_; }
   // The control with that name (for a group box, the frame that shows its caption);
   // nullptr when there is none.
   HWND WindowOf(const std::string& name) const;
@@ -56,7 +60,10 @@ class FormWindow {
   void BuildChildren(const Control* parent, HWND parent_window);
   Native Build(Control& control, HWND parent_window);
   void Mirror(Control& control);
-  static int CaptionRoom(const Control& control);
+  void FitFrame();
+  void SetIcons();
+  void OnDpiChanged(int dpi, const RECT& suggested);
+  int CaptionRoom(const Control& control) const;
   void FitCaption(const Control& control, HWND window, int room);
   // The control's font; char_width other than 0 gives a narrower cut of it.
   HFONT FontFor(const Control& control, int char_width = 0);
@@ -66,7 +73,9 @@ class FormWindow {
   Form& form_;
   Win32Application& app_;
   UniqueWindow window_;
-  std::map<std::tuple<AnsiString, int, bool, int>, UniqueFont> fonts_;
+  int dpi_ = 96;  // the DPI the window is drawn at
+  // By face, height, weight, narrowed width and DPI: a font stays while the window does.
+  std::map<std::tuple<AnsiString, int, bool, int, int>, UniqueFont> fonts_;
   std::map<const Control*, Native> natives_;
   std::vector<std::unique_ptr<LogView>> logs_;
   UniqueWindow tooltip_;

@@ -5,45 +5,22 @@
 #include "ui/win32/win32_text.h"
 
 namespace ui::win32 {
-namespace {
-
-constexpr UINT kFlushMs = 16;
-
-}  // namespace
 
 LogView::LogView(Memo& memo, HWND edit, HWND timer_window, UINT_PTR timer_id)
-    : memo_(memo), edit_(edit), timer_window_(timer_window), timer_id_(timer_id) {
+    : edit_(edit), timer_window_(timer_window), timer_id_(timer_id), batch_(memo, [this] {
+        timer_set_ = SetTimer(timer_window_, timer_id_, static_cast<UINT>(kLogBatchInterval.count()), nullptr) != 0;
+      }) {
   SendMessageW(edit_, EM_SETLIMITTEXT, 0, 0);  // the largest the control takes
   std::wstring text;
-  for (const AnsiString& line : memo.Lines()) {
-    if (shown_lines_++ > 0) text += L"\r\n";
+  for (const AnsiString& line : batch_.StartLines()) {
+    if (&line != &batch_.StartLines().front()) text += L"\r\n";
     text += Wide(line);
   }
   SetWindowTextW(edit_, text.c_str());
-  memo_.OnAppend = [this](const AnsiString& line) { Append(line); };
-  memo_.OnClear = [this] { Clear(); };
 }
 
 LogView::~LogView() {
-  memo_.OnAppend = nullptr;
-  memo_.OnClear = nullptr;
   if (timer_set_) KillTimer(timer_window_, timer_id_);
-}
-
-void LogView::Append(const AnsiString& text) {
-  for (AnsiString& line : SplitLines(text)) pending_.push_back(std::move(line));
-  Schedule();
-}
-
-void LogView::Clear() {
-  pending_.clear();
-  clear_pending_ = true;
-  Schedule();
-}
-
-void LogView::Schedule() {
-  if (timer_set_) return;
-  timer_set_ = SetTimer(timer_window_, timer_id_, kFlushMs, nullptr) != 0;
 }
 
 void LogView::Flush() {
@@ -51,18 +28,14 @@ void LogView::Flush() {
     KillTimer(timer_window_, timer_id_);
     timer_set_ = false;
   }
-  if (clear_pending_) {
-    SetWindowTextW(edit_, L"");
-    shown_lines_ = 0;
-    clear_pending_ = false;
-  }
-  if (pending_.empty()) return;
+  const LogBatch::Update update = batch_.Take();
+  if (update.clear) SetWindowTextW(edit_, L"");
+  if (update.lines.empty()) return;
   std::wstring batch;
-  for (const AnsiString& line : pending_) {
-    if (shown_lines_++ > 0) batch += L"\r\n";
+  for (const AnsiString& line : update.lines) {
+    if (update.break_first || &line != &update.lines.front()) batch += L"\r\n";
     batch += Wide(line);
   }
-  pending_.clear();
   // The edit keeps its text's length, so going to the end costs the same at any size.
   const LRESULT end = SendMessageW(edit_, WM_GETTEXTLENGTH, 0, 0);
   SendMessageW(edit_, EM_SETSEL, end, end);

@@ -1,14 +1,11 @@
 #pragma once
-// The log pane on a read-only multi-line EDIT. Appended lines wait in a batch that is
-// shown at most about 60 times a second (a timer of the window), before a dialog opens
-// and when a click has returned: one EM_REPLACESEL at the end of the text per batch,
-// so a run's speed does not hang on the pane. The newest line stays in view.
+// The log pane on a read-only multi-line EDIT, shown in the shared batches of
+// ui/log_batch.h: one EM_REPLACESEL at the end of the text per batch. The newest line
+// stays in view.
 #include <windows.h>
 
-#include <vector>
-
-#include "platform/ansi_string.h"
 #include "ui/controls.h"
+#include "ui/log_batch.h"
 
 namespace ui::win32 {
 
@@ -26,18 +23,11 @@ class LogView {
   HWND Edit() const { return edit_; }
 
  private:
-  void Append(const AnsiString& text);
-  void Clear();
-  void Schedule();
-
-  Memo& memo_;
   HWND edit_;
   HWND timer_window_;
   UINT_PTR timer_id_;
   bool timer_set_ = false;
-  std::vector<AnsiString> pending_;
-  bool clear_pending_ = false;
-  size_t shown_lines_ = 0;
+  LogBatch batch_;
 };
 
 }  // namespace ui::win32

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "ui/dpi_scale.h"
 #include "ui/win32/dialog_template.h"
+#include "ui/win32/dpi.h"
 
 namespace ui::win32 {
 namespace {
@@ -12,7 +14,7 @@ constexpr WORD kTextId = 101;
 constexpr WORD kButtonClass = 0x0080;
 constexpr WORD kStaticClass = 0x0082;
 
-// Pixels, as the system's message boxes space them.
+// Pixels at 96 dpi, as the system's message boxes space them; scaled to the dialog's DPI.
 constexpr int kMargin = 12;
 constexpr int kIconSize = 32;
 constexpr int kButtonHeight = 23;
@@ -33,8 +35,12 @@ int TextWidth(HWND window, const std::wstring& text, HFONT font, RECT* rect) {
 }
 
 // The template's sizes are a first guess in dialog units; the text decides the real
-// layout, in pixels, once the dialog's font is known.
+// layout, in pixels, once the dialog's font is known (the dialog manager makes it at the
+// dialog's DPI).
 void Layout(HWND dialog, const std::wstring& text) {
+  const int dpi = WindowDpi(dialog);
+  const int margin = Scaled(kMargin, dpi);
+  const int icon_size = Scaled(kIconSize, dpi);
   HWND icon = GetDlgItem(dialog, kIconId);
   HWND label = GetDlgItem(dialog, kTextId);
   HWND button = GetDlgItem(dialog, IDRETRY);
@@ -46,21 +52,23 @@ void Layout(HWND dialog, const std::wstring& text) {
   wchar_t caption[64] = {};
   GetWindowTextW(button, caption, 64);
   RECT caption_rect;
-  const int button_width = std::max(kMinButtonWidth, TextWidth(button, caption, font, &caption_rect) + 24);
+  const int button_width =
+      std::max(Scaled(kMinButtonWidth, dpi), TextWidth(button, caption, font, &caption_rect) + Scaled(24, dpi));
+  const int button_height = Scaled(kButtonHeight, dpi);
 
-  const int body_height = std::max(kIconSize, text_height);
-  const int text_left = kMargin + kIconSize + kMargin;
-  const int client_width = std::max(text_left + text_width + kMargin, button_width + 2 * kMargin);
-  const int button_top = kMargin + body_height + kMargin;
-  const int client_height = button_top + kButtonHeight + kMargin;
+  const int body_height = std::max(icon_size, text_height);
+  const int text_left = margin + icon_size + margin;
+  const int client_width = std::max(text_left + text_width + margin, button_width + 2 * margin);
+  const int button_top = margin + body_height + margin;
+  const int client_height = button_top + button_height + margin;
 
-  MoveWindow(icon, kMargin, kMargin + (body_height - kIconSize) / 2, kIconSize, kIconSize, FALSE);
-  MoveWindow(label, text_left, kMargin + (body_height - text_height) / 2, text_width, text_height, FALSE);
-  MoveWindow(button, (client_width - button_width) / 2, button_top, button_width, kButtonHeight, FALSE);
+  MoveWindow(icon, margin, margin + (body_height - icon_size) / 2, icon_size, icon_size, FALSE);
+  MoveWindow(label, text_left, margin + (body_height - text_height) / 2, text_width, text_height, FALSE);
+  MoveWindow(button, (client_width - button_width) / 2, button_top, button_width, button_height, FALSE);
 
   RECT frame{0, 0, client_width, client_height};
-  AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)), FALSE,
-                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)));
+  AdjustWindowRectAt(&frame, static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_STYLE)),
+                     static_cast<DWORD>(GetWindowLongPtrW(dialog, GWL_EXSTYLE)), dpi);
   const int width = frame.right - frame.left;
   const int height = frame.bottom - frame.top;
   MONITORINFO monitor{};

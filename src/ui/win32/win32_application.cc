@@ -1,5 +1,6 @@
 #include "ui/win32/win32_application.h"
 
+#include "ui/dialog_text.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/retry_dialog.h"
 #include "ui/win32/win32_text.h"
@@ -52,56 +53,32 @@ void Win32Application::ProcessMessages() {
   last_pump_ = std::chrono::steady_clock::now();
 }
 
-DialogResult Win32Application::ShowRetryError(const AnsiString& text) {
+void Win32Application::FlushLog() {
   if (window_) window_->FlushLog();
-  if (close_requested_) return DialogResult::kCancelled;
-  const bool retried = ShowRetryDialog(instance_, Owner(), L"エラー", DialogText(text));
-  return retried ? DialogResult::kRetry : DialogResult::kCancelled;
 }
 
-DialogResult Win32Application::ShowInformation(const AnsiString& text) {
-  if (window_) window_->FlushLog();
-  if (close_requested_) return DialogResult::kCancelled;
-  MessageBoxW(Owner(), DialogText(text).c_str(), L"情報", MB_OK | MB_ICONINFORMATION);
-  return DialogResult::kOk;
+bool Win32Application::AskRetry(const AnsiString& text) {
+  return ShowRetryDialog(instance_, Owner(), FromUtf8(kRetryTitle), DialogText(text));
 }
 
-void Win32Application::ShowErrorBox(const AnsiString& text) {
-  if (window_) window_->FlushLog();
-  if (ended_) return;
+void Win32Application::ShowInformationBox(const AnsiString& text) {
+  MessageBoxW(Owner(), DialogText(text).c_str(), FromUtf8(kInformationTitle).c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+void Win32Application::ShowErrorMessage(const AnsiString& text) {
   MessageBoxW(Owner(), DialogText(text).c_str(), title_.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void Win32Application::Dispatch(const std::function<void()>& click) {
-  if (ended_) return;
-  ++running_;
-  try {
-    click();
-  } catch (const ProgramTerminated& end) {
-    --running_;
-    End(end.exit_code);
-    return;
-  }
-  --running_;
-  if (window_) window_->FlushLog();
-  if (running_ == 0 && close_requested_) End(0);
-}
-
-void Win32Application::End(int exit_code) {
-  ended_ = exit_code;
+void Win32Application::HideWindow() {
   if (window_) window_->Hide();
-  // Only a running loop is told: a WM_QUIT left in the queue would end the next modal
-  // loop instead.
-  if (in_exec_) PostQuitMessage(exit_code);
 }
 
-int Win32Application::Exec() {
-  if (ended_) return *ended_;
-  in_exec_ = true;
+int Win32Application::RunLoop() {
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) Deliver(message);
-  in_exec_ = false;
-  return ended_.value_or(static_cast<int>(message.wParam));
+  return static_cast<int>(message.wParam);
 }
+
+void Win32Application::QuitLoop(int exit_code) { PostQuitMessage(exit_code); }
 
 }  // namespace ui::win32

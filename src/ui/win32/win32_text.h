@@ -16,6 +16,10 @@ std::wstring Wide(std::string_view cp932);
 // What the operator typed, in code page 932; a character the code page cannot hold
 // becomes "?".
 AnsiString Narrow(std::wstring_view utf16);
+// The program's own UTF-8 texts (the dialogs' fixed texts, the refusal note).
+std::wstring FromUtf8(std::string_view utf8);
+// One character, a pair of surrogates beyond the basic plane.
+std::wstring FromCodePoint(char32_t c);
 // For a dialog: each line break of SplitDialogLines becomes CR LF.
 std::wstring DialogText(const AnsiString& text);
 

@@ -1,5 +1,6 @@
 // The Qt window under the offscreen platform: real widgets, real clicks and key events,
-// dialogs answered as they open.
+// dialogs answered as they open. The shared window scenarios, then what only Qt's
+// window has.
 #include "ui/qt/form_window.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 
 #include "app/main_form.h"
 #include "support/recording_steps.h"
+#include "ui/window_scenarios.h"
 #include "platform/errors.h"
 #include "ui/qt/qt_application.h"
 #include "ui/qt/qt_text.h"
@@ -146,7 +148,9 @@ class Window : public ::testing::Test {
   std::unique_ptr<ui::qt::FormWindow> window;
 };
 
-TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
+// What only Qt's window has: its flags, palette, fonts and the log pane's settings. The
+// places, captions and states of the controls are in the shared scenarios.
+TEST_F(Window, IsAFixedWindowInTheProgramsFontsAndColours) {
   EXPECT_EQ(window->size(), QSize(604, 456));
   EXPECT_EQ(window->minimumSize(), window->maximumSize());  // cannot be resized
   // The flags themselves, not only hints: a window with a title bar of its own making.
@@ -157,35 +161,7 @@ TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
   EXPECT_FALSE(flags & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(flags & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
-  EXPECT_EQ(window->windowTitle(), Q("ORVANE→PELLUX コンバータ Ver2.2b"));
   EXPECT_EQ(window->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
-
-  const struct {
-    const char* name;
-    const char* parent;
-    QRect geometry;
-  } kCases[] = {
-      {"Memo1", nullptr, {0, 0, 433, 254}},      {"Button1", nullptr, {440, 192, 161, 57}},
-      {"GroupBox3", nullptr, {0, 280, 601, 57}}, {"Panel1", "GroupBox3", {157, 10, 153, 41}},
-      {"CheckBox4", "Panel1", {4, 2, 133, 17}},  {"Edit5", "Panel2", {58, 18, 167, 20}},
-      {"Edit2", "GroupBox2", {81, 29, 512, 20}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    QWidget* w = W(c.name);
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->geometry(), c.geometry);
-    EXPECT_EQ(w->parentWidget(), c.parent ? W(c.parent) : window.get());
-  }
-  EXPECT_EQ(static_cast<QGroupBox*>(W("GroupBox1"))->title(), Q("メッセージボード"));
-  EXPECT_EQ(static_cast<QCheckBox*>(W("CheckBox6"))->text(), Q("ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ"));
-  EXPECT_EQ(static_cast<QPushButton*>(W("Button1"))->text(), Q("開　始"));
-  EXPECT_EQ(static_cast<QLineEdit*>(W("Edit1"))->text(), QString::fromUtf8(home.Native()));
-  EXPECT_EQ(W("Edit1")->toolTip(), Q("PELLUX本体の存在するフォルダ名を入れて下さい。末尾に「\\」を忘れなく。"));
-  EXPECT_EQ(W("Memo1")->toolTip(), Q("変換の進行状況を表示します。"));
-  EXPECT_FALSE(W("Button1")->isEnabled());
-  EXPECT_FALSE(W("Label4")->isEnabled());
-  EXPECT_TRUE(W("CheckBox1")->isEnabled());
 
   EXPECT_EQ(window->font().family(), Q("ＭＳ Ｐゴシック"));
   EXPECT_EQ(window->font().pixelSize(), 12);
@@ -202,32 +178,140 @@ TEST_F(Window, WidgetsStandWhereTheModelPutsThem) {
   EXPECT_EQ(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
 }
 
-TEST_F(Window, TabFollowsTheModelsOrderThroughGroupsAndPanels) {
-  const std::vector<std::string> want = {"Memo1",     "Button1",   "Edit4", "CheckBox2", "Edit2", "CheckBox3", "Edit1",
-                                         "CheckBox1", "CheckBox4", "Edit3", "CheckBox5", "Edit5", "CheckBox6"};
-  std::map<QWidget*, std::string> named;
-  for (const std::string& name : want) named[W(name.c_str())] = name;
-  std::vector<std::string> chain;
-  QWidget* w = W("Memo1");
-  do {
-    if (named.count(w)) chain.push_back(named[w]);
-    w = w->nextInFocusChain();
-  } while (w != W("Memo1") && chain.size() < want.size());
-  EXPECT_EQ(chain, want);
-}
+// The shared window scenarios (tests/ui/window_scenarios.h) through Qt's widgets.
+class WindowScenario : public Window,
+                       public window_scenarios::WindowDriver,
+                       public ::testing::WithParamInterface<window_scenarios::Scenario> {
+ protected:
+  using SeenDialog = window_scenarios::SeenDialog;
+  using Answer = window_scenarios::Answer;
 
-TEST_F(Window, ClickingCheckBox2EnablesTheMessageFolderAndStart) {
-  ClickIndicator(W("CheckBox2"));
-  EXPECT_TRUE(form->CheckBox2->Checked());
-  EXPECT_TRUE(static_cast<QCheckBox*>(W("CheckBox2"))->isChecked());
-  for (const char* name : {"Edit4", "Label4", "Button1"}) EXPECT_TRUE(W(name)->isEnabled()) << name;
-  EXPECT_FALSE(W("Edit2")->isEnabled());
+  TForm1& Form() override { return *form; }
+  RecordingSteps& Steps() override { return *steps; }
+  const std::vector<std::string>& Journal() override { return journal; }
+  const TempDir& Home() override { return home; }
 
-  ClickIndicator(W("CheckBox2"));
-  EXPECT_FALSE(form->CheckBox2->Checked());
-  EXPECT_FALSE(static_cast<QCheckBox*>(W("CheckBox2"))->isChecked());
-  for (const char* name : {"Edit4", "Label4", "Button1"}) EXPECT_FALSE(W(name)->isEnabled()) << name;
-}
+  ui::Bounds Client() override { return {0, 0, window->width(), window->height()}; }
+  std::string Title() override { return window->windowTitle().toStdString(); }
+  int Dpi() override { return ui::kDesignDpi; }  // Qt lays out in device-independent pixels
+  std::string ProgramName() override { return QCoreApplication::applicationName().toStdString(); }
+  int LabelGrowth() override { return 1; }
+
+  ui::Bounds BoundsOf(const std::string& name) override {
+    const QRect r = W(name.c_str())->geometry();
+    return {r.x(), r.y(), r.width(), r.height()};
+  }
+  std::string ParentOf(const std::string& name) override {
+    QWidget* parent = W(name.c_str())->parentWidget();
+    return parent == window.get() ? "" : parent->objectName().toStdString();
+  }
+  std::string Text(const std::string& name) override {
+    QWidget* w = W(name.c_str());
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
+    if (auto* group = qobject_cast<QGroupBox*>(w)) return group->title().toStdString();
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdString();
+    return {};
+  }
+  std::string Hint(const std::string& name) override { return W(name.c_str())->toolTip().toStdString(); }
+  bool Enabled(const std::string& name) override { return W(name.c_str())->isEnabled(); }
+  bool Checked(const std::string& name) override { return static_cast<QCheckBox*>(W(name.c_str()))->isChecked(); }
+  std::vector<std::string> TabChain(const std::string& first, size_t count) override {
+    std::vector<std::string> chain;
+    QWidget* w = W(first.c_str());
+    do {
+      const std::string name = w->objectName().toStdString();
+      const ui::Control* control = name.empty() ? nullptr : form->Find(name);
+      if (control && control->TabOrder() >= 0) chain.push_back(name);
+      w = w->nextInFocusChain();
+    } while (w != W(first.c_str()) && chain.size() < count);
+    return chain;
+  }
+
+  void Click(const std::string& name) override {
+    QWidget* w = W(name.c_str());
+    if (qobject_cast<QCheckBox*>(w))
+      ClickIndicator(w);
+    else
+      QTest::mouseClick(w, Qt::LeftButton);
+  }
+  void Type(const std::string& edit, const std::u32string& keys) override {
+    QWidget* w = W(edit.c_str());
+    w->setFocus();
+    QToolTip::hideText();
+    for (const char32_t c : keys) {
+      if (c == U'\b')
+        QTest::keyClick(w, Qt::Key_Backspace);
+      else
+        ::Type(w, QString::fromUcs4(&c, 1));
+    }
+  }
+  void SetCaret(const std::string& edit, int position) override {
+    static_cast<QLineEdit*>(W(edit.c_str()))->setCursorPosition(position);
+  }
+  int Caret(const std::string& edit) override { return static_cast<QLineEdit*>(W(edit.c_str()))->cursorPosition(); }
+  std::optional<std::string> RefusalNote() override {
+    return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
+  }
+  void CloseBox() override { window->close(); }
+  std::vector<SeenDialog> Answering(const std::vector<Answer>& answers, const std::function<void()>& act) override {
+    std::vector<std::optional<bool>> open_after_escape(answers.size());
+    std::vector<std::function<void(QMessageBox&)>> by_box;
+    for (size_t i = 0; i < answers.size(); ++i) {
+      switch (answers[i]) {
+        case Answer::kEscapeThenRetry:
+          by_box.push_back([&open_after_escape, i](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Escape);
+            open_after_escape[i] = box.isVisible();
+            ClickButton(box, Q("再試行(&R)"));
+          });
+          break;
+        case Answer::kOk:
+          by_box.push_back([](QMessageBox& box) { ClickButton(box, Q("OK")); });
+          break;
+        case Answer::kCloseBox:
+          by_box.push_back([](QMessageBox& box) { box.close(); });
+          break;
+      }
+    }
+    DialogAnswerer answerer(std::move(by_box));
+    act();
+    std::vector<SeenDialog> seen;
+    for (size_t i = 0; i < answerer.seen.size(); ++i) {
+      const ::SeenDialog& box = answerer.seen[i];
+      SeenDialog d;
+      d.title = box.title.toStdString();
+      for (const QString& line : box.text.split(QLatin1Char('\n'))) d.lines.push_back(line.toStdString());
+      for (const QString& button : box.buttons) d.buttons.push_back(button.toStdString());
+      d.default_button = box.default_button.toStdString();
+      d.icon = box.icon == QMessageBox::Critical      ? window_scenarios::Icon::kError
+               : box.icon == QMessageBox::Information ? window_scenarios::Icon::kInformation
+                                                      : window_scenarios::Icon::kOther;
+      if (i < open_after_escape.size()) d.open_after_escape = open_after_escape[i];
+      seen.push_back(d);
+    }
+    return seen;
+  }
+
+  std::vector<std::string> LogLines() override {
+    std::vector<std::string> lines;
+    for (const QString& line : Log()->toPlainText().split(QLatin1Char('\n'))) lines.push_back(line.toStdString());
+    return lines;
+  }
+  void FlushLog() override { window->FlushLog(); }
+  void WaitForTheBatchTimer() override { QTest::qWait(100); }
+  bool ScrolledToTheNewestLine() override {
+    QScrollBar* bar = Log()->verticalScrollBar();
+    return bar->maximum() > 0 && bar->value() == bar->maximum();
+  }
+  std::optional<int> Ended() override { return app.Ended(); }
+  bool Visible() override { return window->isVisible(); }
+};
+
+TEST_P(WindowScenario, Runs) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Qt, WindowScenario, ::testing::ValuesIn(window_scenarios::Scenarios()),
+                         window_scenarios::NameOf);
 
 // What the operator left in a field: its text, and the selection from anchor to cursor
 // (anchor == cursor: no selection).
@@ -321,23 +405,6 @@ TEST_F(Window, EditingAFieldKeepsCursorAndSelectionAndTheModelFollows) {
   }
 }
 
-// The case of a new user: in "/tmp/abc/", Home, Right twice, "é", then "Y".
-TEST_F(Window, TypingGoesOnWhereTheCursorStoodAfterARefusedCharacter) {
-  auto* edit = static_cast<QLineEdit*>(W("Edit1"));
-  form->Edit1->SetText("/tmp/abc/");
-  edit->setFocus();
-  QTest::keyClick(edit, Qt::Key_Home);
-  QTest::keyClick(edit, Qt::Key_Right);
-  QTest::keyClick(edit, Qt::Key_Right);
-  Type(edit, Q("é"));
-  EXPECT_TRUE(QToolTip::isVisible());
-  EXPECT_EQ(QToolTip::text(), Q("「é」はShift_JISにない文字のため入力できません。"));
-  Type(edit, Q("Y"));
-  EXPECT_EQ(edit->text(), Q("/tYmp/abc/"));
-  EXPECT_EQ(edit->cursorPosition(), 3);
-  EXPECT_EQ(form->Edit1->Text(), "/tYmp/abc/");
-}
-
 // A byte of the model's text that does not decode shows as U+FFFD; editing elsewhere in
 // the field keeps that byte as it was.
 TEST_F(Window, AnEditBesideAByteThatDoesNotDecodeKeepsThatByte) {
@@ -356,114 +423,6 @@ TEST_F(Window, AnEditBesideAByteThatDoesNotDecodeKeepsThatByte) {
   QGuiApplication::clipboard()->setText(QString(QChar(0xFFFD)) + QString(QChar(0xFFFD)));
   QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(Hex(form->Edit4->Text()), Hex("/tmp/\xA0x" + Sj("ソ") + "/"));
-}
-
-TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {
-  ClickIndicator(W("CheckBox2"));
-  form->Edit1->SetText(Sj(home.Native() + "missing/"));  // MES\ cannot be made under it
-  steps->message_boards = {{1, "雑談"}};
-  bool open_after_escape = false;
-  DialogAnswerer answerer({
-      [&](QMessageBox& box) {
-        QTest::keyClick(&box, Qt::Key_Escape);
-        open_after_escape = box.isVisible();
-        ClickButton(box, Q("再試行(&R)"));
-      },
-      [](QMessageBox& box) { ClickButton(box, Q("OK")); },
-  });
-
-  QTest::mouseClick(W("Button1"), Qt::LeftButton);
-
-  ASSERT_EQ(answerer.seen.size(), 2u);
-  const SeenDialog& failure = answerer.seen[0];
-  EXPECT_EQ(failure.title, Q("エラー"));
-  EXPECT_EQ(failure.icon, QMessageBox::Critical);
-  EXPECT_EQ(failure.buttons, QStringList{Q("再試行(&R)")});
-  EXPECT_EQ(failure.default_button, Q("再試行(&R)"));
-  EXPECT_EQ(failure.text,
-            QString::fromUtf8("フォルダ" + home.Native() + "missing/MES\\\nの作成に失敗しました。\n" +
-                              "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。"));
-  EXPECT_TRUE(open_after_escape);
-  const SeenDialog& closing = answerer.seen[1];
-  EXPECT_EQ(closing.title, Q("情報"));
-  EXPECT_EQ(closing.icon, QMessageBox::Information);
-  EXPECT_EQ(closing.buttons, QStringList{Q("OK")});
-  EXPECT_EQ(closing.text, Q("変換作業を終了しました。"));
-
-  EXPECT_EQ(journal,
-            (std::vector<std::string>{"MESBLconv " + home.Native(),
-                                      "MESconv 1 " + home.Native() + " into " + home.Native() + "missing/MES\\",
-                                      "MBoardM " + home.Native() + "missing/"}));
-  // The pane shows the run's lines below its first empty line; Start is back.
-  EXPECT_EQ(Log()->toPlainText(),
-            QString::fromUtf8("\nﾌｫﾙﾀﾞ" + home.Native() + "missing/MES\\を作ります\n雑談のコンバート開始"));
-  EXPECT_TRUE(W("Button1")->isEnabled());
-  EXPECT_FALSE(app.Ended());
-}
-
-TEST_F(Window, ClosingTheFolderFailureBoxEndsTheProgram) {
-  ClickIndicator(W("CheckBox2"));
-  home.MakeDir("MES");
-  DialogAnswerer answerer({[](QMessageBox& box) { box.close(); }});
-
-  QTest::mouseClick(W("Button1"), Qt::LeftButton);
-
-  EXPECT_EQ(answerer.seen.size(), 1u);
-  EXPECT_EQ(app.Ended(), std::optional<int>(3));
-  EXPECT_FALSE(window->isVisible());
-  EXPECT_TRUE(journal.empty());  // MESBLconv never ran
-}
-
-TEST_F(Window, ClosingTheWindowDuringARunLetsItFinishThenEnds) {
-  ClickIndicator(W("CheckBox2"));
-  steps->on_call = [this](const std::string& step) {
-    if (step == "MESBLconv") window->close();
-  };
-  DialogAnswerer answerer({});
-
-  QTest::mouseClick(W("Button1"), Qt::LeftButton);
-
-  EXPECT_TRUE(answerer.seen.empty());  // the closing box was dismissed at once
-  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MBoardM " + home.Native()}));
-  EXPECT_EQ(app.Ended(), std::optional<int>(0));
-}
-
-TEST_F(Window, AnErrorIsShownInTheErrorBoxAndTheInputsStayDisabled) {
-  ClickIndicator(W("CheckBox2"));
-  steps->on_call = [](const std::string& step) {
-    if (step == "MESBLconv") throw platform::InOutError(Sj("BOARDS.CFG: 読めません"));
-  };
-  DialogAnswerer answerer({[](QMessageBox& box) { ClickButton(box, Q("OK")); }});
-
-  QTest::mouseClick(W("Button1"), Qt::LeftButton);
-
-  ASSERT_EQ(answerer.seen.size(), 1u);
-  EXPECT_EQ(answerer.seen[0].title, Q("qt_tests"));  // the application's name
-  EXPECT_EQ(answerer.seen[0].icon, QMessageBox::Critical);
-  EXPECT_EQ(answerer.seen[0].text, Q("BOARDS.CFG: 読めません"));
-  EXPECT_EQ(answerer.seen[0].buttons, QStringList{Q("OK")});
-  for (const char* name : {"Button1", "CheckBox1", "CheckBox2", "CheckBox6", "Edit1", "Edit4"})
-    EXPECT_FALSE(W(name)->isEnabled()) << name;
-  EXPECT_FALSE(app.Ended());
-}
-
-TEST_F(Window, TheLogPaneShowsAppendedLinesInBatches) {
-  for (int i = 1; i <= 1500; ++i) form->AllTracePuts("line " + std::to_string(i) + (i % 100 == 50 ? "\r\nmore" : ""));
-  EXPECT_EQ(Log()->document()->blockCount(), 1);  // nothing shown until the batch is flushed
-
-  window->FlushLog();
-  QStringList want;
-  for (const AnsiString& line : form->Memo1->Lines()) want << QString::fromStdString(line);
-  EXPECT_EQ(Log()->toPlainText(), want.join(QLatin1Char('\n')));
-  EXPECT_EQ(want.last(), Q("line 1500"));
-  QScrollBar* bar = Log()->verticalScrollBar();
-  EXPECT_GT(bar->maximum(), 0);
-  EXPECT_EQ(bar->value(), bar->maximum());  // newest line in view
-
-  form->Memo1->Clear();
-  form->AllTracePuts(Sj("ソフトのコンバート開始"));
-  QTest::qWait(100);  // the batch timer shows it without a flush
-  EXPECT_EQ(Log()->toPlainText(), Q("ソフトのコンバート開始"));
 }
 
 // Each group's frame, read off a grab of the window: the top line runs through the

@@ -1,5 +1,7 @@
 // The native window under Wine: real controls, driven by their own messages, dialogs
-// answered from a timer as they open.
+// answered from a timer as they open. The shared window scenarios, then what only the
+// native window has. window_test.sh runs it at the screen's usual 96 dpi and again at
+// 144 (ORVANE_EXPECT_DPI tells which).
 #include "ui/win32/form_window.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <optional>
@@ -15,6 +18,9 @@
 
 #include "app/main_form.h"
 #include "support/recording_steps.h"
+#include "ui/dpi_scale.h"
+#include "ui/utf.h"
+#include "ui/window_scenarios.h"
 #include "platform/errors.h"
 #include "ui/win32/code_page_edit.h"
 #include "ui/win32/win32_application.h"
@@ -72,8 +78,41 @@ HWND TooltipOf(HWND owner) {
   return search.found;
 }
 
-class Window : public ::testing::Test {
+std::string U8(const std::wstring& text) {
+  return ui::Utf8(ui::Utf32(std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size())));
+}
+
+std::vector<std::string> Lines(const std::wstring& text) {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  for (size_t at; (at = text.find(L"\r\n", from)) != std::wstring::npos; from = at + 2)
+    lines.push_back(U8(text.substr(from, at - from)));
+  lines.push_back(U8(text.substr(from)));
+  return lines;
+}
+
+// The DPI the screen is set to for this run (window_test.sh sets it), 96 when not told.
+int ScreenDpi() {
+  const char* dpi = std::getenv("ORVANE_EXPECT_DPI");
+  return dpi ? std::atoi(dpi) : ui::kDesignDpi;
+}
+
+// The DPI that GetSystemMetrics answers for.
+int SystemDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+
+// The native window with a fresh form over recording steps, driven through the
+// controls' own messages: the shared window scenarios' driver, and the fixture of what
+// only this window has.
+class Window : public ::testing::Test, public window_scenarios::WindowDriver {
  protected:
+  using SeenDialog = window_scenarios::SeenDialog;
+  using Answer = window_scenarios::Answer;
+
   Window() {
     platform::SetProgramFolder(home.Ansi());
     form = std::make_unique<TForm1>(app, [this](TForm1& f) {
@@ -86,9 +125,129 @@ class Window : public ::testing::Test {
     Pump(50);
   }
 
-  HWND H(const char* name) const { return window->WindowOf(name); }
-  void Click(const char* name) { SendMessageW(H(name), BM_CLICK, 0, 0); }
-  bool Checked(const char* name) { return SendMessageW(H(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  HWND H(const std::string& name) const { return window->WindowOf(name); }
+
+  TForm1& Form() override { return *form; }
+  RecordingSteps& Steps() override { return *steps; }
+  const std::vector<std::string>& Journal() override { return journal; }
+  const TempDir& Home() override { return home; }
+
+  ui::Bounds Client() override {
+    RECT client;
+    GetClientRect(window->Handle(), &client);
+    return {0, 0, client.right, client.bottom};
+  }
+  std::string Title() override { return U8(TextOf(window->Handle())); }
+  int Dpi() override { return window->Dpi(); }
+  std::string ProgramName() override { return "win32_window_tests"; }  // the program file's name
+  int LabelGrowth() override { return 0; }
+
+  ui::Bounds BoundsOf(const std::string& name) override {
+    HWND placed = window->ContainerOf(name);
+    const RECT r = RectIn(placed, GetParent(placed));
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+  }
+  std::string ParentOf(const std::string& name) override {
+    HWND parent = GetParent(window->ContainerOf(name));
+    for (const auto& c : form->Controls())
+      if (c.get() != form.get() && window->ContainerOf(c->Name()) == parent) return c->Name();
+    return parent == window->Handle() ? "" : "?";
+  }
+  std::string Text(const std::string& name) override { return U8(TextOf(H(name))); }
+  std::string Hint(const std::string& name) override {
+    HWND tooltip = TooltipOf(window->Handle());
+    wchar_t text[256] = {};
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = window->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(H(name));
+    tool.lpszText = text;
+    if (tooltip) SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
+    return U8(text);
+  }
+  bool Enabled(const std::string& name) override { return IsWindowEnabled(H(name)) != FALSE; }
+  bool Checked(const std::string& name) override { return SendMessageW(H(name), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+  std::vector<std::string> TabChain(const std::string& first, size_t count) override {
+    std::map<HWND, std::string> named;
+    for (const auto& c : form->Controls()) named[H(c->Name())] = c->Name();
+    std::vector<std::string> chain;
+    HWND w = H(first);
+    do {
+      chain.push_back(named.count(w) ? named[w] : "?");
+      w = GetNextDlgTabItem(window->Handle(), w, FALSE);
+    } while (w != H(first) && chain.size() < count + 1);
+    return chain;
+  }
+
+  void Click(const std::string& name) override { SendMessageW(H(name), BM_CLICK, 0, 0); }
+  void Type(const std::string& edit, const std::u32string& keys) override {
+    for (const char16_t unit : ui::Utf16(keys)) SendMessageW(H(edit), WM_CHAR, unit, 1);
+  }
+  void SetCaret(const std::string& edit, int position) override {
+    SendMessageW(H(edit), EM_SETSEL, position, position);
+  }
+  int Caret(const std::string& edit) override {
+    DWORD start = 0, end = 0;
+    SendMessageW(H(edit), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return static_cast<int>(end);
+  }
+  // The edit control's balloon keeps its text to itself.
+  std::optional<std::string> RefusalNote() override { return std::nullopt; }
+  void CloseBox() override { SendMessageW(window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0); }
+  std::vector<SeenDialog> Answering(const std::vector<Answer>& answers, const std::function<void()>& act) override {
+    std::vector<std::optional<bool>> open_after_escape(answers.size());
+    std::vector<DialogAnswerer::Answer> by_dialog;
+    for (size_t i = 0; i < answers.size(); ++i) {
+      switch (answers[i]) {
+        case Answer::kEscapeThenRetry:
+          by_dialog.push_back([&open_after_escape, i](HWND dialog, int tick) {
+            if (tick == 0) {
+              win32_test::PressEscape(dialog);
+            } else if (tick == 3) {
+              open_after_escape[i] = IsWindowVisible(dialog) != FALSE;
+              win32_test::Press(dialog, W8("再試行(&R)"));
+            }
+          });
+          break;
+        case Answer::kOk:
+          by_dialog.push_back([](HWND dialog, int) { win32_test::Press(dialog, L"OK"); });
+          break;
+        case Answer::kCloseBox:
+          by_dialog.push_back([](HWND dialog, int) { win32_test::CloseBox(dialog); });
+          break;
+      }
+    }
+    DialogAnswerer answerer(std::move(by_dialog));
+    act();
+    std::vector<SeenDialog> seen;
+    for (size_t i = 0; i < answerer.seen.size(); ++i) {
+      const win32_test::SeenDialog& dialog = answerer.seen[i];
+      SeenDialog d;
+      d.title = U8(dialog.title);
+      d.lines = Lines(dialog.text);
+      for (const std::wstring& button : dialog.buttons) d.buttons.push_back(U8(button));
+      d.default_button = U8(dialog.default_button);
+      d.icon = dialog.icon == LoadIconW(nullptr, IDI_ERROR)         ? window_scenarios::Icon::kError
+               : dialog.icon == LoadIconW(nullptr, IDI_INFORMATION) ? window_scenarios::Icon::kInformation
+                                                                    : window_scenarios::Icon::kOther;
+      if (i < open_after_escape.size()) d.open_after_escape = open_after_escape[i];
+      seen.push_back(d);
+    }
+    return seen;
+  }
+
+  std::vector<std::string> LogLines() override { return Lines(TextOf(H("Memo1"))); }
+  void FlushLog() override { window->FlushLog(); }
+  void WaitForTheBatchTimer() override { Pump(150); }
+  bool ScrolledToTheNewestLine() override {
+    SCROLLINFO bar{};
+    bar.cbSize = sizeof bar;
+    bar.fMask = SIF_ALL;
+    return GetScrollInfo(H("Memo1"), SB_VERT, &bar) && bar.nMax > static_cast<int>(bar.nPage) &&
+           bar.nPos + static_cast<int>(bar.nPage) >= bar.nMax;
+  }
+  std::optional<int> Ended() override { return app.Ended(); }
+  bool Visible() override { return IsWindowVisible(window->Handle()) != FALSE; }
 
   TempDir home;
   ui::win32::Win32Application app{GetModuleHandleW(nullptr)};
@@ -98,86 +257,52 @@ class Window : public ::testing::Test {
   std::unique_ptr<ui::win32::FormWindow> window;
 };
 
-TEST_F(Window, ControlsStandWhereTheModelPutsThem) {
+class WindowScenario : public Window, public ::testing::WithParamInterface<window_scenarios::Scenario> {};
+
+TEST_P(WindowScenario, Runs) { GetParam().run(*this); }
+
+INSTANTIATE_TEST_SUITE_P(Win32, WindowScenario, ::testing::ValuesIn(window_scenarios::Scenarios()),
+                         window_scenarios::NameOf);
+
+// What only the native window has: its frame's styles, its fonts in the Japanese
+// character set at the screen's DPI, captions narrowed to their scaled room, the log
+// pane's styles, and a tooltip for each hint.
+TEST_F(Window, IsAFixedFrameWithSharpFontsAtTheScreensDpi) {
+  const int dpi = ScreenDpi();
+  EXPECT_EQ(window->Dpi(), dpi);  // per-monitor aware: the window learns the screen's DPI
   HWND form_window = window->Handle();
-  RECT client;
-  GetClientRect(form_window, &client);
-  EXPECT_EQ(client.right, 604);
-  EXPECT_EQ(client.bottom, 456);
   const LONG_PTR style = GetWindowLongPtrW(form_window, GWL_STYLE);
   EXPECT_TRUE(style & WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
   EXPECT_FALSE(style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME));  // cannot be resized
-  EXPECT_EQ(TextOf(form_window), W8("ORVANE→PELLUX コンバータ Ver2.2b"));
   EXPECT_EQ(GetClassLongPtrW(form_window, GCLP_HBRBACKGROUND), COLOR_BTNFACE + 1);
 
-  const struct {
-    const char* name;
-    const char* parent;
-    RECT rect;
-  } kCases[] = {
-      {"Memo1", nullptr, {0, 0, 433, 254}},         {"Button1", nullptr, {440, 192, 601, 249}},
-      {"CheckBox6", nullptr, {452, 172, 584, 189}}, {"Edit1", nullptr, {81, 260, 593, 280}},
-      {"GroupBox3", nullptr, {0, 280, 601, 337}},   {"Panel1", "GroupBox3", {157, 10, 310, 51}},
-      {"CheckBox4", "Panel1", {4, 2, 137, 19}},     {"Edit5", "Panel2", {58, 18, 225, 38}},
-      {"CheckBox2", "GroupBox1", {11, 13, 97, 30}}, {"Edit2", "GroupBox2", {81, 29, 593, 49}},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    HWND placed = window->ContainerOf(c.name);
-    ASSERT_NE(placed, nullptr);
-    HWND parent = c.parent ? window->ContainerOf(c.parent) : form_window;
-    EXPECT_EQ(GetParent(placed), parent);
-    const RECT r = RectIn(placed, parent);
-    EXPECT_EQ(r.left, c.rect.left);
-    EXPECT_EQ(r.top, c.rect.top);
-    EXPECT_EQ(r.right, c.rect.right);
-    EXPECT_EQ(r.bottom, c.rect.bottom);
-  }
-  // Labels keep their designed size too; a caption wider than its room is drawn narrower.
-  const RECT title = RectIn(H("Label5"), form_window);
-  EXPECT_EQ(title.left, 435);
-  EXPECT_EQ(title.top, 8);
-  EXPECT_EQ(title.right, 435 + 168);
-  EXPECT_EQ(title.bottom, 8 + 13);
+  // Captions narrower than their room, which is scaled with the control.
+  const int check = GetSystemMetrics(SM_CXMENUCHECK) * dpi / SystemDpi();
   const struct {
     const char* name;
     int room;
   } kCaptions[] = {
-      {"Label5", 168},
-      {"Label6", 106},
-      {"Label1", 69},
-      {"Label4", 66},
-      {"CheckBox6", 132 - GetSystemMetrics(SM_CXMENUCHECK) - 4},
-      {"CheckBox5", 213 - GetSystemMetrics(SM_CXMENUCHECK) - 4},
-      {"Button1", 161 - 8},
-      {"GroupBox1", 601 - 16},
+      {"Label5", ui::Scaled(168, dpi)},
+      {"Label6", ui::Scaled(106, dpi)},
+      {"Label1", ui::Scaled(69, dpi)},
+      {"Label4", ui::Scaled(66, dpi)},
+      {"CheckBox6", ui::Scaled(132, dpi) - ui::Scaled(4, dpi) - check},
+      {"CheckBox5", ui::Scaled(213, dpi) - ui::Scaled(4, dpi) - check},
+      {"Button1", ui::Scaled(161 - 8, dpi)},
+      {"GroupBox1", ui::Scaled(601 - 16, dpi)},
   };
   for (const auto& c : kCaptions) {
     SCOPED_TRACE(c.name);
-    EXPECT_LE(TextWidth(H(c.name)), c.room);
-    EXPECT_EQ(FontOf(H(c.name)).lfHeight, std::string(c.name) == "Label5" ? -13 : -12);
+    EXPECT_LE(TextWidth(H(c.name)), c.room + 1);
+    EXPECT_EQ(FontOf(H(c.name)).lfHeight, -ui::Scaled(std::string(c.name) == "Label5" ? 13 : 12, dpi));
   }
-
-  EXPECT_EQ(TextOf(H("GroupBox1")), W8("メッセージボード"));
-  EXPECT_EQ(TextOf(H("CheckBox6")), W8("ﾌｧｲﾙﾎﾞｰﾄﾞ99化ｼｽﾃﾑ"));
-  EXPECT_EQ(TextOf(H("Button1")), W8("開　始"));
-  EXPECT_EQ(TextOf(H("Edit1")), Wide(home.Ansi()));
-  EXPECT_EQ(TextOf(H("Edit5")), L"99/01/01 00:00:00");
-  EXPECT_EQ(TextOf(H("Memo1")), L"");  // one empty line
-  EXPECT_FALSE(IsWindowEnabled(H("Button1")));
-  EXPECT_FALSE(IsWindowEnabled(H("Label4")));
-  EXPECT_FALSE(IsWindowEnabled(H("Edit4")));
-  EXPECT_TRUE(IsWindowEnabled(H("CheckBox1")));
-  EXPECT_TRUE(IsWindowEnabled(H("Memo1")));
-
   const LOGFONTW font = FontOf(H("CheckBox1"));
   EXPECT_EQ(std::wstring(font.lfFaceName), W8("ＭＳ Ｐゴシック"));
-  EXPECT_EQ(font.lfHeight, -12);
+  EXPECT_EQ(font.lfHeight, -ui::Scaled(12, dpi));
   EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_EQ(font.lfWeight, FW_NORMAL);
   const LOGFONTW bold = FontOf(H("Label5"));
-  EXPECT_EQ(bold.lfHeight, -13);
   EXPECT_EQ(bold.lfWeight, FW_BOLD);
   EXPECT_EQ(bold.lfCharSet, SHIFTJIS_CHARSET);
 
@@ -186,224 +311,44 @@ TEST_F(Window, ControlsStandWhereTheModelPutsThem) {
   EXPECT_TRUE(memo & ES_READONLY);
   EXPECT_TRUE(memo & WS_VSCROLL);
   EXPECT_FALSE(memo & (ES_AUTOHSCROLL | WS_HSCROLL));  // long lines wrap
-}
-
-TEST_F(Window, HintsAreTooltipsOfTheirControls) {
-  HWND tooltip = TooltipOf(window->Handle());
+  HWND tooltip = TooltipOf(form_window);
   ASSERT_NE(tooltip, nullptr);
   EXPECT_EQ(SendMessageW(tooltip, TTM_GETTOOLCOUNT, 0, 0), 4);  // Memo1, Edit1, Edit4, Edit2
+}
+
+// The program's icon in the title bar and on the taskbar, at the sizes the DPI asks for.
+TEST_F(Window, ShowsTheProgramsIcon) {
+  EXPECT_NE(GetClassLongPtrW(window->Handle(), GCLP_HICON), 0);
   const struct {
-    const char* name;
-    const char* hint;
-  } kCases[] = {
-      {"Memo1", "変換の進行状況を表示します。"},
-      {"Edit1", "PELLUX本体の存在するフォルダ名を入れて下さい。末尾に「\\」を忘れなく。"},
-      {"Edit2", "変換元のファイル群のあるフォルダ名を入れて下さい。末尾に「\\」をお忘れ無く。"},
-  };
-  for (const auto& c : kCases) {
-    SCOPED_TRACE(c.name);
-    wchar_t text[256] = {};
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window->Handle();
-    tool.uId = reinterpret_cast<UINT_PTR>(H(c.name));
-    tool.lpszText = text;
-    SendMessageW(tooltip, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&tool));
-    EXPECT_EQ(std::wstring(text), W8(c.hint));
+    WPARAM kind;
+    int metric;
+  } kIcons[] = {{ICON_SMALL, SM_CXSMICON}, {ICON_BIG, SM_CXICON}};
+  for (const auto& c : kIcons) {
+    SCOPED_TRACE(c.metric);
+    const auto icon = reinterpret_cast<HICON>(SendMessageW(window->Handle(), WM_GETICON, c.kind, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP bitmap{};
+    GetObjectW(info.hbmColor, sizeof bitmap, &bitmap);
+    EXPECT_EQ(bitmap.bmWidth, GetSystemMetrics(c.metric) * window->Dpi() / SystemDpi());
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
   }
 }
 
-TEST_F(Window, TabFollowsTheModelsOrderThroughGroupsAndPanels) {
-  for (const auto& c : form->Controls()) c->SetEnabled(true);  // Tab passes disabled controls by
-  const std::vector<std::string> want = {"Memo1",     "Button1",   "Edit4", "CheckBox2", "Edit2", "CheckBox3", "Edit1",
-                                         "CheckBox1", "CheckBox4", "Edit3", "CheckBox5", "Edit5", "CheckBox6"};
-  std::map<HWND, std::string> named;
-  for (const std::string& name : want) named[H(name.c_str())] = name;
-  std::vector<std::string> chain;
-  HWND w = H("Memo1");
-  do {
-    chain.push_back(named.count(w) ? named[w] : "?");
-    w = GetNextDlgTabItem(window->Handle(), w, FALSE);
-  } while (w != H("Memo1") && chain.size() < want.size() + 1);
-  EXPECT_EQ(chain, want);
-}
-
-TEST_F(Window, ClickingCheckBoxesFollowsTheModelsRules) {
-  Click("CheckBox2");
-  EXPECT_TRUE(form->CheckBox2->Checked());
-  EXPECT_TRUE(Checked("CheckBox2"));
-  for (const char* name : {"Edit4", "Label4", "Button1"}) EXPECT_TRUE(IsWindowEnabled(H(name))) << name;
-  EXPECT_FALSE(IsWindowEnabled(H("Edit2")));
-
-  Click("CheckBox1");
-  Click("CheckBox4");
-  EXPECT_TRUE(Checked("CheckBox4"));
-  EXPECT_TRUE(IsWindowEnabled(H("Edit3")));
-  Click("CheckBox1");  // unchecks and disables CheckBox4 with its field
-  EXPECT_FALSE(Checked("CheckBox4"));
-  EXPECT_FALSE(form->CheckBox4->Checked());
-  for (const char* name : {"CheckBox4", "CheckBox5", "Edit3", "Label3"}) EXPECT_FALSE(IsWindowEnabled(H(name))) << name;
-
-  Click("CheckBox2");
-  EXPECT_FALSE(Checked("CheckBox2"));
-  for (const char* name : {"Edit4", "Label4", "Button1"}) EXPECT_FALSE(IsWindowEnabled(H(name))) << name;
-  Click("CheckBox4");  // disabled: nothing happens
-  EXPECT_FALSE(form->CheckBox4->Checked());
-}
-
-TEST_F(Window, TypedTextReachesTheModelInTheCodePage) {
-  SendMessageW(H("Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"D:\\ソフト\\"));
-  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフト\\")));
-  form->Edit3->SetText("25");
-  EXPECT_EQ(TextOf(H("Edit3")), L"25");
-}
-
-TEST_F(Window, AFieldRefusesWhatTheCodePageCannotHoldAndKeepsItsCaret) {
-  HWND edit = H("Edit1");
-  SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"D:\\BBS\\"));
-  SendMessageW(edit, EM_SETSEL, 3, 3);  // after "D:\"
-  const auto type = [edit](const std::wstring& keys) {
-    for (const wchar_t c : keys) SendMessageW(edit, WM_CHAR, c, 1);
-  };
-  type(L"ソフト");
-  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
-  const struct {
-    const char* name;
-    std::wstring keys;
-  } kRefused[] = {{"euro sign", L"€"}, {"beyond the basic plane", L"\U0001F600"}, {"hangul", L"한"}};
-  for (const auto& c : kRefused) {
-    SCOPED_TRACE(c.name);
-    type(c.keys);
-    EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフトBBS\\")));
-    EXPECT_EQ(TextOf(edit), W8("D:\\ソフトBBS\\"));
+// A move to a monitor of another DPI: the system's WM_DPICHANGED, then every control at
+// its designed bounds scaled to the new DPI, fonts made anew at its size.
+TEST_F(Window, FollowsAMoveToAMonitorOfAnotherDpi) {
+  for (const int dpi : {192, 120, ScreenDpi()}) {
+    SCOPED_TRACE(dpi);
+    RECT suggested;
+    GetWindowRect(window->Handle(), &suggested);
+    SendMessageW(window->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(window->Dpi(), dpi);
+    EXPECT_EQ(FontOf(H("CheckBox1")).lfHeight, -ui::Scaled(12, dpi));
+    window_scenarios::ControlsStandAtTheirDesignedBounds(*this);
   }
-  DWORD start = 0, end = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  EXPECT_EQ(start, 6u);  // still after what was typed
-  EXPECT_EQ(end, 6u);
-  type(L"\b");  // backspace passes
-  EXPECT_EQ(Hex(form->Edit1->Text()), Hex(Sj("D:\\ソフBBS\\")));
-  EXPECT_EQ(ui::win32::FirstUnheld(L"D:\\€\\"), L"€");
-}
-
-TEST_F(Window, TheFolderFailureIsAnsweredRetryAndTheRunGoesOn) {
-  Click("CheckBox2");
-  const AnsiString target = home.Ansi() + "missing\\";  // MES\ cannot be made under it
-  SendMessageW(H("Edit1"), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(Wide(target).c_str()));
-  steps->message_boards = {{1, "雑談"}};
-  std::optional<bool> open_after_escape;
-  DialogAnswerer answerer({
-      [&](HWND dialog, int tick) {
-        if (tick == 0) {
-          win32_test::PressEscape(dialog);
-        } else if (tick == 3) {
-          open_after_escape = IsWindowVisible(dialog) != FALSE;
-          win32_test::Press(dialog, W8("再試行(&R)"));
-        }
-      },
-      [](HWND dialog, int) { win32_test::Press(dialog, L"OK"); },
-  });
-
-  Click("Button1");
-
-  ASSERT_EQ(answerer.seen.size(), 2u);
-  const win32_test::SeenDialog& failure = answerer.seen[0];
-  EXPECT_EQ(failure.title, W8("エラー"));
-  EXPECT_EQ(failure.icon, LoadIconW(nullptr, IDI_ERROR));
-  EXPECT_EQ(failure.buttons, std::vector<std::wstring>{W8("再試行(&R)")});
-  EXPECT_EQ(failure.default_button, W8("再試行(&R)"));
-  EXPECT_EQ(failure.text, Wide(Sj("フォルダ") + target + Sj("MES\\\r\nの作成に失敗しました。\r\n") +
-                               Sj("不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。")));
-  EXPECT_EQ(open_after_escape, std::optional<bool>(true));
-  const win32_test::SeenDialog& closing = answerer.seen[1];
-  EXPECT_EQ(closing.title, W8("情報"));
-  EXPECT_EQ(closing.icon, LoadIconW(nullptr, IDI_INFORMATION));
-  EXPECT_EQ(closing.buttons, std::vector<std::wstring>{L"OK"});
-  EXPECT_EQ(closing.text, W8("変換作業を終了しました。"));
-
-  ASSERT_EQ(journal.size(), 3u);
-  EXPECT_EQ(journal[2], "MBoardM " + U(target));
-  // The pane shows the run's lines below its first empty line; Start is back.
-  EXPECT_EQ(TextOf(H("Memo1")), L"\r\n" + Wide(Sj("ﾌｫﾙﾀﾞ") + target + Sj("MES\\を作ります")) + L"\r\n" +
-                                    W8("雑談のコンバート開始"));
-  EXPECT_TRUE(IsWindowEnabled(H("Button1")));
-  EXPECT_FALSE(app.Ended());
-}
-
-TEST_F(Window, ClosingTheFolderFailureBoxEndsTheProgram) {
-  Click("CheckBox2");
-  home.MakeDir("MES");
-  DialogAnswerer answerer({[](HWND dialog, int) { win32_test::CloseBox(dialog); }});
-
-  Click("Button1");
-
-  EXPECT_EQ(answerer.seen.size(), 1u);
-  EXPECT_EQ(app.Ended(), std::optional<int>(kFolderRefusedExitCode));
-  EXPECT_FALSE(IsWindowVisible(window->Handle()));
-  EXPECT_TRUE(journal.empty());  // MESBLconv never ran
-}
-
-TEST_F(Window, ClosingTheWindowDuringARunLetsItFinishThenEnds) {
-  Click("CheckBox2");
-  steps->on_call = [this](const std::string& step) {
-    if (step == "MESBLconv") SendMessageW(window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  };
-  DialogAnswerer answerer({});
-
-  Click("Button1");
-
-  EXPECT_TRUE(answerer.seen.empty());  // the closing box was dismissed at once
-  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + U(home.Ansi()), "MBoardM " + U(home.Ansi())}));
-  EXPECT_EQ(app.Ended(), std::optional<int>(0));
-  EXPECT_FALSE(IsWindowVisible(window->Handle()));
-}
-
-TEST_F(Window, TheCloseBoxEndsAnIdleProgram) {
-  SendMessageW(window->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-  EXPECT_EQ(app.Ended(), std::optional<int>(0));
-  EXPECT_FALSE(IsWindowVisible(window->Handle()));
-}
-
-TEST_F(Window, AnErrorIsShownInTheErrorBoxAndTheInputsStayDisabled) {
-  Click("CheckBox2");
-  steps->on_call = [](const std::string& step) {
-    if (step == "MESBLconv") throw platform::InOutError(Sj("BOARDS.CFG: 読めません"));
-  };
-  DialogAnswerer answerer({[](HWND dialog, int) { win32_test::Press(dialog, L"OK"); }});
-
-  Click("Button1");
-
-  ASSERT_EQ(answerer.seen.size(), 1u);
-  EXPECT_EQ(answerer.seen[0].title, L"win32_window_tests");  // the program file's name
-  EXPECT_EQ(answerer.seen[0].icon, LoadIconW(nullptr, IDI_ERROR));
-  EXPECT_EQ(answerer.seen[0].text, W8("BOARDS.CFG: 読めません"));
-  EXPECT_EQ(answerer.seen[0].buttons, std::vector<std::wstring>{L"OK"});
-  for (const char* name : {"Button1", "CheckBox1", "CheckBox2", "CheckBox6", "Edit1", "Edit4"})
-    EXPECT_FALSE(IsWindowEnabled(H(name))) << name;
-  EXPECT_FALSE(app.Ended());
-}
-
-TEST_F(Window, TheLogPaneShowsAppendedLinesInBatchesWithTheNewestInView) {
-  for (int i = 1; i <= 1500; ++i) form->AllTracePuts("line " + std::to_string(i) + (i % 100 == 50 ? "\r\nmore" : ""));
-  EXPECT_EQ(TextOf(H("Memo1")), L"");  // nothing shown until the batch is flushed
-
-  window->FlushLog();
-  std::wstring want;
-  for (const AnsiString& line : form->Memo1->Lines()) want += (want.empty() ? L"" : L"\r\n") + Wide(line);
-  EXPECT_EQ(TextOf(H("Memo1")), want);
-  EXPECT_EQ(form->Memo1->Lines().back(), "line 1500");
-  EXPECT_LT(form->Memo1->Lines().size(), 1500u);  // cleared by the 1000-line rule
-  SCROLLINFO bar{};
-  bar.cbSize = sizeof bar;
-  bar.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(H("Memo1"), SB_VERT, &bar));
-  EXPECT_GT(bar.nMax, static_cast<int>(bar.nPage));
-  EXPECT_GE(bar.nPos + static_cast<int>(bar.nPage), bar.nMax);  // the newest line in view
-
-  form->Memo1->Clear();
-  form->AllTracePuts(Sj("ソフトのコンバート開始"));
-  Pump(150);  // the batch timer shows it without a flush
-  EXPECT_EQ(TextOf(H("Memo1")), W8("ソフトのコンバート開始"));
 }
 
 }  // namespace

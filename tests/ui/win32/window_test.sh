@@ -3,8 +3,9 @@
 # and photographs the window at the sights that the tests announce.
 #   window_test.sh TEST_PROGRAM WORK_FOLDER [GTEST_ARGS...]
 # WORK_FOLDER keeps a Wine prefix of its own (a virtual desktop, so that Wine draws the
-# window's caption, and the Japanese font substitute) and the photographs, as PNG files
-# in WORK_FOLDER/shots. The ja_JP.UTF-8 locale is made by tests/windows/wine.sh.
+# window's caption, the Japanese font substitute, and the screen's DPI: ORVANE_DPI, 96
+# unless set, which the tests are told as ORVANE_EXPECT_DPI) and the photographs, as PNG
+# files in WORK_FOLDER/shots. The ja_JP.UTF-8 locale is made by tests/windows/wine.sh.
 # The exit status is the test program's.
 set -euo pipefail
 
@@ -13,7 +14,7 @@ mkdir -p "$2"
 work=$(realpath "$2")
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-wine_sh=$here/../windows/wine.sh
+wine_sh=$here/../../windows/wine.sh
 prefix=$work/wine
 shots=$work/shots
 
@@ -56,6 +57,10 @@ substitute "ＭＳ ゴシック" IPAGothic
 # One virtual desktop: Wine draws captions and frames itself, as no window manager runs.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1280x1024 /f >/dev/null
+# The screen's dots per inch (Windows' scaling: 96 is 100 %, 144 is 150 %).
+dpi=${ORVANE_DPI:-96}
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
+export ORVANE_EXPECT_DPI=$dpi
 # The desktop is made by the first program after the server has gone.
 WINEPREFIX=$prefix "$WINESERVER" -w
 

@@ -1,0 +1,58 @@
+#include "ui/log_batch.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Batch : ::testing::Test {
+  ui::Form form{"F", {0, 0, 10, 10}};
+  ui::Memo* memo = form.Add<ui::Memo>("M", &form, ui::Bounds{}, 0);
+  int scheduled = 0;
+};
+
+TEST_F(Batch, LinesWaitForOneScheduledFlushAndFollowWhatThePaneShows) {
+  memo->Append("first");
+  ui::LogBatch batch(*memo, [this] { ++scheduled; });
+  EXPECT_EQ(batch.StartLines(), std::vector<AnsiString>{"first"});
+
+  memo->Append("a\r\nb");
+  memo->Append("c");
+  EXPECT_EQ(scheduled, 1);  // one timer for the whole batch
+  ui::LogBatch::Update update = batch.Take();
+  EXPECT_FALSE(update.clear);
+  EXPECT_TRUE(update.break_first);  // the pane shows "first" already
+  EXPECT_EQ(update.lines, (std::vector<AnsiString>{"a", "b", "c"}));
+  EXPECT_TRUE(batch.Take().Empty());
+
+  memo->Append("d");
+  memo->Clear();
+  memo->Append("e");
+  EXPECT_EQ(scheduled, 2);
+  update = batch.Take();
+  EXPECT_TRUE(update.clear);  // what came before the clearing is dropped
+  EXPECT_FALSE(update.break_first);
+  EXPECT_EQ(update.lines, std::vector<AnsiString>{"e"});
+  memo->Append("");
+  update = batch.Take();
+  EXPECT_TRUE(update.break_first);
+  EXPECT_EQ(update.lines, std::vector<AnsiString>{""});
+}
+
+TEST_F(Batch, AnEmptyPaneTakesItsFirstLineWithoutABreak) {
+  ui::LogBatch batch(*memo, nullptr);
+  memo->Append("x");
+  const ui::LogBatch::Update update = batch.Take();
+  EXPECT_FALSE(update.break_first);
+  EXPECT_EQ(update.lines, std::vector<AnsiString>{"x"});
+}
+
+TEST_F(Batch, GoingUnhooksTheMemo) {
+  {
+    ui::LogBatch batch(*memo, [this] { ++scheduled; });
+  }
+  memo->Append("after");
+  memo->Clear();
+  EXPECT_EQ(scheduled, 0);
+}
+
+}  // namespace
