@@ -10,7 +10,7 @@
 #include "platform/datetime.h"
 #include "platform/record_file.h"
 #include "platform/record_run.h"
-#include "ui/host.h"
+#include "boards/run_status.h"
 
 struct TFileInfo {
   int32_t Number = 0;       // position in the source list (from 1)
@@ -31,15 +31,16 @@ struct TFileInfo {
 // record is written there, over any trailing flagged ones. The stored file is FILE +
 // entry.Number ("%.4d", its place in the source list) + ".BIN"; it is copied as the entry
 // number ("%.3d") + "." + FileName, and the long description at DescPath as FileName +
-// ".TXT" (or a stale numbered one deleted). A failed copy, or a FileName that would
-// leave the board folder, flags the entry deleted and is logged. The board's LastDate and
+// ".TXT" (or a stale numbered one deleted). Each copy is reported with its outcome; a
+// failed upload copy, or a FileName that would leave the board folder, flags the entry
+// deleted. The board's LastDate and
 // LastNumber follow the entry. Returns the entry number. Index failures raise
 // InOutError; a failed write may come to light up to one buffer later.
 class FileBoardIndex {
  public:
   static constexpr size_t kIndexBuffer = 32 * 1024;
 
-  FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, ui::Host& host,
+  FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
                  int board);
   // Writes out what is buffered and closes, without raising: the way out of an error.
   ~FileBoardIndex();
@@ -52,10 +53,12 @@ class FileBoardIndex {
 
  private:
   void Open();
+  // Copies one file and reports the outcome; the operating system's error, 0 on success.
+  int Copy(CopyKind kind, const AnsiString& source, const AnsiString& target);
   void Flush();
 
   BoardTables& tables_;
-  ui::Host& host_;
+  RunStatus& status_;
   const int board_;
   const AnsiString dir_;  // the board's target folder
   const AnsiString src_;  // the board's source folder
@@ -67,4 +70,4 @@ class FileBoardIndex {
 
 // One entry through an index of its own, opened and closed around it.
 int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       ui::Host& host, int board, TFileInfo entry);
+                       RunHost& host, int board, TFileInfo entry);

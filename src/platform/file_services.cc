@@ -22,6 +22,11 @@ bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
   return CurrentDisk().CopyFile(source, target) == 0;
 }
 
+int CopyNewFile(const AnsiString& source, const AnsiString& target) {
+  if (FaultNow()) return ErrorOf(ErrorKind::kIo);
+  return CurrentDisk().CopyFile(source, target);
+}
+
 bool DeleteFile(const AnsiString& path) {
   if (FaultNow()) return false;
   return CurrentDisk().DeleteFile(path) == 0;

@@ -292,12 +292,23 @@ TEST_F(IDsConvTest, CutsAreNotedInTheirOrderBeforeTheDropNote) {
   }
 }
 
+// The records after a full table as the run reports them: the record number and the
+// ID, "?" for one that could not be decoded.
+class BeyondLimit : public RunStatus {
+ public:
+  void MemberBeyondLimit(int32_t record, const TCurMember* member) override {
+    seen.push_back(std::to_string(record) + " " + (member ? member->ID : AnsiString("?")));
+  }
+  std::vector<std::string> seen;
+};
+
 TEST_F(IDsConvTest, TheTableHolds2000Members) {
   const struct {
     int records;
     int kept;
     bool full_line;
-  } kCases[] = {{1999, 1999, false}, {2000, 2000, true}, {2001, 2000, true}};
+    std::vector<std::string> beyond;
+  } kCases[] = {{1999, 1999, false, {}}, {2000, 2000, true, {}}, {2001, 2000, true, {"2000 M2000"}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.records);
     std::string ids;
@@ -309,18 +320,41 @@ TEST_F(IDsConvTest, TheTableHolds2000Members) {
     }
     home_.Write("IDS.BBS", ids);
     RecordingHost host;
+    BeyondLimit beyond;
+    host.Listen(beyond);
     IDsConv(source_, table_, filters_.Controls(), host);
     EXPECT_EQ(table_.MemberCount, c.kept);
-    EXPECT_EQ(host.processed, c.kept);
+    EXPECT_EQ(beyond.seen, c.beyond);
+    EXPECT_EQ(host.processed, c.records);  // the records after the table are read too
     ASSERT_EQ(host.lines.size(), size_t{20} * c.kept + (c.full_line ? 1 : 0));
     EXPECT_EQ(host.lines.back(), c.full_line ? ::Sj("メンバー数を超えました") : std::string(50, '='));
-    // The lookup comes before the count test: with a full table one more record is read.
-    EXPECT_EQ(source_.CurMember.ID, "M" + platform::ZeroPad(c.records - 1, 4));
     SaveUserDat(table_, target_.Ansi());
     const std::string dat = target_.Read("User.dat");
     ASSERT_EQ(dat.size(), size_t{608} * c.kept);
     EXPECT_EQ(dat.substr(size_t{608} * (c.kept - 1), 6), "\x05M" + platform::ZeroPad(c.kept - 1, 4));
   }
+}
+
+TEST_F(IDsConvTest, RecordsAfterAFullTableAreCountedAndNothingIsWrittenForThem) {
+  std::string ids;
+  for (int i = 0; i < 2000; ++i) ids += IdsBytes({MemberBytes().Id("M" + std::to_string(i)).Level(5)});
+  // Kept by the filters; dropped by the level filter (no drop note); cut field (no note);
+  // and a last record cut short, which cannot be decoded.
+  ids += IdsBytes({MemberBytes().Id("AFTER1").Level(5), MemberBytes().Id("LOW").Level(1),
+                   MemberBytes().Id("AFTER2").Level(5).Address(std::string(70, 'a'))});
+  ids += IdsBytes({MemberBytes().Id("CUT")}).substr(0, 10);
+  home_.Write("IDS.BBS", ids);
+  filters_.CheckBox4->SetChecked(true);
+  filters_.Edit3->SetText("2");
+  RecordingHost host;
+  BeyondLimit beyond;
+  host.Listen(beyond);
+  IDsConv(source_, table_, filters_.Controls(), host);
+  EXPECT_EQ(table_.MemberCount, 2000);
+  EXPECT_EQ(beyond.seen, (std::vector<std::string>{"2000 AFTER1", "2002 AFTER2", "2003 ?"}));
+  EXPECT_EQ(host.lines.back(), ::Sj("メンバー数を超えました"));
+  EXPECT_EQ(Note("削除会員"), "<none>");
+  EXPECT_EQ(Note("住所"), "<none>");
 }
 
 TEST_F(IDsConvTest, ALastRecordCutShortEndsTheStepBeforeUserDat) {

@@ -150,7 +150,7 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   EXPECT_EQ(JsonNumber(json, "files", "not_copied"), s.missing_files);
   EXPECT_EQ(JsonNumber(json, "file_boards", "invisible"), 1);
   EXPECT_NE(json.find("\"exit_status\": 4,"), std::string::npos);
-  EXPECT_NE(json.find("\"left_behind_count\": " + std::to_string(s.missing_files) + "}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"not_arrived\": " + std::to_string(s.missing_files) + "}"), std::string::npos) << json;
 
   // The same counts in the summary on stderr, with the names of what did not arrive.
   const std::string summary = Summary();
