@@ -165,6 +165,29 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
             std::string::npos);
 }
 
+TEST_F(CliRun, BoardsTitledWithAHashAreCountedAsTheirMessages) {
+  // Every board of the list titled "#<n> なんでも掲示板"; the message files as generated.
+  fs::copy(Src("msg"), work.PathOf("msg"), fs::copy_options::recursive);
+  std::string list = work.Read("msg/BOARDS.CFG");
+  for (size_t n = 1; (n + 1) * 129 <= list.size(); ++n) {
+    const std::string title = platform::Ansi("#" + std::to_string(n) + " なんでも掲示板");
+    list[n * 129] = static_cast<char>(title.size());
+    list.replace(n * 129 + 1, title.size(), title);
+  }
+  work.Write("msg/BOARDS.CFG", list);
+  ASSERT_EQ(Run({"--home", work.PathOf("home/"), "--target", work.PathOf("target/"), "--messages",
+                 work.PathOf("msg/"), "--report", work.PathOf("report.json")}),
+            0)
+      << err;
+  ASSERT_NE(out.find("#1 なんでも掲示板のコンバート開始\n"), std::string::npos) << out;
+  const std::string json = work.Read("report.json");
+  EXPECT_EQ(JsonNumber(json, "messages", "stored"), written_->messages);
+  // The log's lines that look like a message: the messages and each board's start line.
+  EXPECT_GT(CountLines(out, std::regex("^#[0-9]+ ")), written_->messages + written_->message_boards);
+  EXPECT_NE(Summary().find("  messages: " + std::to_string(written_->messages) + " stored, "), std::string::npos)
+      << Summary();
+}
+
 TEST_F(CliRun, FiltersAndNotesAreCountedByWhatTheNotesSay) {
   ASSERT_EQ(Run({"--home", work.PathOf("home/"), "--target", work.PathOf("target/"), "--members", "--min-level", "2",
                  "--inactive-since", "1998/01/01", "--report", work.PathOf("report.json")}),
