@@ -20,7 +20,6 @@ bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
 }
 
 int CopyNewFile(const AnsiString& source, const AnsiString& target) {
-  if (FaultNow()) return ErrorOf(ErrorKind::kIo);
   return CurrentDisk().CopyFile(source, target);
 }
 
