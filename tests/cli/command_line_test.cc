@@ -205,7 +205,9 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
           "written year/month/day with an optional time\n                           hour:minute[:second], e.g.\n",
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
-          "Exit status: 0 the run completed", "; 4 the run completed but something of the",
+          "Exit status: 0 the run completed", "exactly 2000 members fills the table and exits 0); 4 the\nrun completed",
+          "members after the 2000th that the filters would keep:\neach named in the summary and in --report's "
+          "left_behind",
           "1 an error ended the\nrun; 2 bad usage or a failed check, nothing written; 3 aborted at a folder "
           "failure.\n"})
       EXPECT_NE(out.find(said), std::string::npos) << said;
