@@ -37,11 +37,10 @@ void RunSummary::StepStarting(RunStep step) {
   if (step == RunStep::kFiles) counts_.file_boards.run = true;
 }
 
-void RunSummary::BoardStarting(BoardKind kind, int board, const AnsiString& title) {
+void RunSummary::BoardStarting(BoardKind, int board, const AnsiString& title) {
   board_ = board;
   board_title_ = title;
   board_list_.clear();
-  (void)kind;
 }
 
 // The message step's first folder is its message folder, whose indexes are watched.
