@@ -22,10 +22,6 @@ AnsiString DropReason(const TCurMember& m, const MemberFilterControls& c) {
   return reason;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the filters that are on drop the member; the date filter is not tested when
 // the level filter already drops it.
 bool Dropped(const TCurMember& m, const MemberFilterControls& controls, bool* by_level) {
