@@ -72,12 +72,8 @@ std::string Option(const std::optional<std::string>& value) {
 
 std::string UtcText(std::chrono::system_clock::time_point time) {
   const std::time_t t = std::chrono::system_clock::to_time_t(time);
-  std::tm parts{};
-#ifdef _WIN32
-  gmtime_s(&parts, &t);
-#else
-  gmtime_r(&t, &parts);
-#endif
+  // The command line runs one conversion at a time: the shared result is safe here.
+  const std::tm parts = *std::gmtime(&t);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
