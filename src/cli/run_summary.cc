@@ -3,9 +3,11 @@
 #include "cli/json_text.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/message_format.h"
 #include "platform/translate.h"
 
 using platform::Ansi;
+using platform::Format;
 
 namespace {
 
@@ -113,7 +115,7 @@ void RunSummary::BoardNameUnusable(int board, const AnsiString& name, const Ansi
   item.name = name;
   item.source = source;
   item.target = target;
-  item.text = "file board " + U(name) + ": " + _("its folder name cannot be used, the board was not converted");
+  item.text = Format(_("file board %s: its folder name cannot be used, the board was not converted"), U(name));
   Add(std::move(item));
 }
 
@@ -141,9 +143,12 @@ void RunSummary::BoardStoppedAtMember(BoardKind kind, int board, int64_t record)
   item.record = record;
   item.name = board_title_;
   item.source = board_list_;
-  item.text = std::string(kind == BoardKind::kMessages ? "message board #" : "file board #") +
-              std::to_string(board) + " " + U(board_title_) + ": " +
-              _("stopped at a member that IDS.BBS does not hold; the rest of the board was not converted");
+  item.text = Format(kind == BoardKind::kMessages
+                         ? _("message board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of "
+                             "the board was not converted")
+                         : _("file board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of the "
+                             "board was not converted"),
+                     board, U(board_title_));
   Add(std::move(item));
 }
 
@@ -161,7 +166,7 @@ void RunSummary::EntryDeleted(const AnsiString& source) {
   item.board = board_;
   item.record = entry_;
   item.source = source;
-  item.text = std::string(_("upload not copied: ORVANE marks its entry deleted")) + ": " + U(source);
+  item.text = Format(_("upload not copied: ORVANE marks its entry deleted: %s"), U(source));
   Add(std::move(item));
 }
 
@@ -223,9 +228,11 @@ void RunSummary::NotCopied(CopyKind kind, CopyFailure failure, int os_error) {
       why = U(platform::OsErrorText(copy_source_, os_error));
       break;
   }
-  item.text = std::string(upload ? _("upload not copied (entry marked deleted)") : _("description not copied")) +
-              ", " + why + ": " + U(copy_source_);
-  if (!item.target.empty()) item.text += " -> " + U(copy_target_);
+  std::string names = U(copy_source_);
+  if (!item.target.empty()) names += " -> " + U(copy_target_);
+  item.text = Format(upload ? _("upload not copied (entry marked deleted): %s") : _("description not copied: %s"),
+                     names) +
+              " (" + why + ")";
   Add(std::move(item));
 }
 
@@ -273,73 +280,95 @@ void RunSummary::Written(const AnsiString& path, int64_t offset, const void* dat
 
 namespace {
 
-std::string N(int64_t n) { return std::to_string(n); }
-
 std::string Join(const std::vector<std::string>& items, size_t limit) {
   std::string out;
   for (size_t i = 0; i < items.size() && i < limit; ++i) out += (i ? ", " : "") + items[i];
-  if (items.size() > limit) out += ", and " + N(static_cast<int64_t>(items.size() - limit)) + " more";
+  if (items.size() > limit) out = Format(_("%s, and %d more"), out, items.size() - limit);
   return out;
 }
 
-void Boards(std::string& out, const char* what, const BoardCounts& b) {
-  out += std::string("  ") + what + ": ";
+void Boards(std::string& out, bool files, const BoardCounts& b) {
   if (!b.list_missing.empty()) {
-    out += "none, the list " + U(b.list_missing) + " was not found\n";
+    out += "  ";
+    out += Format(files ? _("file boards: none, the list %s was not found")
+                        : _("message boards: none, the list %s was not found"),
+                  U(b.list_missing));
+    out += "\n";
     return;
   }
-  const bool files = what[0] == 'f';
-  out += N(b.converted) + " converted; left out by the rules: " + N(b.invisible) + " invisible, " + N(b.vacant) +
-         " vacant";
-  if (!files) out += ", " + N(b.reserved) + " reserved (\"#\")";
-  if (files) out += ", " + N(b.bad_name) + " with a folder name that cannot be used";
-  out += "; " + N(static_cast<int64_t>(b.missing.size())) + " whose files were missing; " + N(b.stopped) +
-         " stopped at a member lookup\n";
+  const int64_t missing = static_cast<int64_t>(b.missing.size());
+  out += "  ";
+  if (files)
+    out += Format(_("file boards: %d converted; left out by the rules: %d invisible, %d vacant, %d with a folder "
+                    "name that cannot be used; %d whose files were missing; %d stopped at a member lookup"),
+                  b.converted, b.invisible, b.vacant, b.bad_name, missing, b.stopped);
+  else
+    out += Format(_("message boards: %d converted; left out by the rules: %d invisible, %d vacant, %d reserved "
+                    "(\"#\"); %d whose files were missing; %d stopped at a member lookup"),
+                  b.converted, b.invisible, b.vacant, b.reserved, missing, b.stopped);
+  out += "\n";
   std::vector<std::string> left_out;
   for (const LeftOutBoard& l : b.left_out) {
-    std::string label = "#" + N(l.board) + " " + U(l.name) + " " + U(l.title);
+    const std::string label = "#" + std::to_string(l.board) + " " + U(l.name) + " " + U(l.title);
     if (l.reason[0] == 'r')
-      label += " (reserved: its name begins with \"#\")";
+      left_out.push_back(Format(_("%s (reserved: its name begins with \"#\")"), label));
+    else if (files)
+      left_out.push_back(Format(_("%s (invisible: read or write level 9 or more)"), label));
     else
-      label += files ? " (invisible: read or write level 9 or more)" : " (invisible: read and write level 9 or more)";
-    left_out.push_back(label);
+      left_out.push_back(Format(_("%s (invisible: read and write level 9 or more)"), label));
   }
-  if (!left_out.empty()) out += "    left out: " + Join(left_out, 20) + "\n";
-  std::vector<std::string> missing;
-  for (const AnsiString& path : b.missing) missing.push_back(U(path));
-  if (!missing.empty()) out += "    missing: " + Join(missing, 20) + "\n";
+  if (!left_out.empty()) out += "    " + Format(_("left out: %s"), Join(left_out, 20)) + "\n";
+  std::vector<std::string> missing_files;
+  for (const AnsiString& path : b.missing) missing_files.push_back(U(path));
+  if (!missing_files.empty()) out += "    " + Format(_("missing: %s"), Join(missing_files, 20)) + "\n";
+}
+
+// How a run ended, by its exit status.
+const char* StatusText(int exit_status) {
+  static const char* const kStatus[] = {N_("completed"), N_("an error ended the run"), N_("bad usage"),
+                                        N_("aborted at a folder failure"),
+                                        N_("completed, but something of the source did not arrive")};
+  if (exit_status >= 0 && exit_status <= 4) return _(kStatus[exit_status]);
+  if (exit_status == 130) return _("interrupted (Ctrl-C) after the current record");
+  if (exit_status == 143) return _("stopped by a termination request after the current record");
+  return "";
 }
 
 }  // namespace
 
 std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run, const std::string& journal) {
-  std::string out = "orvane2pellux-cli: summary";
-  out += dry_run ? " of a dry run (nothing was written)\n" : "\n";
+  std::string out = "orvane2pellux-cli: ";
+  out += dry_run ? _("summary of a dry run (nothing was written)") : _("summary");
+  out += "\n";
   if (c.members.run) {
     const MemberCounts& m = c.members;
-    out += "  members: " + N(m.read) + " read, " + N(m.converted) + " converted, " + N(m.dropped_level) +
-           " dropped by the level filter, " + N(m.dropped_date) + " dropped by the date filter, " + N(m.over_limit) +
-           " beyond the limit of 2000\n";
+    out += "  " +
+           Format(_("members: %d read, %d converted, %d dropped by the level filter, %d dropped by the date filter, "
+                    "%d beyond the limit of 2000"),
+                  m.read, m.converted, m.dropped_level, m.dropped_date, m.over_limit) +
+           "\n";
     if (!m.notes.empty()) {
       std::vector<std::string> notes;
-      for (const MemberCounts::Note& note : m.notes) notes.push_back(note.file + " " + N(note.lines));
-      out += "    fields cut into notes: " + Join(notes, notes.size()) + "\n";
+      for (const MemberCounts::Note& note : m.notes) notes.push_back(note.file + " " + std::to_string(note.lines));
+      out += "    " + Format(_("fields cut into notes: %s"), Join(notes, notes.size())) + "\n";
     }
   }
   if (c.message_boards.run) {
-    Boards(out, "message boards", c.message_boards);
-    out += "  messages: " + N(c.messages.stored) + " stored, " + N(c.messages.deleted) + " of them marked deleted\n";
+    Boards(out, false, c.message_boards);
+    out += "  " + Format(_("messages: %d stored, %d of them marked deleted"), c.messages.stored, c.messages.deleted) +
+           "\n";
   }
   if (c.file_boards.run) {
-    Boards(out, "file boards", c.file_boards);
+    Boards(out, true, c.file_boards);
     const FileCounts& f = c.files;
-    out += "  file entries: " + N(f.entries) + " stored, " + N(f.flagged) +
-           " of them marked deleted; uploads: " + N(f.copied) + " copied, " + N(f.not_copied) +
-           " not copied; descriptions: " + N(f.descriptions_copied) + " copied, " + N(f.descriptions_not_copied) +
-           " not copied\n";
+    out += "  " +
+           Format(_("file entries: %d stored, %d of them marked deleted; uploads: %d copied, %d not copied; "
+                    "descriptions: %d copied, %d not copied"),
+                  f.entries, f.flagged, f.copied, f.not_copied, f.descriptions_copied, f.descriptions_not_copied) +
+           "\n";
   }
   if (c.not_arrived > 0) {
-    out += "  not converted (" + N(c.not_arrived) + "):\n";
+    out += "  " + Format(_("not converted (%d):"), c.not_arrived) + "\n";
     const int64_t shown = 20;
     int64_t listed = 0;
     for (const LeftBehind& item : c.left_behind) {
@@ -348,21 +377,14 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
       out += "    " + item.text + "\n";
     }
     if (c.not_arrived > shown)
-      out += "    " + std::string(_("and")) + " " + N(c.not_arrived - shown) + " " +
-             _("more (every one of them in --report's left_behind)") + "\n";
+      out += "    " + Format(_("and %d more (every one of them in --report's left_behind)"), c.not_arrived - shown) +
+             "\n";
   }
-  out += "  elapsed: " + json::Fixed(seconds, 1) + " s\n";
+  out += "  " + Format(_("elapsed: %s s"), json::Fixed(seconds, 1)) + "\n";
   if (dry_run)
-    out += "  dry run: no file, folder or note was written and no journal is kept\n";
+    out += "  " + std::string(_("dry run: no file, folder or note was written and no journal is kept")) + "\n";
   else if (!journal.empty())
-    out += "  journal: " + journal + "\n";
-  static const char* const kStatus[] = {"completed", "an error ended the run", "bad usage",
-                                        "aborted at a folder failure",
-                                        "completed, but something of the source did not arrive"};
-  const char* status = exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status]
-                       : exit_status == 130                 ? "interrupted (Ctrl-C) after the current record"
-                       : exit_status == 143                 ? "stopped by a termination request after the current record"
-                                                            : "";
-  out += "  exit status " + N(exit_status) + ": " + status + "\n";
+    out += "  " + Format(_("journal: %s"), journal) + "\n";
+  out += "  " + Format(_("exit status %d: %s"), exit_status, StatusText(exit_status)) + "\n";
   return out;
 }

@@ -445,8 +445,8 @@ TEST_F(ReportingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
            s.NotCopied(CopyKind::kUpload, CopyFailure::kSourceMissing, 0);
          }}},
        4,
-       "upload not copied (entry marked deleted), the source file is missing: /o/GAME\\FILE0007.BIN -> "
-       "/p/File\\GAME\\007.A.LZH"},
+       "upload not copied (entry marked deleted): /o/GAME\\FILE0007.BIN -> /p/File\\GAME\\007.A.LZH (the source "
+       "file is missing)"},
       {"description not copied",
        {{"FConv",
          [=](RunStatus& s) {
@@ -456,8 +456,8 @@ TEST_F(ReportingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
            s.NotCopied(CopyKind::kDescription, CopyFailure::kTargetExists, 0);
          }}},
        4,
-       "description not copied, the target file exists already: /o/GAME\\MESS\\MESS0007.TXT -> "
-       "/p/File\\GAME\\A.LZH.TXT"},
+       "description not copied: /o/GAME\\MESS\\MESS0007.TXT -> /p/File\\GAME\\A.LZH.TXT (the target file exists "
+       "already)"},
       {"message board stopped at a member lookup",
        {{"MESconv",
          [=](RunStatus& s) {
