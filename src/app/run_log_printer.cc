@@ -118,8 +118,8 @@ void RunLogPrinter::ListOpened(BoardKind kind, const AnsiString& path) {
 // board; the file list logs no line per board.
 void RunLogPrinter::BoardListed(BoardKind kind, int board, const TBoardRec& r, bool) {
   if (kind != BoardKind::kMessages) return;
-  log_.AllTracePuts("#" + IntToStr(board) + ":" + r.Name + " " + r.Title + " R:" + IntToStr(r.ReadLevel) + " W:" +
-                    IntToStr(r.WriteLevel) + " SigOp:" + r.SigOp + (r.Visible ? T().visible : T().hidden));
+  log_.AllTracePuts("#" + IntToStr(board) + ":" + r.Name + " " + r.Title + " R:" + IntToStr(r.ReadLevel) +
+                    " W:" + IntToStr(r.WriteLevel) + " SigOp:" + r.SigOp + (r.Visible ? T().visible : T().hidden));
 }
 
 void RunLogPrinter::BoardNameUnusable(int, const AnsiString& name, const AnsiString&, const AnsiString&) {

@@ -68,6 +68,4 @@ class RunStatusFanout : public RunStatus {
   std::vector<RunStatus*> listeners_;
 };
 
-inline void RunStatusFanout::Remove(RunStatus* listener) {
-  std::erase(listeners_, listener);
-}
+inline void RunStatusFanout::Remove(RunStatus* listener) { std::erase(listeners_, listener); }

@@ -57,7 +57,8 @@ std::string Item(const LeftBehind& l) {
   else
     o.Raw("record", "null");
   o.Cp932("name", l.name.empty() ? nullptr : &l.name);
-  if (std::string_view(l.kind) == "member") o.Cp932("handle", l.reason == std::string_view("undecodable") ? nullptr : &l.handle);
+  if (std::string_view(l.kind) == "member")
+    o.Cp932("handle", l.reason == std::string_view("undecodable") ? nullptr : &l.handle);
   Path(o, "source", &l.source);
   Path(o, "target", &l.target);
   o.Add("text", l.text);

@@ -75,8 +75,8 @@ void RunSummary::MemberBeyondLimit(int32_t record, const TCurMember* member) {
                 " of IDS.BBS): " + _("beyond the limit of 2000 members, not converted");
   } else {
     item.reason = "undecodable";
-    item.text = std::string("record ") + std::to_string(record) + " of IDS.BBS: " +
-                _("beyond the limit of 2000 members and cannot be decoded, not converted");
+    item.text = std::string("record ") + std::to_string(record) +
+                " of IDS.BBS: " + _("beyond the limit of 2000 members and cannot be decoded, not converted");
   }
   Add(std::move(item));
 }
@@ -230,9 +230,9 @@ void RunSummary::NotCopied(CopyKind kind, CopyFailure failure, int os_error) {
   }
   std::string names = U(copy_source_);
   if (!item.target.empty()) names += " -> " + U(copy_target_);
-  item.text = Format(upload ? _("upload not copied (entry marked deleted): %s") : _("description not copied: %s"),
-                     names) +
-              " (" + why + ")";
+  item.text =
+      Format(upload ? _("upload not copied (entry marked deleted): %s") : _("description not copied: %s"), names) +
+      " (" + why + ")";
   Add(std::move(item));
 }
 
@@ -377,8 +377,8 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
       out += "    " + item.text + "\n";
     }
     if (c.not_arrived > shown)
-      out += "    " + Format(_("and %d more (every one of them in --report's left_behind)"), c.not_arrived - shown) +
-             "\n";
+      out +=
+          "    " + Format(_("and %d more (every one of them in --report's left_behind)"), c.not_arrived - shown) + "\n";
   }
   out += "  " + Format(_("elapsed: %s s"), json::Fixed(seconds, 1)) + "\n";
   if (dry_run)

@@ -38,16 +38,16 @@ struct LeftOutBoard {
 
 struct BoardCounts {
   bool run = false;
-  AnsiString list_missing;            // the list file's path when it was not found
-  int64_t converted = 0;              // boards whose conversion went to their end
-  int64_t invisible = 0;              // read and write level both 9 or more
-  int64_t vacant = 0;                 // no record in the list
-  int64_t reserved = 0;               // message boards whose name begins with "#"
-  int64_t bad_name = 0;               // file boards whose folder name cannot be used
-  std::vector<LeftOutBoard> left_out; // the boards not vacant
-  std::vector<AnsiString> missing;    // the files that were not found, one per board
-  int64_t stopped = 0;                // at a member lookup
-  int64_t listed = 0;                 // boards 1..99 the list holds a record of
+  AnsiString list_missing;             // the list file's path when it was not found
+  int64_t converted = 0;               // boards whose conversion went to their end
+  int64_t invisible = 0;               // read and write level both 9 or more
+  int64_t vacant = 0;                  // no record in the list
+  int64_t reserved = 0;                // message boards whose name begins with "#"
+  int64_t bad_name = 0;                // file boards whose folder name cannot be used
+  std::vector<LeftOutBoard> left_out;  // the boards not vacant
+  std::vector<AnsiString> missing;     // the files that were not found, one per board
+  int64_t stopped = 0;                 // at a member lookup
+  int64_t listed = 0;                  // boards 1..99 the list holds a record of
 };
 
 struct MessageCounts {
@@ -72,13 +72,13 @@ struct LeftBehind {
   // Left out by the source or the program's rules (an entry ORVANE marks deleted): not
   // a loss, so it does not make the exit status 4.
   bool by_rule = false;
-  int board = 0;            // the board's number, 0 when none
-  int64_t record = -1;      // the record in its source list, from 0; -1 when none
-  AnsiString name;          // a member's ID, a board's title or folder name
-  AnsiString handle;        // a member's handle
-  AnsiString source;        // the path as the program builds it; empty when none
+  int board = 0;        // the board's number, 0 when none
+  int64_t record = -1;  // the record in its source list, from 0; -1 when none
+  AnsiString name;      // a member's ID, a board's title or folder name
+  AnsiString handle;    // a member's handle
+  AnsiString source;    // the path as the program builds it; empty when none
   AnsiString target;
-  std::string text;         // for people, English
+  std::string text;  // for people, English
 };
 
 struct RunCounts {
@@ -136,11 +136,11 @@ class RunSummary : public RunStatus {
   AnsiString notes_folder_;
   RunCounts counts_;
   RunStep step_ = RunStep::kMembers;
-  AnsiString mes_dir_;           // the message folder, once the message step runs
-  int board_ = 0;                // the board being converted
+  AnsiString mes_dir_;  // the message folder, once the message step runs
+  int board_ = 0;       // the board being converted
   AnsiString board_title_;
-  AnsiString board_list_;        // its list file (MESSnn.BBS, Filesnn.BBS)
-  int64_t entry_ = -1;           // the file entry being stored, from 0
+  AnsiString board_list_;  // its list file (MESSnn.BBS, Filesnn.BBS)
+  int64_t entry_ = -1;     // the file entry being stored, from 0
   CopyKind copy_kind_ = CopyKind::kUpload;
   AnsiString copy_source_, copy_target_;  // the copy announced last
   std::set<AnsiString> copied_targets_;   // descriptions written by this run

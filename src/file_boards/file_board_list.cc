@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "orvane/fboards_cfg_record.h"
 #include "file_boards/file_names.h"
+#include "orvane/fboards_cfg_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -46,7 +46,8 @@ void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir
   if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
   status.ListOpened(BoardKind::kFiles, path);
 
-  const int64_t records = std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
+  const int64_t records =
+      std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
   for (int j = 0; j < records; ++j) {
     const int32_t r = j * fboards_cfg::kSize;
     TBoardRec& slot = tables.FileBoards[j];

@@ -10,8 +10,8 @@
 // FBoards.Dat is written and file_dir + "upload" made, its failure ignored. A list that
 // cannot be opened or read, or a failing FBoards.Dat write, raises InOutError.
 #include "boards/board_tables.h"
-#include "orvane/source_data.h"
 #include "boards/run_status.h"
+#include "orvane/source_data.h"
 
 void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir, const AnsiString& fboards_path,
              RunHost& host, const AnsiString& folder);

@@ -7,8 +7,8 @@
 // raises ConvertError; a list that cannot be opened or read, and any index failure,
 // raise InOutError. The list is closed when the board ends normally.
 #include "boards/board_tables.h"
-#include "orvane/source_data.h"
 #include "boards/run_status.h"
+#include "orvane/source_data.h"
 
 void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, RunHost& host, int board,
            const AnsiString& folder);

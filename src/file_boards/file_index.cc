@@ -155,8 +155,8 @@ void FileBoardIndex::Close() {
   index_.Close();
 }
 
-int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       RunHost& host, int board, TFileInfo entry) {
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
+                       int board, TFileInfo entry) {
   FileBoardIndex index(tables, file_dir, source_folder, host, board);
   const int32_t number = index.Write(std::move(entry));
   index.Close();

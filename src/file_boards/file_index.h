@@ -4,22 +4,22 @@
 // board's newest entry.
 #include <cstdint>
 
-#include "file_boards/files_idx_record.h"
 #include "boards/board_tables.h"
+#include "boards/run_status.h"
+#include "file_boards/files_idx_record.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
 #include "platform/record_file.h"
 #include "platform/record_run.h"
-#include "boards/run_status.h"
 
 struct TFileInfo {
-  int32_t Number = 0;       // position in the source list (from 1)
-  AnsiString ID;            // string[8]
+  int32_t Number = 0;  // position in the source list (from 1)
+  AnsiString ID;       // string[8]
   platform::TDateTime Date = 0;
-  AnsiString Description;   // string[60]
-  AnsiString FileName;      // string[12]; "!" marks a deleted entry
+  AnsiString Description;  // string[60]
+  AnsiString FileName;     // string[12]; "!" marks a deleted entry
   int32_t Size = 0;
-  AnsiString DescPath;      // the long description on the source side; may be empty
+  AnsiString DescPath;  // the long description on the source side; may be empty
   int32_t Downloads = 0;
 };
 
@@ -63,11 +63,11 @@ class FileBoardIndex {
   const AnsiString dir_;  // the board's target folder
   const AnsiString src_;  // the board's source folder
   platform::RecordFile index_;
-  bool failed_ = false;        // a write failed: nothing more is written out
-  int64_t live_ = 0;           // records up to and with the last live one
+  bool failed_ = false;                                          // a write failed: nothing more is written out
+  int64_t live_ = 0;                                             // records up to and with the last live one
   platform::RecordRun records_{files_idx::kSize, kIndexBuffer};  // not yet written
 };
 
 // One entry through an index of its own, opened and closed around it.
-int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       RunHost& host, int board, TFileInfo entry);
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
+                       int board, TFileInfo entry);

@@ -17,8 +17,7 @@ AnsiString DropReason(const TCurMember& m, const MemberFilterControls& c) {
   static const AnsiString kDateTail = platform::Ansi("以降ｱｸｾｽが無い ");
   AnsiString reason;
   if (m.Level < platform::StrToInt(c.Edit3.Text())) reason = kLevelHead + c.Edit3.Text() + kLevelTail;
-  if (m.LastLogin < platform::StrToDateTime(c.Edit5.Text()))
-    reason += platform::DateTimeToStr(m.LastLogin) + kDateTail;
+  if (m.LastLogin < platform::StrToDateTime(c.Edit5.Text())) reason += platform::DateTimeToStr(m.LastLogin) + kDateTail;
   return reason;
 }
 
@@ -26,8 +25,7 @@ AnsiString DropReason(const TCurMember& m, const MemberFilterControls& c) {
 // the level filter already drops it.
 bool Dropped(const TCurMember& m, const MemberFilterControls& controls, bool* by_level) {
   *by_level = controls.CheckBox4.Checked() && m.Level < platform::StrToInt(controls.Edit3.Text());
-  return *by_level ||
-         (controls.CheckBox5.Checked() && m.LastLogin < platform::StrToDateTime(controls.Edit5.Text()));
+  return *by_level || (controls.CheckBox5.Checked() && m.LastLogin < platform::StrToDateTime(controls.Edit5.Text()));
 }
 
 // The records after a full table, read only: each one the filters would have kept is

@@ -1,10 +1,10 @@
 #pragma once
 // IDsConv: every record of IDS.BBS into UserTable, with the two filters the operator
 // sets, the overflow and drop notes, and the trace of each kept member in the log.
+#include "boards/run_status.h"
 #include "members/member_table.h"
 #include "orvane/source_data.h"
 #include "ui/controls.h"
-#include "boards/run_status.h"
 
 // The window's filter controls, read anew for every member.
 struct MemberFilterControls {

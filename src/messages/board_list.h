@@ -1,8 +1,8 @@
 #pragma once
 // MESBLconv: BOARDS.CFG in the message source folder into the 99 records of MesBoards.
 #include "boards/board_tables.h"
-#include "orvane/source_data.h"
 #include "boards/run_status.h"
+#include "orvane/source_data.h"
 
 // Rebuilds every record of MesBoards from folder + "BOARDS.CFG" through SrcFile: boards
 // the list holds from their record, the others vacant (M<n>, 予備, levels 9, SYSOP,

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "orvane/mess_record.h"
 #include "messages/message_store.h"
+#include "orvane/mess_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"

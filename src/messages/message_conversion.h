@@ -2,8 +2,8 @@
 // MESconv: the messages of one board, MESSnn.BBS and MESSnn.TXT in the message source
 // folder, into the message store under mes_dir.
 #include "boards/board_tables.h"
-#include "orvane/source_data.h"
 #include "boards/run_status.h"
+#include "orvane/source_data.h"
 
 // Converts board `board` (1..99): for each 96-byte record of folder + "MESSnn.BBS", read
 // through SrcFile, looks up the author (stored number - 1; 0 gives GUEST), builds the

@@ -6,8 +6,8 @@
 #include <map>
 
 #include "platform/errors.h"
-#include "support/recording_steps.h"
 #include "support/os_texts.h"
+#include "support/recording_steps.h"
 
 namespace {
 
@@ -494,7 +494,10 @@ TEST_F(ReportingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
        {{"MESconv", [=](RunStatus& s) { s.BoardFileMissing(BoardKind::kMessages, A("/o/MESS01.BBS")); }}},
        0,
        ""},
-      {"list missing", {{"FbsRead", [=](RunStatus& s) { s.ListMissing(BoardKind::kFiles, A("/o/FBOARDS.CFG")); }}}, 0, ""},
+      {"list missing",
+       {{"FbsRead", [=](RunStatus& s) { s.ListMissing(BoardKind::kFiles, A("/o/FBOARDS.CFG")); }}},
+       0,
+       ""},
       {"member table full and nothing after it", {{"IDsConv", [](RunStatus& s) { s.MemberTableFull(); }}}, 0, ""},
       {"entry deleted in the source", {{"FConv", [=](RunStatus& s) { s.EntryDeleted(upload); }}}, 0, ""},
       {"all copied",

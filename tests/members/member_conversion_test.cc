@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "members/member_fixture.h"
-#include "platform/conversions.h"
 #include "orvane/member_bytes.h"
+#include "platform/conversions.h"
 #include "support/os_texts.h"
 #include "support/recording_host.h"
 
@@ -45,7 +45,7 @@ std::vector<AnsiString> Sj(const std::vector<std::string>& lines) {
 
 TEST_F(IDsConvTest, AKeptMemberLeaves20LogLines) {
   const std::string address = "東京都" + std::string(59, 'a');  // 65 bytes, cut in User.dat
-  const std::string memo = "メモ" + std::string(22, 'm');         // 26 bytes, cut in User.dat
+  const std::string memo = "メモ" + std::string(22, 'm');       // 26 bytes, cut in User.dat
   WriteIds({MemberBytes()
                 .Id("M0001")
                 .Handle(::Sj("ハンドル"))
@@ -61,8 +61,8 @@ TEST_F(IDsConvTest, AKeptMemberLeaves20LogLines) {
                 .LastFileNews(Dos(2001, 2, 3, 4, 5, 6))
                 .SignOn("98/07/06")
                 .Bell(1)
-                .FlagByte(0, 0x05)   // flags 0 and 2
-                .FlagByte(6, 0x06)   // flags 49 and 50
+                .FlagByte(0, 0x05)    // flags 0 and 2
+                .FlagByte(6, 0x06)    // flags 49 and 50
                 .FlagByte(12, 0x08),  // flag 99
             MemberBytes().Id("M0002")});
   Run();
@@ -184,7 +184,8 @@ TEST_F(IDsConvTest, FilterTextsThatDoNotConvert) {
       {"level text, filter on", true, "abc", false, "99/01/01", 9, kLater, "'abc' は数値ではありません"},
       {"empty level text, filter on", true, "", false, "99/01/01", 9, kLater, "'' は数値ではありません"},
       {"level text, filter off, kept", false, "abc", false, "99/01/01", 9, kOld, nullptr},
-      {"level text, filter off, dropped by date", false, "abc", true, "99/01/01", 9, kOld, "'abc' は数値ではありません"},
+      {"level text, filter off, dropped by date", false, "abc", true, "99/01/01", 9, kOld,
+       "'abc' は数値ではありません"},
       {"date text, filter on", false, "0", true, "xyz", 9, kLater, "'xyz' は日付または時刻ではありません"},
       {"date text, filter off, kept", true, "5", false, "xyz", 9, kLater, nullptr},
       {"date text, filter off, dropped by level", true, "5", false, "xyz", 4, kLater,
@@ -230,8 +231,7 @@ TEST_F(IDsConvTest, FiltersAreReadForEveryMember) {
 
 TEST_F(IDsConvTest, DroppedMembersFreeTheirSlotAndAreNoted) {
   WriteIds({MemberBytes().Id("D1").Handle("LONGHANDLE1234").Level(1).Address(std::string(65, 'x')).Memo("memo1"),
-            MemberBytes().Id("D2").Level(2).Phone("0123456789"),
-            MemberBytes().Id("K").Handle("abc").Level(9)});
+            MemberBytes().Id("D2").Level(2).Phone("0123456789"), MemberBytes().Id("K").Handle("abc").Level(9)});
   filters_.CheckBox4->SetChecked(true);
   filters_.Edit3->SetText("5");
   RunStep();

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "cli/command_line.h"
-#include "programs/program_steps.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
+#include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
@@ -154,8 +154,8 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
 
   // The same counts in the summary on stderr, with the names of what did not arrive.
   const std::string summary = Summary();
-  EXPECT_NE(summary.find("  messages: " + std::to_string(s.messages) + " stored, " +
-                         std::to_string(deleted) + " of them marked deleted\n"),
+  EXPECT_NE(summary.find("  messages: " + std::to_string(s.messages) + " stored, " + std::to_string(deleted) +
+                         " of them marked deleted\n"),
             std::string::npos)
       << summary;
   EXPECT_NE(summary.find("  not converted (" + std::to_string(s.missing_files) + "):\n    upload not copied"),
@@ -175,8 +175,8 @@ TEST_F(CliRun, BoardsTitledWithAHashAreCountedAsTheirMessages) {
     list.replace(n * 129 + 1, title.size(), title);
   }
   work.Write("msg/BOARDS.CFG", list);
-  ASSERT_EQ(Run({"--home", work.PathOf("home/"), "--target", work.PathOf("target/"), "--messages",
-                 work.PathOf("msg/"), "--report", work.PathOf("report.json")}),
+  ASSERT_EQ(Run({"--home", work.PathOf("home/"), "--target", work.PathOf("target/"), "--messages", work.PathOf("msg/"),
+                 "--report", work.PathOf("report.json")}),
             0)
       << err;
   ASSERT_NE(out.find("#1 なんでも掲示板のコンバート開始\n"), std::string::npos) << out;

@@ -62,8 +62,9 @@ class Report : public ::testing::Test {
 
 TEST_F(Report, EachReasonAFileWasNotCopied) {
   Members(1);
-  work.Write("files/FBOARDS.CFG", std::string(129, '\0') +
-                                      FBoardCfgBytes().Title(platform::Ansi("ゲーム")).Levels(1, 1).Path("C:\\GAME\\").Bytes());
+  work.Write("files/FBOARDS.CFG",
+             std::string(129, '\0') +
+                 FBoardCfgBytes().Title(platform::Ansi("ゲーム")).Levels(1, 1).Path("C:\\GAME\\").Bytes());
   std::string list;
   for (const char* name : {"A.LZH", "!", "B.LZH", "C:D", "A.LZH", "E.LZH"})
     list += FilesEntryBytes().FileName(name).Uploader(0).Date("99/01/02 03:04:05").Bytes();
@@ -82,15 +83,20 @@ TEST_F(Report, EachReasonAFileWasNotCopied) {
   const std::string target = work.Native() + "target/File/GAME/";
   const std::vector<std::string> want = {
       R"({"kind": "upload", "reason": "entry_deleted", "by_rule": true, "board": 1, "record": 1, "name": null, )"
-      R"("source": ")" + game + R"(FILE0002.BIN", "target": null, )",
+      R"("source": ")" +
+          game + R"(FILE0002.BIN", "target": null, )",
       R"({"kind": "upload", "reason": "source_missing", "by_rule": false, "board": 1, "record": 2, "name": null, )"
-      R"("source": ")" + game + R"(FILE0003.BIN", "target": ")" + target + R"(002.B.LZH", )",
+      R"("source": ")" +
+          game + R"(FILE0003.BIN", "target": ")" + target + R"(002.B.LZH", )",
       R"({"kind": "upload", "reason": "unusable_name", "by_rule": false, "board": 1, "record": 3, "name": null, )"
-      R"("source": ")" + game + R"(FILE0004.BIN", "target": null, )",
+      R"("source": ")" +
+          game + R"(FILE0004.BIN", "target": null, )",
       R"({"kind": "description", "reason": "duplicate_name", "by_rule": false, "board": 1, "record": 4, )"
-      R"("name": null, "source": ")" + game + R"(MESS/MESS0005.TXT", "target": ")" + target + R"(A.LZH.TXT", )",
+      R"("name": null, "source": ")" +
+          game + R"(MESS/MESS0005.TXT", "target": ")" + target + R"(A.LZH.TXT", )",
       R"({"kind": "upload", "reason": "target_exists", "by_rule": false, "board": 1, "record": 5, "name": null, )"
-      R"("source": ")" + game + R"(FILE0006.BIN", "target": ")" + target + R"(003.E.LZH", )",
+      R"("source": ")" +
+          game + R"(FILE0006.BIN", "target": ")" + target + R"(003.E.LZH", )",
   };
   const std::vector<std::string> items = Items();
   ASSERT_EQ(items.size(), want.size()) << json;
@@ -126,8 +132,10 @@ TEST_F(Report, MembersBeyondTheLimitAreNamedAndExactlyAtItNothingIs) {
   const std::string late =
       R"({"kind": "member", "reason": "over_limit", "by_rule": false, "board": null, "record": 2000, "name": "LATE", )";
   EXPECT_EQ(items[0].substr(0, late.size()), late);
-  EXPECT_NE(items[1].find(R"("reason": "undecodable", "by_rule": false, "board": null, "record": 2001, "name": null, "handle": null)"),
-            std::string::npos)
+  EXPECT_NE(
+      items[1].find(
+          R"("reason": "undecodable", "by_rule": false, "board": null, "record": 2001, "name": null, "handle": null)"),
+      std::string::npos)
       << items[1];
   EXPECT_NE(err.find("  members: 2000 read, 2000 converted, 0 dropped by the level filter, 0 dropped by the date "
                      "filter, 2 beyond the limit of 2000\n"),
@@ -151,7 +159,9 @@ TEST_F(Report, NamesAndTitlesThatDoNotDecodeGiveValidJsonWithTheirBytes) {
   work.Write("files/Files01.BBS", FilesEntryBytes().FileName("A.LZH").Uploader(0).Date("99/01/02").Bytes());
   EXPECT_EQ(Run({"--files", work.PathOf("files/")}), 4) << err;
   ASSERT_EQ(JsonCheck::Problem(json), "") << json;
-  EXPECT_NE(json.find(R"({"board": 2, "name": "HID", "title": "ｱｲｳ)" "\xEF\xBF\xBD" R"(", "title_bytes": "b1b2b395", "reason": "invisible"})"),
+  EXPECT_NE(json.find(R"({"board": 2, "name": "HID", "title": "ｱｲｳ)"
+                      "\xEF\xBF\xBD"
+                      R"(", "title_bytes": "b1b2b395", "reason": "invisible"})"),
             std::string::npos)
       << json;
   const std::vector<std::string> items = Items();
@@ -166,13 +176,12 @@ TEST_F(Report, NamesAndTitlesThatDoNotDecodeGiveValidJsonWithTheirBytes) {
 
 TEST_F(Report, AFailedRunGivesItsErrorAndTheChecker) {
   Members(1);
-  work.Write("files/FBOARDS.CFG", std::string(129, '\0') +
-                                      FBoardCfgBytes().Title("GAME").Levels(1, 1).Path("C:\\GAME\\").Bytes());
+  work.Write("files/FBOARDS.CFG",
+             std::string(129, '\0') + FBoardCfgBytes().Title("GAME").Levels(1, 1).Path("C:\\GAME\\").Bytes());
   work.Write("files/Files01.BBS", FilesEntryBytes().FileName("A.LZH").Uploader(0).Date("not a date").Bytes());
   EXPECT_EQ(Run({"--files", work.PathOf("files/")}), 1) << err;
   ASSERT_EQ(JsonCheck::Problem(json), "") << json;
-  EXPECT_NE(json.find(R"("exit_status": 1, "error": "'not a date' は日付または時刻ではありません")"),
-            std::string::npos)
+  EXPECT_NE(json.find(R"("exit_status": 1, "error": "'not a date' は日付または時刻ではありません")"), std::string::npos)
       << json;
   // The checker itself refuses what a JSON reader refuses.
   for (const char* bad : {"{\"a\": \"\x95\"}", "{\"a\": 1,5}", "{\"a\": 1", "[1,]", "{\"a\": \"\t\"}"})

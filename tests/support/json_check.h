@@ -44,13 +44,27 @@ class JsonCheck {
     if (++depth_ > 64) return Bad("nesting too deep");
     bool ok = false;
     switch (Peek()) {
-      case '{': ok = Object(); break;
-      case '[': ok = Array(); break;
-      case '"': ok = String(); break;
-      case 't': ok = Word("true"); break;
-      case 'f': ok = Word("false"); break;
-      case 'n': ok = Word("null"); break;
-      default: ok = Number(); break;
+      case '{':
+        ok = Object();
+        break;
+      case '[':
+        ok = Array();
+        break;
+      case '"':
+        ok = String();
+        break;
+      case 't':
+        ok = Word("true");
+        break;
+      case 'f':
+        ok = Word("false");
+        break;
+      case 'n':
+        ok = Word("null");
+        break;
+      default:
+        ok = Number();
+        break;
     }
     --depth_;
     return ok;
@@ -114,8 +128,7 @@ class JsonCheck {
       if (Peek() == '+' || Peek() == '-') ++at_;
       if (!Digits()) return Bad("digits expected in the exponent");
     }
-    if (Peek() == ',' && at_ + 1 < t_.size() && t_[at_ + 1] >= '0' && t_[at_ + 1] <= '9')
-      return Bad("a decimal comma");
+    if (Peek() == ',' && at_ + 1 < t_.size() && t_[at_ + 1] >= '0' && t_[at_ + 1] <= '9') return Bad("a decimal comma");
     return true;
   }
   bool String() {
@@ -147,10 +160,14 @@ class JsonCheck {
       // UTF-8: the lead byte's length, and the continuation bytes in their ranges.
       size_t n = 0;
       uint8_t low = 0x80, high = 0xBF;
-      if (c >= 0xC2 && c <= 0xDF) n = 2;
-      else if (c >= 0xE0 && c <= 0xEF) n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
-      else if (c >= 0xF0 && c <= 0xF4) n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
-      else return Bad("a byte that is not UTF-8");
+      if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+      else if (c >= 0xE0 && c <= 0xEF)
+        n = 3, low = c == 0xE0 ? 0xA0 : 0x80, high = c == 0xED ? 0x9F : 0xBF;
+      else if (c >= 0xF0 && c <= 0xF4)
+        n = 4, low = c == 0xF0 ? 0x90 : 0x80, high = c == 0xF4 ? 0x8F : 0xBF;
+      else
+        return Bad("a byte that is not UTF-8");
       if (at_ + n > t_.size()) return Bad("a byte that is not UTF-8");
       const auto b1 = static_cast<uint8_t>(t_[at_ + 1]);
       if (b1 < low || b1 > high) return Bad("a byte that is not UTF-8");
