@@ -25,6 +25,7 @@ void EndQuietly(RunDiskLayer* layer, RunEnd end) {
 
 TForm1::TForm1(ui::Application& app, const StepsFactory& make_steps)
     : ui::Form("Form1", {538, 454, 604, 456}), app_(app) {
+  status_.Add(&printer_);
   SetText(Ansi("ORVANE→PELLUX コンバータ Ver2.2b"));
   SetFont({Ansi(kFontName), 12, false});
 
@@ -188,6 +189,7 @@ void TForm1::Button1Click() {
 
 void TForm1::RunSteps(RunDiskLayer* layer) {
   if (CheckBox1->Checked()) {
+    status_.StepStarting(RunStep::kMembers);
     steps_->IDsConv();
     steps_->SaveUserDat(Edit1->Text());
     if (layer) layer->StepEnded("members");
@@ -203,36 +205,36 @@ void TForm1::RunSteps(RunDiskLayer* layer) {
 }
 
 void TForm1::MessageStep() {
+  status_.StepStarting(RunStep::kMessages);
   State.MesDir = Edit1->Text() + "MES\\";
-  AllTracePuts(Ansi("ﾌｫﾙﾀﾞ") + State.MesDir + Ansi("を作ります"));
+  status_.FolderCreating(State.MesDir);
   if (!platform::CreateDir(State.MesDir)) ReportFolderFailure(State.MesDir);
   // Without a board list the table holds nothing of this source, so Boards.Dat is
   // left as it is rather than overwritten with it.
   const bool listed = steps_->MESBLconv(Edit4->Text());
-  static const AnsiString kStart = Ansi("のコンバート開始");
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = State.Boards.MesBoards[n - 1];
     if (board.Visible == 0) continue;
-    AllTracePuts(board.Title + kStart);
+    status_.BoardStarting(BoardKind::kMessages, n, board.Title);
     steps_->MESconv(n, Edit4->Text());
   }
   if (listed) steps_->MBoardM(Edit1->Text());
 }
 
 void TForm1::FileStep() {
+  status_.StepStarting(RunStep::kFiles);
   Memo1->Clear();
   State.FileDir = Edit1->Text() + "File\\";
   platform::CreateDir(State.FileDir);  // an existing folder is simply used
   State.FBoardsPath = Edit1->Text() + "FBoards.Dat";
   steps_->FbsRead(Edit2->Text());
-  static const AnsiString kStart = Ansi("のコンバート開始");
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = State.Boards.FileBoards[n];
     if (board.Visible == 0) continue;
-    AllTracePuts(board.Title + kStart);
+    status_.BoardStarting(BoardKind::kFiles, n, board.Title);
     steps_->FConv(n, Edit2->Text());
   }
-  AllTracePuts(Ansi("FBoards.Datを更新します。"));
+  status_.FileBoardsSaving();
   steps_->SaveFBoardsDat();
 }
 

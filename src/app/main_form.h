@@ -9,6 +9,9 @@
 #include "app/conversion_steps.h"
 #include "app/program_state.h"
 #include "app/run_disk_layer.h"
+#include "app/run_log_printer.h"
+#include "app/run_status_fanout.h"
+#include "boards/run_status.h"
 #include "platform/ansi_string.h"
 #include "ui/application.h"
 #include "ui/controls.h"
@@ -17,7 +20,7 @@
 // The exit code of a program ended by refusing the folder-failure dialog.
 inline constexpr int kFolderRefusedExitCode = 3;
 
-class TForm1 : public ui::Form, public ui::Host {
+class TForm1 : public ui::Form, public RunHost {
  public:
   using StepsFactory = std::function<std::unique_ptr<ConversionSteps>(TForm1&)>;
 
@@ -48,6 +51,12 @@ class TForm1 : public ui::Form, public ui::Host {
   void AllTracePuts(const AnsiString& text) override;
   void ProcessMessages() override;
   void ReportFolderFailure(const AnsiString& path) override;
+  // RunHost: the status the conversions and the run report to.
+  RunStatus& Status() override { return status_; }
+  // Adds a listener that hears every event of the runs after the log printer; it must
+  // outlive the form or be removed.
+  void AddListener(RunStatus& listener) { status_.Add(&listener); }
+  void RemoveListener(RunStatus& listener) { status_.Remove(&listener); }
 
   ProgramState State;
   // The layer each run puts over the disk: the journal unless replaced.
@@ -91,5 +100,7 @@ class TForm1 : public ui::Form, public ui::Host {
   void GiveInputsBack();
 
   ui::Application& app_;
+  RunLogPrinter printer_{*this};
+  RunStatusFanout status_;
   std::unique_ptr<ConversionSteps> steps_;
 };

@@ -71,7 +71,10 @@ const CliOption kOptions[] = {
      nullptr, &CliOptions::quiet},
     {"--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      &CliOptions::log_file},
-    {"--report", nullptr, "FILE", N_("write the summary to FILE as JSON"), &CliOptions::report},
+    {"--report", nullptr, "FILE",
+     N_("write the summary to FILE as JSON, with every thing left\n"
+        "behind, its paths and its reason (the README shows the form)"),
+     &CliOptions::report},
     {"--raw-log", nullptr, nullptr, N_("print the texts as their own code page 932 bytes"), nullptr,
      &CliOptions::raw_log},
     {"--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
@@ -96,10 +99,12 @@ const char kUsageHead[] =
 const char kUsageTail[] =
     N_("The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
        "Exit status: 0 the run completed and everything arrived (members, boards and\n"
-       "entries left out by the filters and rules, boards with missing files and members\n"
-       "beyond the limit are in the summary); 4 the run completed but something of the\n"
-       "source did not arrive (an upload or description not copied, a board stopped at a\n"
-       "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
+       "entries left out by the filters and rules and boards with missing files are in the\n"
+       "summary; an IDS.BBS of exactly 2000 members fills the table and exits 0); 4 the\n"
+       "run completed but something of the source did not arrive (an upload or\n"
+       "description not copied, a board stopped at a member lookup, a file board whose\n"
+       "folder name cannot be used, members after the 2000th that the filters would keep:\n"
+       "each named in the summary and in --report's left_behind); 1 an error ended the\n"
        "run; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
        "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n");
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -10,11 +12,13 @@
 #include "cli/cli_checks.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
+#include "cli/quiet_log.h"
 #include "cli/replaced_lists.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
 #include "disk_layers/dry_run_disk.h"
 #include "disk_layers/finished_run.h"
+#include "disk_layers/journal_format.h"
 #include "disk_layers/undo.h"
 #include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
@@ -37,6 +41,29 @@ size_t JournalFolders(const AnsiString& target) {
   if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return 0;
   return names.size();
 }
+
+// The newest run's journal folder name in a target ("000003-20261217-065000"): the
+// runs' folders are named by their number first, so the greatest name is the newest.
+AnsiString NewestJournalFolder(const AnsiString& target) {
+  std::vector<AnsiString> names;
+  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return {};
+  AnsiString newest;
+  for (const AnsiString& name : names)
+    if (name > newest) newest = name;
+  return newest;
+}
+
+// A ui::Host that writes log lines where --quiet prints them.
+class LineSink : public ui::Host {
+ public:
+  explicit LineSink(std::function<void(const AnsiString&)> put) : put_(std::move(put)) {}
+  void AllTracePuts(const AnsiString& text) override { put_(text); }
+  void ProcessMessages() override {}
+  void ReportFolderFailure(const AnsiString&) override {}
+
+ private:
+  std::function<void(const AnsiString&)> put_;
+};
 
 const char kProgram[] = "orvane2pellux-cli: ";
 const char kShortUsage[] =
@@ -336,9 +363,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     }
   }
 
-  RunSummary summary({texts.notes ? *texts.notes : platform::ProgramFolder(), platform::ProgramFolder() + "IDS.BBS",
-                      options.extended_ids ? 354 : 345, texts.min_level.has_value(),
-                      texts.min_level.value_or(AnsiString())});
+  RunSummary summary(texts.notes ? *texts.notes : platform::ProgramFolder());
   ReplacedLists replaced(ListFiles(options, target));
   // The dry run's layer, and above it the watch of note lines and index records.
   std::optional<platform::DryRunDisk> dry_disk;
@@ -358,7 +383,8 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, [&summary, &make_steps](TForm1& form) { return summary.Watch(make_steps(form), form); });
+  TForm1 form(app, make_steps);
+  form.AddListener(summary);
   if (texts.notes) form.State.NotesFolder = *texts.notes;
 
   const bool raw = options.raw_log;
@@ -372,19 +398,19 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   AnsiString last_log;  // the record an interrupt stops at
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
     last_log = text;
-    const std::vector<AnsiString> kept = summary.Log(text);
     if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
-    if (!quiet) {
-      out(show(text, false));
-    } else {
-      for (const AnsiString& line : kept) out(show(line, false));
-    }
+    if (!quiet) out(show(text, false));
   });
+  LineSink quiet_sink([&](const AnsiString& text) { out(show(text, false)); });
+  QuietLog quiet_log(quiet_sink);
+  if (quiet) form.AddListener(quiet_log);
   app.OnDialog = [&](const ui::ShownDialog& dialog) {
     if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
     out(show(dialog.text, true));
   };
+  std::optional<AnsiString> error_text;
   app.OnErrorBox = [&](const AnsiString& text) {
+    error_text = text;
     const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
     if (log_file.IsOpen()) log_file.Append(utf8);
     err(utf8);
@@ -414,6 +440,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
   if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   const size_t runs_before = JournalFolders(form.Edit1->Text());
+  const auto started_at = std::chrono::system_clock::now();
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
   try {
@@ -421,29 +448,49 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
   }
+  form.RemoveListener(summary);
+  if (quiet) form.RemoveListener(quiet_log);
   if (code == kExitUsage) {  // the journal could not be started after all: nothing was written
     log_file.Close();
     report_file.Close();
     return code;
   }
-  if (code == kExitCompleted && summary.Counts().left_behind_count > 0) code = kExitLeftBehind;
+  if (code == kExitCompleted && summary.Counts().not_arrived > 0) code = kExitLeftBehind;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
-  std::string problems;
-  for (OutputFile* file : {&log_file, &report_file}) {
-    if (file == &report_file) file->Append(ReportJson(summary.Counts(), code, seconds, options.dry_run));
-    if (auto c = file->Close()) problems += kProgram + *c + "\n";
-  }
   // Where this run's journal is and how to take the run back.
   std::string journal;
+  RunFacts facts;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
     journal = Format(_("%s.orvane2pellux; to take this run back: orvane2pellux-cli --undo %s"), target, target);
+    const AnsiString newest = NewestJournalFolder(form.Edit1->Text());
+    facts.run_number = std::atoll(newest.substr(0, newest.find('-')).c_str());
+    facts.journal = form.Edit1->Text() + platform::journal::kRootName + newest;
   }
   if (options.no_journal && !options.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
-  std::string text = SummaryText(summary.Counts(), code, seconds, options.dry_run, journal);
-  text.insert(std::min(text.find("  elapsed: "), text.size()), replaced.SummaryLine(!options.no_journal));
-  err(text + problems);
+
+  std::string problems;
+  if (report_file.IsOpen()) {
+    facts.exit_status = code;
+    facts.dry_run = options.dry_run;
+    facts.started = started_at;
+    facts.ended = std::chrono::system_clock::now();
+    facts.seconds = seconds;
+    facts.error = error_text;
+    facts.home = platform::ProgramFolder();
+    facts.target = form.Edit1->Text();
+    facts.messages = texts.messages;
+    facts.files = texts.files;
+    facts.notes = texts.notes;
+    facts.options = &options;
+    report_file.Append(ReportJson(facts, summary.Counts()));
+  }
+  for (OutputFile* file : {&log_file, &report_file})
+    if (auto c = file->Close()) problems += kProgram + *c + "\n";
+  err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal,
+                  replaced.SummaryLine(!options.no_journal)) +
+      problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
   return code;
 }

@@ -1,107 +1,175 @@
 #include "cli/run_report.h"
 
-#include <cstdio>
+#include <ctime>
+#include <string_view>
+
+#include "cli/json_text.h"
+#include "platform/file_services.h"
 
 namespace {
 
-std::string Quote(const std::string& text) {
-  std::string out = "\"";
-  for (const unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-      out += escaped;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
+using json::Object;
+
+// The platform's own form of a path, as it is on the disk.
+std::string NativeOf(const AnsiString& path) { return platform::NativePath(path); }
+
+Object& Path(Object& o, const char* key, const AnsiString* path) {
+  if (!path || path->empty()) return o.Raw(key, "null");
+  const std::string native = NativeOf(*path);
+  return o.Native(key, &native);
 }
-
-std::string List(const std::vector<std::string>& items) {
-  std::string out = "[";
-  for (size_t i = 0; i < items.size(); ++i) out += (i ? ", " : "") + Quote(items[i]);
-  return out + "]";
-}
-
-// "key": value pairs joined into an object.
-class Object {
- public:
-  Object& Add(const char* key, const std::string& json) {
-    text_ += (text_.empty() ? "" : ", ") + Quote(key) + ": " + json;
-    return *this;
-  }
-  Object& Add(const char* key, int64_t n) { return Add(key, std::to_string(n)); }
-  std::string Json() const { return "{" + text_ + "}"; }
-
- private:
-  std::string text_;
-};
 
 std::string Boards(const BoardCounts& b, bool files) {
+  std::string left_out = "[";
+  for (const LeftOutBoard& l : b.left_out) {
+    Object item;
+    item.Add("board", int64_t{l.board}).Cp932("name", &l.name).Cp932("title", &l.title).Add("reason", l.reason);
+    left_out += (left_out.size() > 1 ? ", " : "") + item.Json();
+  }
+  left_out += "]";
+  std::string missing = "[";
+  for (const AnsiString& path : b.missing) {
+    const std::string native = NativeOf(path);
+    missing += (missing.size() > 1 ? ", " : "") + json::Quote(native);
+  }
+  missing += "]";
+
   Object o;
   o.Add("converted", b.converted).Add("invisible", b.invisible).Add("vacant", b.vacant);
   if (files)
     o.Add("bad_name", b.bad_name);
   else
     o.Add("reserved", b.reserved);
-  o.Add("left_out", List(b.left_out))
-      .Add("missing", List(b.missing))
-      .Add("stopped", b.stopped)
-      .Add("list_missing", b.list_missing.empty() ? "null" : Quote(b.list_missing));
+  o.Raw("left_out", left_out).Raw("missing", missing).Add("stopped", b.stopped);
+  Path(o, "list_missing", b.list_missing.empty() ? nullptr : &b.list_missing);
   return o.Json();
+}
+
+std::string Item(const LeftBehind& l) {
+  Object o;
+  o.Add("kind", l.kind).Add("reason", l.reason).Add("by_rule", l.by_rule);
+  if (l.board > 0)
+    o.Add("board", int64_t{l.board});
+  else
+    o.Raw("board", "null");
+  if (l.record >= 0)
+    o.Add("record", l.record);
+  else
+    o.Raw("record", "null");
+  o.Cp932("name", l.name.empty() ? nullptr : &l.name);
+  if (std::string_view(l.kind) == "member")
+    o.Cp932("handle", l.reason == std::string_view("undecodable") ? nullptr : &l.handle);
+  Path(o, "source", &l.source);
+  Path(o, "target", &l.target);
+  o.Add("text", l.text);
+  return o.Json();
+}
+
+std::string Option(const std::optional<std::string>& value) {
+  return value ? json::Quote(*value) : std::string("null");
 }
 
 }  // namespace
 
-std::string ReportJson(const RunCounts& c, int exit_status, double seconds, bool dry_run) {
-  char elapsed[32];
-  std::snprintf(elapsed, sizeof elapsed, "%.3f", seconds);
+std::string UtcText(std::chrono::system_clock::time_point time) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(time);
+  // The command line runs one conversion at a time: the shared result is safe here.
+  const std::tm parts = *std::gmtime(&t);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::string ReportJson(const RunFacts& f, const RunCounts& c) {
+  const std::string version = kCliVersion;
   Object report;
-  report.Add("exit_status", exit_status).Add("dry_run", dry_run ? "true" : "false").Add("elapsed_seconds", elapsed);
+  report.Add("program_version", version.substr(version.rfind(' ') + 1))
+      .Add("started", UtcText(f.started))
+      .Add("ended", UtcText(f.ended))
+      .Raw("elapsed_seconds", json::Fixed(f.seconds, 3))
+      .Add("dry_run", f.dry_run)
+      .Add("exit_status", int64_t{f.exit_status})
+      .Cp932("error", f.error ? &*f.error : nullptr);
+
+  Object folders;
+  Path(folders, "home", &f.home);
+  Path(folders, "target", f.target ? &*f.target : nullptr);
+  Path(folders, "messages", f.messages ? &*f.messages : nullptr);
+  Path(folders, "files", f.files ? &*f.files : nullptr);
+  Path(folders, "notes", f.notes ? &*f.notes : nullptr);
+  report.Raw("folders", folders.Json());
+
+  if (f.options) {
+    const CliOptions& o = *f.options;
+    report.Raw("options", Object()
+                              .Add("members", o.members)
+                              .Add("messages", o.messages.has_value())
+                              .Add("files", o.files.has_value())
+                              .Raw("min_level", Option(o.min_level))
+                              .Raw("inactive_since", Option(o.inactive_since))
+                              .Add("extended_ids", o.extended_ids)
+                              .Add("on_folder_failure", o.on_folder_failure.value_or("retry"))
+                              .Add("no_checks", o.no_checks)
+                              .Add("dry_run", o.dry_run)
+                              .Json());
+  }
+  if (f.run_number > 0) {
+    Object run;
+    run.Add("number", f.run_number);
+    Path(run, "journal", &f.journal);
+    report.Raw("run", run.Json());
+  } else {
+    report.Raw("run", "null");
+  }
 
   if (c.members.run) {
     Object notes;
-    for (const MemberCounts::Note& note : c.members.notes) notes.Add(note.file.c_str(), note.lines);
-    report.Add("members", Object()
+    for (const MemberCounts::Note& note : c.members.notes) notes.Add(note.file, note.lines);
+    report.Raw("members", Object()
                               .Add("read", c.members.read)
                               .Add("converted", c.members.converted)
                               .Add("dropped_level", c.members.dropped_level)
                               .Add("dropped_date", c.members.dropped_date)
                               .Add("over_limit", c.members.over_limit)
-                              .Add("notes", notes.Json())
+                              .Add("limit_reached", c.members.limit_reached)
+                              .Raw("notes", notes.Json())
                               .Json());
   } else {
-    report.Add("members", "null");
+    report.Raw("members", "null");
   }
   if (c.message_boards.run) {
-    report.Add("message_boards", Boards(c.message_boards, false));
-    report.Add("messages", Object()
+    report.Raw("message_boards", Boards(c.message_boards, false));
+    report.Raw("messages", Object()
                                .Add("boards_converted", c.message_boards.converted)
                                .Add("stored", c.messages.stored)
                                .Add("deleted", c.messages.deleted)
                                .Json());
   } else {
-    report.Add("message_boards", "null").Add("messages", "null");
+    report.Raw("message_boards", "null").Raw("messages", "null");
   }
   if (c.file_boards.run) {
-    const FileCounts& f = c.files;
-    report.Add("file_boards", Boards(c.file_boards, true));
-    report.Add("files", Object()
+    const FileCounts& fc = c.files;
+    report.Raw("file_boards", Boards(c.file_boards, true));
+    report.Raw("files", Object()
                             .Add("boards_converted", c.file_boards.converted)
-                            .Add("entries", f.entries)
-                            .Add("flagged", f.flagged)
-                            .Add("copied", f.copied)
-                            .Add("not_copied", f.not_copied)
-                            .Add("descriptions_copied", f.descriptions_copied)
-                            .Add("descriptions_not_copied", f.descriptions_not_copied)
+                            .Add("entries", fc.entries)
+                            .Add("flagged", fc.flagged)
+                            .Add("copied", fc.copied)
+                            .Add("not_copied", fc.not_copied)
+                            .Add("descriptions_copied", fc.descriptions_copied)
+                            .Add("descriptions_not_copied", fc.descriptions_not_copied)
                             .Json());
   } else {
-    report.Add("file_boards", "null").Add("files", "null");
+    report.Raw("file_boards", "null").Raw("files", "null");
   }
-  report.Add("left_behind", List(c.left_behind)).Add("left_behind_count", c.left_behind_count);
+  std::string items = "[";
+  for (const LeftBehind& l : c.left_behind) {
+    items += items.size() > 1 ? ",\n  " : "\n  ";
+    items += Item(l);
+  }
+  items += c.left_behind.empty() ? "]" : "\n]";
+  report.Raw("left_behind", items)
+      .Add("left_behind_count", static_cast<int64_t>(c.left_behind.size()))
+      .Add("not_arrived", c.not_arrived);
   return report.Json() + "\n";
 }

@@ -1,14 +1,37 @@
 #pragma once
-// The summary of a run as JSON, for scripts (--report FILE).
+// The report of a run as JSON, for scripts (--report FILE). The README shows its form.
+#include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
+#include "cli/cli_options.h"
 #include "cli/run_summary.h"
+#include "platform/ansi_string.h"
 
-// An object with exit_status, dry_run, elapsed_seconds; members (read, converted,
-// dropped_level, dropped_date, over_limit, notes); message_boards and file_boards
-// (converted, invisible, vacant, reserved or bad_name, missing, stopped, list_missing);
-// messages (boards_converted, stored, deleted); files (boards_converted, entries,
-// flagged, copied, not_copied, descriptions_copied, descriptions_not_copied);
-// left_behind (the texts, at most RunCounts::kLeftBehindKept) and left_behind_count.
-// A step that did not run gives null for its objects.
-std::string ReportJson(const RunCounts& counts, int exit_status, double seconds, bool dry_run);
+// What the report says of the run besides its counts.
+struct RunFacts {
+  int exit_status = 0;
+  bool dry_run = false;
+  std::chrono::system_clock::time_point started, ended;
+  double seconds = 0;
+  std::optional<AnsiString> error;  // the text of the error that ended the run
+  // The folders as the run used them (code page 932); nullopt when not given.
+  AnsiString home;
+  std::optional<AnsiString> target, messages, files, notes;
+  const CliOptions* options = nullptr;
+  int64_t run_number = 0;  // the journal's number of the run; 0 when none was kept
+  AnsiString journal;      // the run's journal folder
+};
+
+// One JSON object: program_version, started, ended, elapsed_seconds, dry_run,
+// exit_status, error; folders (home, target, messages, files, notes) and options; run
+// (number, journal) or null; members, message_boards, messages, file_boards, files (null
+// for a step that did not run); left_behind, every item with kind, reason, by_rule,
+// board, record, name, handle, source, target, text; left_behind_count, not_arrived.
+// Texts are valid UTF-8: a name or path whose bytes do not decode has "_bytes" beside
+// it. Paths are the platform's own form of what is on the disk.
+std::string ReportJson(const RunFacts& facts, const RunCounts& counts);
+
+// A time as ISO 8601 in UTC: "2026-12-17T06:50:00Z".
+std::string UtcText(std::chrono::system_clock::time_point time);

@@ -1,11 +1,8 @@
 #include "cli/run_summary.h"
 
-#include <cstdio>
-
-#include "app/main_form.h"
+#include "cli/json_text.h"
 #include "platform/codepage.h"
-#include "platform/conversions.h"
-#include "platform/disk.h"
+#include "platform/errors.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
 
@@ -20,293 +17,232 @@ bool EndsWith(const AnsiString& text, const AnsiString& tail) {
 
 bool StartsWith(const AnsiString& text, const AnsiString& head) { return text.compare(0, head.size(), head) == 0; }
 
-// The run's own texts that the summary reads.
-struct Texts {
-  AnsiString file = Ansi("ﾌｧｲﾙ");
-  AnsiString missing = Ansi("は存在しない様子です。");
-  AnsiString start = Ansi("の処理を開始します。");
-  AnsiString no_member = Ansi("IDS.BBSファイルがねぇから変換中止ね");
-  AnsiString member_limit = Ansi("メンバー数を超えました");
-  AnsiString id = "ID    =";
-  AnsiString file_list_missing = Ansi("が見つからないっすよ");
-  AnsiString bad_name_head = Ansi("ﾌｫﾙﾀﾞ名");
-  AnsiString bad_name_tail = Ansi("は使用できないため変換しません");
-  AnsiString copying = Ansi("にリネームしてコピー中");
-  AnsiString as = Ansi("を") + "\r\n";
-  AnsiString copied = Ansi("コピーしました。");
-  AnsiString not_copied = Ansi("コピーできませんでした。");
-  AnsiString flagged = Ansi("コピーできませんでした。(削除ファイルにしました)");
-  AnsiString no_copy = Ansi("削除ファイルはコピーしません。");
-  AnsiString reserve = Ansi("予備");
-  AnsiString level_head = Ansi("ﾚﾍﾞﾙが");
-  AnsiString level_tail = Ansi("以下 ");
-  AnsiString dropped_label = Ansi("削除会員");
-  std::vector<AnsiString> cut_labels = {Ansi("ﾊﾟｽﾜｰﾄﾞ"), Ansi("住所"), Ansi("趣味"), Ansi("メモ")};
-};
-
-const Texts& T() {
-  static const Texts texts;
-  return texts;
-}
-
 std::string U(const AnsiString& text) { return platform::Cp932ToUtf8(text); }
 
-// The text between head and tail of a line known to hold both.
-AnsiString Between(const AnsiString& line, size_t head, size_t tail) {
-  return line.substr(head, line.size() - head - tail);
-}
-
-// "#3 NAME Title" of a board, in UTF-8.
-std::string BoardLabel(int n, const TBoardRec& r) {
-  std::string label = "#";
-  label += std::to_string(n);
-  label += ' ';
-  label += U(r.Name);
-  label += ' ';
-  label += U(r.Title);
-  return label;
-}
+const char* KindName(BoardKind kind) { return kind == BoardKind::kFiles ? "file_board" : "message_board"; }
 
 }  // namespace
 
-// Tells the summary which step runs, then hands the call on.
-class SummarySteps : public ConversionSteps {
- public:
-  SummarySteps(std::unique_ptr<ConversionSteps> steps, RunSummary& summary, TForm1& form)
-      : steps_(std::move(steps)), summary_(summary), form_(form) {}
-
-  void IDsConv() override {
-    summary_.StepStarts(RunSummary::Step::kMembers, 0, {});
-    try {
-      steps_->IDsConv();
-    } catch (...) {
-      summary_.MemberStepEnded();  // the members read before the error
-      throw;
-    }
-    summary_.MemberStepEnded();
-  }
-  void SaveUserDat(const AnsiString& folder) override {
-    summary_.StepStarts(RunSummary::Step::kNone, 0, {});
-    steps_->SaveUserDat(folder);
-  }
-  bool MESBLconv(const AnsiString& folder) override {
-    summary_.mes_dir_ = form_.State.MesDir;
-    summary_.StepStarts(RunSummary::Step::kMessageList, 0, {});
-    const bool opened = steps_->MESBLconv(folder);
-    summary_.MessageListRead(form_, opened);
-    return opened;
-  }
-  void MESconv(int board, const AnsiString& folder) override {
-    summary_.StepStarts(RunSummary::Step::kMessages, board, form_.State.Boards.MesBoards[board - 1].Title);
-    steps_->MESconv(board, folder);
-  }
-  void MBoardM(const AnsiString& folder) override {
-    summary_.StepStarts(RunSummary::Step::kNone, 0, {});
-    steps_->MBoardM(folder);
-  }
-  void FbsRead(const AnsiString& folder) override {
-    summary_.StepStarts(RunSummary::Step::kFileList, 0, {});
-    steps_->FbsRead(folder);
-    summary_.FileListRead(form_);
-  }
-  void FConv(int board, const AnsiString& folder) override {
-    summary_.StepStarts(RunSummary::Step::kFiles, board, form_.State.Boards.FileBoards[board].Title);
-    steps_->FConv(board, folder);
-  }
-  void SaveFBoardsDat() override {
-    summary_.StepStarts(RunSummary::Step::kNone, 0, {});
-    steps_->SaveFBoardsDat();
-  }
-
- private:
-  std::unique_ptr<ConversionSteps> steps_;
-  RunSummary& summary_;
-  TForm1& form_;
-};
-
-RunSummary::RunSummary(Settings settings) : settings_(std::move(settings)) {
-  note_labels_ = T().cut_labels;
-  note_labels_.push_back(T().dropped_label);
+RunSummary::RunSummary(AnsiString notes_folder) : notes_folder_(std::move(notes_folder)) {
+  note_labels_ = {Ansi("ﾊﾟｽﾜｰﾄﾞ"), Ansi("住所"), Ansi("趣味"), Ansi("メモ"), Ansi("削除会員")};
 }
 
-std::unique_ptr<ConversionSteps> RunSummary::Watch(std::unique_ptr<ConversionSteps> steps, TForm1& form) {
-  return std::make_unique<SummarySteps>(std::move(steps), *this, form);
+void RunSummary::Add(LeftBehind item) {
+  if (!item.by_rule) ++counts_.not_arrived;
+  counts_.left_behind.push_back(std::move(item));
 }
 
-void RunSummary::StepStarts(Step step, int board, const AnsiString& title) {
+void RunSummary::StepStarting(RunStep step) {
   step_ = step;
+  if (step == RunStep::kMembers) counts_.members.run = true;
+  if (step == RunStep::kMessages) counts_.message_boards.run = true;
+  if (step == RunStep::kFiles) counts_.file_boards.run = true;
+}
+
+void RunSummary::BoardStarting(BoardKind, int board, const AnsiString& title) {
   board_ = board;
-  board_title_ = U(title);
-  if (step == Step::kMembers) counts_.members.run = true;
-  if (step == Step::kMessageList) counts_.message_boards.run = true;
-  if (step == Step::kFileList) counts_.file_boards.run = true;
+  board_title_ = title;
+  board_list_.clear();
 }
 
-void RunSummary::MemberStepEnded() {
-  MemberCounts& m = counts_.members;
-  m.read = m.converted + m.dropped_level + m.dropped_date;
-  if (m.limit_reached && settings_.ids_record_size > 0) {
-    const int64_t size = platform::CurrentDisk().Stat(settings_.ids_path).size;
-    const int64_t records = (size + settings_.ids_record_size - 1) / settings_.ids_record_size;
-    m.over_limit = records > m.read ? records - m.read : 0;
+// The message step's first folder is its message folder, whose indexes are watched.
+void RunSummary::FolderCreating(const AnsiString& path) {
+  if (step_ == RunStep::kMessages && mes_dir_.empty()) mes_dir_ = path;
+}
+
+void RunSummary::MemberKept(const TCurMember&) {
+  ++counts_.members.converted;
+  ++counts_.members.read;
+}
+
+void RunSummary::MemberDropped(const TCurMember&, bool by_level) {
+  ++(by_level ? counts_.members.dropped_level : counts_.members.dropped_date);
+  ++counts_.members.read;
+}
+
+void RunSummary::MemberTableFull() { counts_.members.limit_reached = true; }
+
+void RunSummary::MemberBeyondLimit(int32_t record, const TCurMember* member) {
+  ++counts_.members.over_limit;
+  LeftBehind item;
+  item.kind = "member";
+  item.record = record;
+  if (member) {
+    item.reason = "over_limit";
+    item.name = member->ID;
+    item.handle = member->Handle;
+    item.text = "member " + U(member->ID) + " " + U(member->Handle) + " (record " + std::to_string(record) +
+                " of IDS.BBS): " + _("beyond the limit of 2000 members, not converted");
+  } else {
+    item.reason = "undecodable";
+    item.text = std::string("record ") + std::to_string(record) +
+                " of IDS.BBS: " + _("beyond the limit of 2000 members and cannot be decoded, not converted");
   }
-  step_ = Step::kNone;
+  Add(std::move(item));
 }
 
-void RunSummary::MessageListRead(const TForm1& form, bool opened) {
-  step_ = Step::kNone;
-  if (!opened) return;
-  BoardCounts& b = counts_.message_boards;
-  for (int n = 1; n <= 99; ++n) {
-    const TBoardRec& r = form.State.Boards.MesBoards[n - 1];
-    if (r.Visible) continue;
-    // The record the list step makes for a board past the end of the list.
-    AnsiString vacant_name = "M";
-    vacant_name += platform::IntToStr(n);
-    const bool vacant = r.Name == vacant_name && r.Title == T().reserve && r.ReadLevel == 9 && r.WriteLevel == 9 &&
-                        r.SigOp == "SYSOP";
-    if (vacant) {
+void RunSummary::ListMissing(BoardKind kind, const AnsiString& path) { Boards(kind).list_missing = path; }
+
+void RunSummary::BoardListed(BoardKind kind, int board, const TBoardRec& r, bool in_list) {
+  BoardCounts& b = Boards(kind);
+  if (in_list) ++b.listed;
+  if (r.Visible) return;
+  if (kind == BoardKind::kMessages) {
+    if (!in_list)
       ++b.vacant;
-    } else if (!r.Name.empty() && r.Name[0] == '#') {
+    else if (!r.Name.empty() && r.Name[0] == '#') {
       ++b.reserved;
-      b.left_out.push_back(Format(_("%s (reserved: its name begins with \"#\")"), BoardLabel(n, r)));
+      b.left_out.push_back({board, r.Name, r.Title, "reserved"});
     } else {
       ++b.invisible;
-      b.left_out.push_back(Format(_("%s (invisible: read and write level 9 or more)"), BoardLabel(n, r)));
+      b.left_out.push_back({board, r.Name, r.Title, "invisible"});
     }
+    return;
   }
+  if (bad_names_.count(board) != 0) return;
+  ++b.invisible;
+  b.left_out.push_back({board, r.Name, r.Title, "invisible"});
 }
 
-void RunSummary::FileListRead(const TForm1& form) {
-  step_ = Step::kNone;
+void RunSummary::BoardNameUnusable(int board, const AnsiString& name, const AnsiString& source,
+                                   const AnsiString& target) {
+  bad_names_.insert(board);
+  ++counts_.file_boards.bad_name;
+  LeftBehind item;
+  item.kind = "file_board";
+  item.reason = "unusable_name";
+  item.board = board;
+  item.name = name;
+  item.source = source;
+  item.target = target;
+  item.text = Format(_("file board %s: its folder name cannot be used, the board was not converted"), U(name));
+  Add(std::move(item));
+}
+
+void RunSummary::FileListEnded() {
   BoardCounts& b = counts_.file_boards;
-  if (!b.list_missing.empty()) return;
-  for (int n = 1; n <= 99; ++n) {
-    const TBoardRec& r = form.State.Boards.FileBoards[n];
-    if (r.Visible) continue;
-    if (r.ReadLevel >= 9 || r.WriteLevel >= 9) {
-      ++b.invisible;
-      b.left_out.push_back(Format(_("%s (invisible: read or write level 9 or more)"), BoardLabel(n, r)));
-      continue;
-    }
-    bool bad = false;
-    for (const AnsiString& name : bad_names_) bad = bad || name == r.Name;
-    if (!bad) ++b.vacant;
-  }
+  b.vacant = 99 - b.listed;
 }
 
-void RunSummary::LeftBehind(std::string what) {
-  if (counts_.left_behind.size() < RunCounts::kLeftBehindKept) counts_.left_behind.push_back(std::move(what));
-  ++counts_.left_behind_count;
+void RunSummary::BoardFileMissing(BoardKind kind, const AnsiString& path) { Boards(kind).missing.push_back(path); }
+
+void RunSummary::BoardFileOpened(BoardKind kind, const AnsiString& path) {
+  ++Boards(kind).converted;
+  board_list_ = path;
+  entry_ = -1;
 }
 
-std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
-  const Texts& t = T();
-  switch (step_) {
-    case Step::kNone:
-      return {};
-    case Step::kMembers:
-      if (StartsWith(text, t.id)) ++counts_.members.converted;
-      if (text == t.member_limit) {
-        counts_.members.limit_reached = true;
-        return {text};
-      }
-      return {};
-    case Step::kMessageList:
-      if (StartsWith(text, t.file) && EndsWith(text, t.missing)) {
-        counts_.message_boards.list_missing = U(Between(text, t.file.size(), t.missing.size()));
-        return {text};
-      }
-      return {};
-    case Step::kFileList:
-      if (EndsWith(text, t.file_list_missing)) {
-        counts_.file_boards.list_missing = U(text.substr(0, text.size() - t.file_list_missing.size()));
-        return {text};
-      }
-      if (StartsWith(text, t.bad_name_head) && EndsWith(text, t.bad_name_tail)) {
-        const AnsiString name = Between(text, t.bad_name_head.size(), t.bad_name_tail.size());
-        bad_names_.push_back(name);
-        ++counts_.file_boards.bad_name;
-        LeftBehind(Format(_("file board %s: its folder name cannot be used, the board was not converted"), U(name)));
-        return {text};
-      }
-      return {};
-    case Step::kMessages:
-    case Step::kFiles:
-      break;
-  }
+void RunSummary::BoardStoppedAtMember(BoardKind kind, int board, int64_t record) {
+  BoardCounts& b = Boards(kind);
+  --b.converted;
+  ++b.stopped;
+  LeftBehind item;
+  item.kind = KindName(kind);
+  item.reason = "member_missing";
+  item.board = board;
+  item.record = record;
+  item.name = board_title_;
+  item.source = board_list_;
+  item.text = Format(kind == BoardKind::kMessages
+                         ? _("message board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of "
+                             "the board was not converted")
+                         : _("file board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of the "
+                             "board was not converted"),
+                     board, U(board_title_));
+  Add(std::move(item));
+}
 
-  BoardCounts& boards = Boards();
-  if (StartsWith(text, t.file) && EndsWith(text, t.missing)) {
-    boards.missing.push_back(U(Between(text, t.file.size(), t.missing.size())));
-    return {text};
-  }
-  if (StartsWith(text, t.file) && EndsWith(text, t.start)) {
-    ++boards.converted;
-    return {};
-  }
-  if (text == t.no_member) {
-    --boards.converted;
-    ++boards.stopped;
-    LeftBehind(Format(step_ == Step::kMessages
-                          ? _("message board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of "
-                              "the board was not converted")
-                          : _("file board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of the "
-                              "board was not converted"),
-                      board_, board_title_));
-    return {text};
-  }
-  if (step_ == Step::kMessages) {
-    if (!text.empty() && text[0] == '#') ++counts_.messages.stored;
-    return {};
-  }
+void RunSummary::MessageStored(int32_t, const AnsiString&, const AnsiString&) { ++counts_.messages.stored; }
 
+void RunSummary::EntryRead(const AnsiString&, platform::TDateTime, const AnsiString&) { ++entry_; }
+
+void RunSummary::EntryDeleted(const AnsiString& source) {
+  ++counts_.files.entries;
+  ++counts_.files.flagged;
+  LeftBehind item;
+  item.kind = "upload";
+  item.reason = "entry_deleted";
+  item.by_rule = true;
+  item.board = board_;
+  item.record = entry_;
+  item.source = source;
+  item.text = Format(_("upload not copied: ORVANE marks its entry deleted: %s"), U(source));
+  Add(std::move(item));
+}
+
+void RunSummary::CopyStarting(CopyKind kind, const AnsiString& source, const AnsiString& target) {
+  if (kind == CopyKind::kUpload) ++counts_.files.entries;
+  copy_kind_ = kind;
+  copy_source_ = source;
+  copy_target_ = target;
+}
+
+void RunSummary::Copied(CopyKind kind) {
   FileCounts& f = counts_.files;
-  if (EndsWith(text, t.copying)) {
-    pending_copy_ = text;
-    const size_t as = text.find(t.as);
-    pending_upload_ = as != AnsiString::npos && EndsWith(text.substr(0, as), ".BIN");
-    if (pending_upload_) ++f.entries;
-    return {};
+  if (kind == CopyKind::kUpload) {
+    ++f.copied;
+  } else {
+    ++f.descriptions_copied;
+    copied_targets_.insert(copy_target_);
   }
-  if (text == t.no_copy) {
-    ++f.entries;
-    ++f.flagged;
-    return {};
-  }
-  // The copying line reads "ﾌｧｲﾙ<source>を\r\n<target>にリネームしてコピー中".
-  auto copy_names = [&] {
-    const size_t as = pending_copy_.find(t.as);
-    if (!StartsWith(pending_copy_, t.file) || as == AnsiString::npos) return U(pending_copy_);
-    const size_t target = as + t.as.size();
-    return U(pending_copy_.substr(t.file.size(), as - t.file.size())) + " -> " +
-           U(pending_copy_.substr(target, pending_copy_.size() - target - t.copying.size()));
-  };
-  if (text == t.copied) {
-    ++(pending_upload_ ? f.copied : f.descriptions_copied);
-    return {};
-  }
-  if (text == t.flagged) {
+}
+
+void RunSummary::NotCopied(CopyKind kind, CopyFailure failure, int os_error) {
+  FileCounts& f = counts_.files;
+  const bool upload = kind == CopyKind::kUpload;
+  if (upload) {
     ++f.not_copied;
     ++f.flagged;
-    LeftBehind(Format(_("upload not copied (entry marked deleted): %s"), copy_names()));
-    return {pending_copy_, text};
-  }
-  if (text == t.not_copied) {
+  } else {
     ++f.descriptions_not_copied;
-    LeftBehind(Format(_("description not copied: %s"), copy_names()));
-    return {pending_copy_, text};
   }
-  return {};
+  LeftBehind item;
+  item.kind = upload ? "upload" : "description";
+  item.board = board_;
+  item.record = entry_;
+  item.source = copy_source_;
+  item.target = copy_target_;
+  std::string why;
+  switch (failure) {
+    case CopyFailure::kSourceMissing:
+      item.reason = "source_missing";
+      why = _("the source file is missing");
+      break;
+    case CopyFailure::kTargetExists:
+      // A target this run wrote itself comes of two entries that share one name.
+      if (copied_targets_.count(copy_target_) != 0) {
+        item.reason = "duplicate_name";
+        why = _("an earlier entry of the same name was copied there");
+      } else {
+        item.reason = "target_exists";
+        why = _("the target file exists already");
+      }
+      break;
+    case CopyFailure::kUnusableName:
+      item.reason = "unusable_name";
+      item.target.clear();
+      why = _("its name would leave the board's folder");
+      break;
+    case CopyFailure::kOther:
+      item.reason = "copy_failed";
+      why = U(platform::OsErrorText(copy_source_, os_error));
+      break;
+  }
+  std::string names = U(copy_source_);
+  if (!item.target.empty()) names += " -> " + U(copy_target_);
+  item.text =
+      Format(upload ? _("upload not copied (entry marked deleted): %s") : _("description not copied: %s"), names) +
+      " (" + why + ")";
+  Add(std::move(item));
 }
 
 bool RunSummary::Watches(const AnsiString& path) const {
   if (!mes_dir_.empty() && path.size() == mes_dir_.size() + 9 && StartsWith(path, mes_dir_) && EndsWith(path, ".IDX"))
     return true;
-  if (!StartsWith(path, settings_.notes_folder)) return false;
+  if (!StartsWith(path, notes_folder_)) return false;
   for (const AnsiString& label : note_labels_)
-    if (path.size() == settings_.notes_folder.size() + label.size() + 4 &&
-        path.compare(settings_.notes_folder.size(), label.size(), label) == 0 && EndsWith(path, ".txt"))
+    if (path.size() == notes_folder_.size() + label.size() + 4 &&
+        path.compare(notes_folder_.size(), label.size(), label) == 0 && EndsWith(path, ".txt"))
       return true;
   return false;
 }
@@ -329,16 +265,10 @@ void RunSummary::Written(const AnsiString& path, int64_t offset, const void* dat
     counts_.messages.deleted += static_cast<int64_t>(deleted.size());
     return;
   }
-  // A note is one line, written whole.
+  // A note is one line, written whole; the drop notes are counted by their event.
   if (length < 2 || bytes[length - 2] != '\r' || bytes[length - 1] != '\n') return;
-  const AnsiString file = path.substr(settings_.notes_folder.size());
-  if (file == T().dropped_label + ".txt") {
-    const AnsiString line(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
-    const bool by_level = settings_.level_filter &&
-                          line.find(":" + T().level_head + settings_.level_text + T().level_tail) != AnsiString::npos;
-    ++(by_level ? counts_.members.dropped_level : counts_.members.dropped_date);
-    return;
-  }
+  const AnsiString file = path.substr(notes_folder_.size());
+  if (file == note_labels_.back() + ".txt") return;
   const std::string name = U(file);
   for (MemberCounts::Note& note : counts_.members.notes)
     if (note.file == name) {
@@ -362,7 +292,7 @@ void Boards(std::string& out, bool files, const BoardCounts& b) {
     out += "  ";
     out += Format(files ? _("file boards: none, the list %s was not found")
                         : _("message boards: none, the list %s was not found"),
-                  b.list_missing);
+                  U(b.list_missing));
     out += "\n";
     return;
   }
@@ -377,8 +307,20 @@ void Boards(std::string& out, bool files, const BoardCounts& b) {
                     "(\"#\"); %d whose files were missing; %d stopped at a member lookup"),
                   b.converted, b.invisible, b.vacant, b.reserved, missing, b.stopped);
   out += "\n";
-  if (!b.left_out.empty()) out += "    " + Format(_("left out: %s"), Join(b.left_out, 20)) + "\n";
-  if (!b.missing.empty()) out += "    " + Format(_("missing: %s"), Join(b.missing, 20)) + "\n";
+  std::vector<std::string> left_out;
+  for (const LeftOutBoard& l : b.left_out) {
+    const std::string label = "#" + std::to_string(l.board) + " " + U(l.name) + " " + U(l.title);
+    if (l.reason[0] == 'r')
+      left_out.push_back(Format(_("%s (reserved: its name begins with \"#\")"), label));
+    else if (files)
+      left_out.push_back(Format(_("%s (invisible: read or write level 9 or more)"), label));
+    else
+      left_out.push_back(Format(_("%s (invisible: read and write level 9 or more)"), label));
+  }
+  if (!left_out.empty()) out += "    " + Format(_("left out: %s"), Join(left_out, 20)) + "\n";
+  std::vector<std::string> missing_files;
+  for (const AnsiString& path : b.missing) missing_files.push_back(U(path));
+  if (!missing_files.empty()) out += "    " + Format(_("missing: %s"), Join(missing_files, 20)) + "\n";
 }
 
 // How a run ended, by its exit status.
@@ -394,7 +336,8 @@ const char* StatusText(int exit_status) {
 
 }  // namespace
 
-std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run, const std::string& journal) {
+std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run, const std::string& journal,
+                        const std::string& replaced_lists) {
   std::string out = "orvane2pellux-cli: ";
   out += dry_run ? _("summary of a dry run (nothing was written)") : _("summary");
   out += "\n";
@@ -425,19 +368,21 @@ std::string SummaryText(const RunCounts& c, int exit_status, double seconds, boo
                   f.entries, f.flagged, f.copied, f.not_copied, f.descriptions_copied, f.descriptions_not_copied) +
            "\n";
   }
-  if (c.left_behind_count > 0) {
-    out += "  " + Format(_("not converted (%d):"), c.left_behind_count) + "\n";
-    const size_t shown = 20;
-    for (size_t i = 0; i < c.left_behind.size() && i < shown; ++i) out += "    " + c.left_behind[i] + "\n";
-    if (c.left_behind_count > static_cast<int64_t>(shown))
-      out += "    " +
-             Format(_("and %d more (all in the log; --report keeps %d)"),
-                    c.left_behind_count - static_cast<int64_t>(shown), RunCounts::kLeftBehindKept) +
-             "\n";
+  if (c.not_arrived > 0) {
+    out += "  " + Format(_("not converted (%d):"), c.not_arrived) + "\n";
+    const int64_t shown = 20;
+    int64_t listed = 0;
+    for (const LeftBehind& item : c.left_behind) {
+      if (item.by_rule) continue;
+      if (listed++ == shown) break;
+      out += "    " + item.text + "\n";
+    }
+    if (c.not_arrived > shown)
+      out +=
+          "    " + Format(_("and %d more (every one of them in --report's left_behind)"), c.not_arrived - shown) + "\n";
   }
-  char elapsed[32];
-  std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
-  out += "  " + Format(_("elapsed: %s s"), elapsed) + "\n";
+  out += replaced_lists;  // the PELLUX lists the run replaced, whole lines
+  out += "  " + Format(_("elapsed: %s s"), json::Fixed(seconds, 1)) + "\n";
   if (dry_run)
     out += "  " + std::string(_("dry run: no file, folder or note was written and no journal is kept")) + "\n";
   else if (!journal.empty())

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "orvane/fboards_cfg_record.h"
 #include "file_boards/file_names.h"
+#include "orvane/fboards_cfg_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -34,18 +34,20 @@ void SetDefaults(BoardTables& tables) {
 }  // namespace
 
 void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir, const AnsiString& fboards_path,
-             ui::Host& host, const AnsiString& folder) {
+             RunHost& host, const AnsiString& folder) {
+  RunStatus& status = host.Status();
   SetDefaults(tables);
 
   const AnsiString path = folder + "FBOARDS.CFG";
   if (!platform::FileExists(path)) {
-    host.AllTracePuts(path + Ansi("が見つからないっすよ"));
+    status.ListMissing(BoardKind::kFiles, path);
     return;
   }
   if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
-  host.AllTracePuts(path + Ansi("を開いて処理を開始します"));
+  status.ListOpened(BoardKind::kFiles, path);
 
-  const int64_t records = std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
+  const int64_t records =
+      std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
   for (int j = 0; j < records; ++j) {
     const int32_t r = j * fboards_cfg::kSize;
     TBoardRec& slot = tables.FileBoards[j];
@@ -59,19 +61,20 @@ void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir
     // A name that would put the board's folder outside File\ (or be no single folder)
     // keeps the board out of the conversion.
     if (j > 0 && slot.Visible && IsUnusableBoardName(slot.Name)) {
-      host.AllTracePuts(Ansi("ﾌｫﾙﾀﾞ名") + slot.Name + Ansi("は使用できないため変換しません"));
+      status.BoardNameUnusable(j, slot.Name, folder + slot.Name, file_dir + slot.Name);
       slot.Visible = 0;
     }
+    if (j > 0) status.BoardListed(BoardKind::kFiles, j, slot, true);
     host.ProcessMessages();
   }
-  host.AllTracePuts(AnsiString());
+  status.FileListEnded();
   source.SrcFile.Close();
 
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = tables.FileBoards[n];
     if (!board.Visible) continue;
     const AnsiString board_dir = file_dir + board.Name;
-    host.AllTracePuts(Ansi("ﾌｫﾙﾀﾞ") + board_dir + Ansi("を作ります"));
+    status.FolderCreating(board_dir);
     if (!platform::CreateDir(board_dir)) host.ReportFolderFailure(board_dir);
     host.ProcessMessages();
   }

@@ -2,16 +2,16 @@
 // FbsRead: FBOARDS.CFG in the file source folder into FileBoards, the board folders
 // under file_dir, the first FBoards.Dat and the upload folder.
 //
-// Boards 1..99 first get their defaults (FBnn, invisible). A missing list is logged and
-// nothing else happens. Otherwise records 0..99 fill slots 0..99 (slot 0 is scratch); a
-// visible board whose folder name would not be a single folder inside file_dir is logged
-// and made invisible. Each visible board's folder is made, a failure going to
+// Boards 1..99 first get their defaults (FBnn, invisible). A missing list is reported and
+// nothing else happens. Otherwise records 0..99 fill slots 0..99 (slot 0 is scratch),
+// each board reported listed; a visible board whose folder name would not be a single
+// folder inside file_dir is reported and made invisible. Each visible board's folder is made, a failure going to
 // host.ReportFolderFailure (which ends the program unless the operator retries); then
 // FBoards.Dat is written and file_dir + "upload" made, its failure ignored. A list that
 // cannot be opened or read, or a failing FBoards.Dat write, raises InOutError.
 #include "boards/board_tables.h"
+#include "boards/run_status.h"
 #include "orvane/source_data.h"
-#include "ui/host.h"
 
 void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir, const AnsiString& fboards_path,
-             ui::Host& host, const AnsiString& folder);
+             RunHost& host, const AnsiString& folder);

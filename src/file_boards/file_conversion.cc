@@ -16,20 +16,19 @@ using platform::Ansi;
 using platform::CutBytes;
 using platform::ZeroPad;
 
-void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, ui::Host& host, int board,
+void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, RunHost& host, int board,
            const AnsiString& folder) {
-  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
-  static const AnsiString kNoMembers = Ansi("IDS.BBSファイルがねぇから変換中止ね");
+  RunStatus& status = host.Status();
 
   // Nothing but the conversion changes the board's folders while it runs.
   const platform::StableFolders stable;
   const AnsiString path = folder + "Files" + ZeroPad(board, 2) + ".BBS";
   if (!platform::FileExists(path)) {
-    host.AllTracePuts(kFile + path + Ansi("は存在しない様子です。"));
+    status.BoardFileMissing(BoardKind::kFiles, path);
     return;
   }
   if (!source.SrcFile.TryOpen(path)) platform::ThrowOsError(path, source.SrcFile.LastError());
-  host.AllTracePuts(kFile + path + Ansi("の処理を開始します。"));
+  status.BoardFileOpened(BoardKind::kFiles, path);
 
   const int64_t count = source.SrcFile.SizeInBytes() / files_bbs::kSize;
   if (count == 0) {
@@ -47,7 +46,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     entry.Number = static_cast<int32_t>(b);
     entry.FileName = CutBytes(source.SrcReadStr(a + files_bbs::kFileName), 12);
     if (!source.LoadMember(source.SrcReadInt(a + files_bbs::kUploader, 1))) {
-      host.AllTracePuts(kNoMembers);
+      status.BoardStoppedAtMember(BoardKind::kFiles, board, b - 1);
       index.Close();
       source.SrcFile.Close();
       return;
@@ -58,8 +57,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     entry.Size = source.SrcReadInt(a + files_bbs::kFileSize, 4);
     entry.Downloads = source.SrcReadInt(a + files_bbs::kDownloads, 1);
     entry.DescPath = desc_prefix + ZeroPad(b, 4) + ".TXT";
-    host.AllTracePuts(entry.FileName);
-    host.AllTracePuts(platform::DateTimeToStr(entry.Date) + " : " + entry.ID);
+    status.EntryRead(entry.FileName, entry.Date, entry.ID);
     host.ProcessMessages();
     index.Write(entry);
   }

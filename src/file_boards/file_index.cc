@@ -7,6 +7,7 @@
 #include "file_boards/files_idx_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
+#include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/little_endian.h"
@@ -39,9 +40,9 @@ int64_t LiveRecords(platform::RecordFile& index) {
 }  // namespace
 
 FileBoardIndex::FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                               ui::Host& host, int board)
+                               RunHost& host, int board)
     : tables_(tables),
-      host_(host),
+      status_(host.Status()),
       board_(board),
       dir_(file_dir + tables.FileBoards[board].Name),
       src_(source_folder + tables.FileBoards[board].Name) {}
@@ -55,10 +56,9 @@ FileBoardIndex::~FileBoardIndex() {
 }
 
 void FileBoardIndex::Open() {
-  static const AnsiString kCreating = Ansi("を作製します(^^)/");
   const AnsiString index_path = dir_ + "\\FILES.IDX";
   if (!index_.OpenExistingIfPresent(index_path, files_idx::kSize)) {
-    host_.AllTracePuts(index_path + kCreating);
+    status_.IndexCreating(index_path);
     index_.Create(index_path, files_idx::kSize);
   }
   live_ = LiveRecords(index_);
@@ -66,14 +66,6 @@ void FileBoardIndex::Open() {
 }
 
 int32_t FileBoardIndex::Write(TFileInfo entry) {
-  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
-  static const AnsiString kAs = Ansi("を") + "\r\n";
-  static const AnsiString kCopying = Ansi("にリネームしてコピー中");
-  static const AnsiString kCopied = Ansi("コピーしました。");
-  static const AnsiString kNotCopied = Ansi("コピーできませんでした。");
-  static const AnsiString kFlagged = Ansi("コピーできませんでした。(削除ファイルにしました)");
-  static const AnsiString kNoCopy = Ansi("削除ファイルはコピーしません。");
-
   if (!index_.IsOpen()) Open();
 
   // The stored file and the long description carry the entry's place in the source
@@ -91,27 +83,22 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
   platform::StoreLe32(&rec[files_idx::kFileSize], static_cast<uint32_t>(entry.Size));
   platform::StoreLe32(&rec[files_idx::kDownloads], static_cast<uint32_t>(entry.Downloads));
 
+  const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
   if (rec[files_idx::kDeleted]) {
-    host_.AllTracePuts(kNoCopy);
+    status_.EntryDeleted(stored);
   } else {
     const AnsiString target = dir_ + "\\" + ZeroPad(entry.Number, 3) + "." + entry.FileName;
-    const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
-    host_.AllTracePuts(kFile + stored + kAs + target + kCopying);
+    status_.CopyStarting(CopyKind::kUpload, stored, target);
     if (IsBadFileName(entry.FileName)) {
       // The name would lead out of the board folder: no copy and no description.
-      host_.AllTracePuts(kFlagged);
+      status_.NotCopied(CopyKind::kUpload, CopyFailure::kUnusableName, 0);
       rec[files_idx::kDeleted] = 1;
     } else {
-      if (platform::CopyFileNoOverwrite(stored, target)) {
-        host_.AllTracePuts(kCopied);
-      } else {
-        host_.AllTracePuts(kFlagged);
-        rec[files_idx::kDeleted] = 1;
-      }
+      if (Copy(CopyKind::kUpload, stored, target) != 0) rec[files_idx::kDeleted] = 1;
       if (!entry.DescPath.empty() && platform::FileExists(entry.DescPath)) {
         const AnsiString desc_target = dir_ + "\\" + entry.FileName + ".TXT";
-        host_.AllTracePuts(kFile + entry.DescPath + kAs + desc_target + kCopying);
-        host_.AllTracePuts(platform::CopyFileNoOverwrite(entry.DescPath, desc_target) ? kCopied : kNotCopied);
+        status_.CopyStarting(CopyKind::kDescription, entry.DescPath, desc_target);
+        Copy(CopyKind::kDescription, entry.DescPath, desc_target);
       } else {
         platform::DeleteFile(target + ".TXT");
       }
@@ -130,6 +117,31 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
   return entry.Number;
 }
 
+int FileBoardIndex::Copy(CopyKind kind, const AnsiString& source, const AnsiString& target) {
+  const platform::OsError err = platform::CopyNewFile(source, target);
+  if (err == 0) {
+    status_.Copied(kind);
+    return 0;
+  }
+  switch (platform::KindOf(err)) {
+    case platform::ErrorKind::kNotFound:
+      // Also what a missing target folder gives: the source is looked at only then.
+      if (!platform::FileExists(source)) {
+        status_.NotCopied(kind, CopyFailure::kSourceMissing, 0);
+        break;
+      }
+      status_.NotCopied(kind, CopyFailure::kOther, err);
+      break;
+    case platform::ErrorKind::kExists:
+      status_.NotCopied(kind, CopyFailure::kTargetExists, 0);
+      break;
+    default:
+      status_.NotCopied(kind, CopyFailure::kOther, err);
+      break;
+  }
+  return err;
+}
+
 void FileBoardIndex::Flush() {
   if (failed_ || !index_.IsOpen()) return;
   failed_ = true;
@@ -143,8 +155,8 @@ void FileBoardIndex::Close() {
   index_.Close();
 }
 
-int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       ui::Host& host, int board, TFileInfo entry) {
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
+                       int board, TFileInfo entry) {
   FileBoardIndex index(tables, file_dir, source_folder, host, board);
   const int32_t number = index.Write(std::move(entry));
   index.Close();

@@ -4,22 +4,22 @@
 // board's newest entry.
 #include <cstdint>
 
-#include "file_boards/files_idx_record.h"
 #include "boards/board_tables.h"
+#include "boards/run_status.h"
+#include "file_boards/files_idx_record.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
 #include "platform/record_file.h"
 #include "platform/record_run.h"
-#include "ui/host.h"
 
 struct TFileInfo {
-  int32_t Number = 0;       // position in the source list (from 1)
-  AnsiString ID;            // string[8]
+  int32_t Number = 0;  // position in the source list (from 1)
+  AnsiString ID;       // string[8]
   platform::TDateTime Date = 0;
-  AnsiString Description;   // string[60]
-  AnsiString FileName;      // string[12]; "!" marks a deleted entry
+  AnsiString Description;  // string[60]
+  AnsiString FileName;     // string[12]; "!" marks a deleted entry
   int32_t Size = 0;
-  AnsiString DescPath;      // the long description on the source side; may be empty
+  AnsiString DescPath;  // the long description on the source side; may be empty
   int32_t Downloads = 0;
 };
 
@@ -31,15 +31,16 @@ struct TFileInfo {
 // record is written there, over any trailing flagged ones. The stored file is FILE +
 // entry.Number ("%.4d", its place in the source list) + ".BIN"; it is copied as the entry
 // number ("%.3d") + "." + FileName, and the long description at DescPath as FileName +
-// ".TXT" (or a stale numbered one deleted). A failed copy, or a FileName that would
-// leave the board folder, flags the entry deleted and is logged. The board's LastDate and
+// ".TXT" (or a stale numbered one deleted). Each copy is reported with its outcome; a
+// failed upload copy, or a FileName that would leave the board folder, flags the entry
+// deleted. The board's LastDate and
 // LastNumber follow the entry. Returns the entry number. Index failures raise
 // InOutError; a failed write may come to light up to one buffer later.
 class FileBoardIndex {
  public:
   static constexpr size_t kIndexBuffer = 32 * 1024;
 
-  FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, ui::Host& host,
+  FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
                  int board);
   // Writes out what is buffered and closes, without raising: the way out of an error.
   ~FileBoardIndex();
@@ -52,19 +53,21 @@ class FileBoardIndex {
 
  private:
   void Open();
+  // Copies one file and reports the outcome; the operating system's error, 0 on success.
+  int Copy(CopyKind kind, const AnsiString& source, const AnsiString& target);
   void Flush();
 
   BoardTables& tables_;
-  ui::Host& host_;
+  RunStatus& status_;
   const int board_;
   const AnsiString dir_;  // the board's target folder
   const AnsiString src_;  // the board's source folder
   platform::RecordFile index_;
-  bool failed_ = false;        // a write failed: nothing more is written out
-  int64_t live_ = 0;           // records up to and with the last live one
+  bool failed_ = false;                                          // a write failed: nothing more is written out
+  int64_t live_ = 0;                                             // records up to and with the last live one
   platform::RecordRun records_{files_idx::kSize, kIndexBuffer};  // not yet written
 };
 
 // One entry through an index of its own, opened and closed around it.
-int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
-                       ui::Host& host, int board, TFileInfo entry);
+int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
+                       int board, TFileInfo entry);

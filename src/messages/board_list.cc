@@ -36,29 +36,24 @@ void ReadBoard(SourceData& source, TBoardRec& r, int n) {
 
 }  // namespace
 
-bool MESBLconv(SourceData& source, BoardTables& tables, ui::Host& host, const AnsiString& folder) {
-  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
-  static const AnsiString kMissing = Ansi("は存在しない様子です。");
-  static const AnsiString kStart = Ansi("の処理を開始します。");
-  static const AnsiString kVisible = Ansi(" 可視");
-  static const AnsiString kHidden = Ansi(" 不可視");
-
+bool MESBLconv(SourceData& source, BoardTables& tables, RunHost& host, const AnsiString& folder) {
+  RunStatus& status = host.Status();
   const AnsiString path = folder + "BOARDS.CFG";
   if (!source.SrcFile.TryOpen(path)) {
-    host.AllTracePuts(kFile + path + kMissing);
+    status.ListMissing(BoardKind::kMessages, path);
     return false;
   }
-  host.AllTracePuts(kFile + path + kStart);
+  status.ListOpened(BoardKind::kMessages, path);
   for (int n = 1; n <= boards_cfg::kBoards; ++n) {
     TBoardRec& r = tables.MesBoards[n - 1];
-    if (source.SrcFile.SizeInBytes() <= int64_t{n} * boards_cfg::kSize)
-      MakeVacant(r, n);
-    else
+    const bool in_list = source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize;
+    if (in_list)
       ReadBoard(source, r, n);
+    else
+      MakeVacant(r, n);
     r.LastDate = platform::Now();
     r.LastNumber = 0;
-    host.AllTracePuts("#" + IntToStr(n) + ":" + r.Name + " " + r.Title + " R:" + IntToStr(r.ReadLevel) +
-                      " W:" + IntToStr(r.WriteLevel) + " SigOp:" + r.SigOp + (r.Visible ? kVisible : kHidden));
+    status.BoardListed(BoardKind::kMessages, n, r, in_list);
     host.ProcessMessages();
   }
   source.SrcFile.Close();

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "orvane/mess_record.h"
 #include "messages/message_store.h"
+#include "orvane/mess_record.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
@@ -51,12 +51,9 @@ AnsiString ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record
 
 }  // namespace
 
-void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir, ui::Host& host, int board,
+void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir, RunHost& host, int board,
              const AnsiString& folder) {
-  static const AnsiString kFile = Ansi("ﾌｧｲﾙ");
-  static const AnsiString kMissing = Ansi("は存在しない様子です。");
-  static const AnsiString kStart = Ansi("の処理を開始します。");
-  static const AnsiString kNoMember = Ansi("IDS.BBSファイルがねぇから変換中止ね");
+  RunStatus& status = host.Status();
 
   // Nothing but the conversion changes the board's folders while it runs.
   const platform::StableFolders stable;
@@ -64,16 +61,16 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   const AnsiString index_path = folder + "MESS" + nn + ".BBS";
   const AnsiString text_path = folder + "MESS" + nn + ".TXT";
   if (!source.SrcFile.TryOpen(index_path)) {
-    host.AllTracePuts(kFile + index_path + kMissing);
+    status.BoardFileMissing(BoardKind::kMessages, index_path);
     return;
   }
   SourceSlot text;
   if (!text.TryOpen(text_path, kTextBlock)) {
-    host.AllTracePuts(kFile + text_path + kMissing);
+    status.BoardFileMissing(BoardKind::kMessages, text_path);
     source.SrcFile.Close();
     return;
   }
-  host.AllTracePuts(kFile + index_path + kStart);
+  status.BoardFileOpened(BoardKind::kMessages, index_path);
 
   // On every way out the store writes out what it holds and closes before the source
   // files; an error then goes on to the operator.
@@ -82,7 +79,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
     if (!source.LoadMember(source.SrcReadInt(p + mess::kAuthor, 2) - 1)) {
-      host.AllTracePuts(kNoMember);
+      status.BoardStoppedAtMember(BoardKind::kMessages, board, k);
       store.Close();
       text.Close();
       source.SrcFile.Close();
@@ -105,7 +102,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     if (end <= 0) end = text.SizeInBytes();
     message.Text = ReadText(text, start, end, k, message.Number);
 
-    host.AllTracePuts("#" + IntToStr(message.Number) + " " + message.ID + " " + message.Title);
+    status.MessageStored(message.Number, message.ID, message.Title);
     host.ProcessMessages();
     store.Write(message);
   }

@@ -11,17 +11,15 @@ bool g_program_folder_set = false;
 
 bool FileExists(const AnsiString& path) { return CurrentDisk().Stat(path).type == PathInfo::Type::kFile; }
 
-bool CreateDir(const AnsiString& path) {
-  return CurrentDisk().CreateFolder(path) == 0;
-}
+bool CreateDir(const AnsiString& path) { return CurrentDisk().CreateFolder(path) == 0; }
 
 bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
   return CurrentDisk().CopyFile(source, target) == 0;
 }
 
-bool DeleteFile(const AnsiString& path) {
-  return CurrentDisk().DeleteFile(path) == 0;
-}
+int CopyNewFile(const AnsiString& source, const AnsiString& target) { return CurrentDisk().CopyFile(source, target); }
+
+bool DeleteFile(const AnsiString& path) { return CurrentDisk().DeleteFile(path) == 0; }
 
 AnsiString ProgramFolder() {
   if (!g_program_folder_set) {

@@ -14,6 +14,10 @@ bool CreateDir(const AnsiString& path);
 // Copies a file; false when the source is missing or the target exists or the copy
 // fails. A partial target of a failed copy is removed.
 bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target);
+// The same copy, giving why it failed: the operating system's error number (disk.h's
+// KindOf tells a missing source, kNotFound, from an existing target, kExists), 0 when
+// the file was copied.
+int CopyNewFile(const AnsiString& source, const AnsiString& target);
 // Deletes a file; false when it was not deleted.
 bool DeleteFile(const AnsiString& path);
 

@@ -10,9 +10,9 @@
 #include "platform/errors.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
-#include "support/recording_steps.h"
 #include "support/redirected_stream.h"
 #include "support/os_texts.h"
+#include "support/recording_steps.h"
 
 namespace {
 
@@ -219,7 +219,9 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
           "written year/month/day with an optional time\n                           hour:minute[:second], e.g.\n",
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
-          "Exit status: 0 the run completed", "; 4 the run completed but something of the",
+          "Exit status: 0 the run completed", "exactly 2000 members fills the table and exits 0); 4 the\nrun completed",
+          "members after the 2000th that the filters would keep:\neach named in the summary and in --report's "
+          "left_behind",
           "1 an error ended the\nrun; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
           "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n",
           "--no-journal", "--again"})
@@ -460,66 +462,107 @@ TEST_F(CommandLine, WithoutChecksTheRunGoesOnAsTheWindowDoes) {
   EXPECT_EQ(journal.front(), "MESBLconv " + home.Native() + "nowhere/");
 }
 
-// What each step logs, given to the run through the recording steps.
-class LoggingRun : public CommandLine {
+// What each step reports, given to the run through the recording steps.
+class ReportingRun : public CommandLine {
  protected:
-  LoggingRun() {
+  ReportingRun() {
     message_boards = {{1, "雑談"}};
     file_boards = {{2, "ソフト"}};
     on_call = [this](const std::string& step, TForm1& form) {
-      for (const std::string& text : logged[step]) form.AllTracePuts(Sj(text));
+      if (events[step]) events[step](form.Status());
     };
   }
-  std::map<std::string, std::vector<std::string>> logged;  // by step
+  static AnsiString A(const std::string& utf8) { return Sj(utf8); }
+  std::map<std::string, std::function<void(RunStatus&)>> events;  // by step
 };
 
-TEST_F(LoggingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
-  const std::string copying =
-      "ﾌｧｲﾙ/o/GAME\\FILE0007.BIN"
-      "を\r\n"
-      "/p/File\\GAME\\007.A.LZH"
-      "にリネームしてコピー中";
-  const std::string desc =
-      "ﾌｧｲﾙ/o/GAME\\MESS\\MESS0007.TXT"
-      "を\r\n"
-      "/p/File\\GAME\\A.LZH.TXT"
-      "にリネームしてコピー中";
+TEST_F(ReportingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
+  const AnsiString upload = A("/o/GAME\\FILE0007.BIN"), upload_target = A("/p/File\\GAME\\007.A.LZH");
+  const AnsiString desc = A("/o/GAME\\MESS\\MESS0007.TXT"), desc_target = A("/p/File\\GAME\\A.LZH.TXT");
+  auto copy_upload = [=](RunStatus& s) { s.CopyStarting(CopyKind::kUpload, upload, upload_target); };
+  auto copy_desc = [=](RunStatus& s) { s.CopyStarting(CopyKind::kDescription, desc, desc_target); };
   const struct {
     const char* name;
-    std::map<std::string, std::vector<std::string>> logged;
+    std::map<std::string, std::function<void(RunStatus&)>> events;
     int status;
     std::string left_behind;  // the summary's line for it
   } kCases[] = {
       {"upload not copied",
-       {{"FConv", {copying, "コピーできませんでした。(削除ファイルにしました)"}}},
+       {{"FConv",
+         [=](RunStatus& s) {
+           copy_upload(s);
+           s.NotCopied(CopyKind::kUpload, CopyFailure::kSourceMissing, 0);
+         }}},
        4,
-       "upload not copied (entry marked deleted): /o/GAME\\FILE0007.BIN -> /p/File\\GAME\\007.A.LZH"},
+       "upload not copied (entry marked deleted): /o/GAME\\FILE0007.BIN -> /p/File\\GAME\\007.A.LZH (the source "
+       "file is missing)"},
       {"description not copied",
-       {{"FConv", {copying, "コピーしました。", desc, "コピーできませんでした。"}}},
+       {{"FConv",
+         [=](RunStatus& s) {
+           copy_upload(s);
+           s.Copied(CopyKind::kUpload);
+           copy_desc(s);
+           s.NotCopied(CopyKind::kDescription, CopyFailure::kTargetExists, 0);
+         }}},
        4,
-       "description not copied: /o/GAME\\MESS\\MESS0007.TXT -> /p/File\\GAME\\A.LZH.TXT"},
+       "description not copied: /o/GAME\\MESS\\MESS0007.TXT -> /p/File\\GAME\\A.LZH.TXT (the target file exists "
+       "already)"},
       {"message board stopped at a member lookup",
-       {{"MESconv", {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "IDS.BBSファイルがねぇから変換中止ね"}}},
+       {{"MESconv",
+         [=](RunStatus& s) {
+           s.BoardFileOpened(BoardKind::kMessages, A("/o/MESS01.BBS"));
+           s.BoardStoppedAtMember(BoardKind::kMessages, 1, 0);
+         }}},
        4,
        "message board #1 雑談: stopped at a member that IDS.BBS does not hold; the rest of the board was not "
        "converted"},
       {"file board stopped at a member lookup",
-       {{"FConv", {"ﾌｧｲﾙ/o/Files02.BBSの処理を開始します。", "IDS.BBSファイルがねぇから変換中止ね"}}},
+       {{"FConv",
+         [=](RunStatus& s) {
+           s.BoardFileOpened(BoardKind::kFiles, A("/o/Files02.BBS"));
+           s.BoardStoppedAtMember(BoardKind::kFiles, 2, 0);
+         }}},
        4,
        "file board #2 ソフト: stopped at a member that IDS.BBS does not hold; the rest of the board was not converted"},
       {"file board name that cannot be used",
-       {{"FbsRead", {"ﾌｫﾙﾀﾞ名..は使用できないため変換しません"}}},
+       {{"FbsRead", [=](RunStatus& s) { s.BoardNameUnusable(3, "..", A("/o/.."), A("/p/File\\..")); }}},
        4,
        "file board ..: its folder name cannot be used, the board was not converted"},
-      {"board files missing", {{"MESconv", {"ﾌｧｲﾙ/o/MESS01.BBSは存在しない様子です。"}}}, 0, ""},
-      {"list missing", {{"FbsRead", {"/o/FBOARDS.CFGが見つからないっすよ"}}}, 0, ""},
-      {"member limit", {{"IDsConv", {"メンバー数を超えました"}}}, 0, ""},
-      {"entry deleted in the source", {{"FConv", {"削除ファイルはコピーしません。"}}}, 0, ""},
-      {"all copied", {{"FConv", {copying, "コピーしました。", desc, "コピーしました。"}}}, 0, ""},
+      {"a member beyond the limit",
+       {{"IDsConv",
+         [=](RunStatus& s) {
+           TCurMember m;
+           m.ID = "M2001";
+           m.Handle = A("ハンドル");
+           s.MemberTableFull();
+           s.MemberBeyondLimit(2000, &m);
+         }}},
+       4,
+       "member M2001 ハンドル (record 2000 of IDS.BBS): beyond the limit of 2000 members, not converted"},
+      {"board files missing",
+       {{"MESconv", [=](RunStatus& s) { s.BoardFileMissing(BoardKind::kMessages, A("/o/MESS01.BBS")); }}},
+       0,
+       ""},
+      {"list missing",
+       {{"FbsRead", [=](RunStatus& s) { s.ListMissing(BoardKind::kFiles, A("/o/FBOARDS.CFG")); }}},
+       0,
+       ""},
+      {"member table full and nothing after it", {{"IDsConv", [](RunStatus& s) { s.MemberTableFull(); }}}, 0, ""},
+      {"entry deleted in the source", {{"FConv", [=](RunStatus& s) { s.EntryDeleted(upload); }}}, 0, ""},
+      {"all copied",
+       {{"FConv",
+         [=](RunStatus& s) {
+           copy_upload(s);
+           s.Copied(CopyKind::kUpload);
+           copy_desc(s);
+           s.Copied(CopyKind::kDescription);
+         }}},
+       0,
+       ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    logged = c.logged;
+    events = c.events;
     EXPECT_EQ(Run({"--members", "--messages", src.Native(), "--files", src.Native()}), c.status) << err;
     EXPECT_NE(err.find("  exit status " + std::to_string(c.status) + ": "), std::string::npos) << err;
     if (c.status == 4) {
@@ -530,14 +573,20 @@ TEST_F(LoggingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
   }
 }
 
-TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
+TEST_F(ReportingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
   home.MakeDir("MES");  // the folder-failure dialog
-  logged = {{"MESconv",
-             {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "#1 SYSOP こんにちは", "IDS.BBSファイルがねぇから変換中止ね"}},
-            {"FConv",
-             {"ﾌｧｲﾙ/o/Files02.BBSの処理を開始します。", "A.LZH", "1999/01/02 : SYSOP",
-              "ﾌｧｲﾙ/o/FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
-              "コピーできませんでした。(削除ファイルにしました)"}}};
+  events = {{"MESconv",
+             [](RunStatus& s) {
+               s.BoardFileOpened(BoardKind::kMessages, A("/o/MESS01.BBS"));
+               s.MessageStored(1, "SYSOP", A("こんにちは"));
+               s.BoardStoppedAtMember(BoardKind::kMessages, 1, 1);
+             }},
+            {"FConv", [](RunStatus& s) {
+               s.BoardFileOpened(BoardKind::kFiles, A("/o/Files02.BBS"));
+               s.EntryRead("A.LZH", 36162, "SYSOP");
+               s.CopyStarting(CopyKind::kUpload, A("/o/FILE0001.BIN"), A("/p/001.A.LZH"));
+               s.NotCopied(CopyKind::kUpload, CopyFailure::kSourceMissing, 0);
+             }}};
   const std::string log_file = home.PathOf("run.log");
   EXPECT_EQ(Run({"-q", "--messages", src.Native(), "--files", src.Native(), "--log-file", log_file}), 4);
   const std::string mes = home.Native() + "MES\\";
@@ -551,24 +600,33 @@ TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
   // The log file holds what stdout holds without --quiet.
   EXPECT_EQ(Run({"--messages", src.Native(), "--files", src.Native()}), 4);
   EXPECT_EQ(home.Read("run.log"), out);
+  EXPECT_NE(out.find("#1 SYSOP こんにちは\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("A.LZH\n1999/01/02 : SYSOP\n"), std::string::npos) << out;
   EXPECT_NE(out, quiet_out);
 }
 
-TEST_F(LoggingRun, TheReportHoldsTheSummaryAsJson) {
-  logged = {{"MESconv", {"ﾌｧｲﾙ/o/MESS01.BBSの処理を開始します。", "#1 SYSOP こんにちは", "#2 GUEST \"Re\""}},
-            {"FConv",
-             {"ﾌｧｲﾙ/o/GAME\\FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
-              "コピーできませんでした。(削除ファイルにしました)"}}};
+TEST_F(ReportingRun, TheReportHoldsTheSummaryAsJson) {
+  events = {{"MESconv",
+             [](RunStatus& s) {
+               s.BoardFileOpened(BoardKind::kMessages, A("/o/MESS01.BBS"));
+               s.MessageStored(1, "SYSOP", A("こんにちは"));
+               s.MessageStored(2, "GUEST", "\"Re\"");
+             }},
+            {"FConv", [](RunStatus& s) {
+               s.CopyStarting(CopyKind::kUpload, A("/o/GAME\\FILE0001.BIN"), A("/p/001.A.LZH"));
+               s.NotCopied(CopyKind::kUpload, CopyFailure::kSourceMissing, 0);
+             }}};
   const std::string report = home.PathOf("report.json");
   EXPECT_EQ(Run({"--messages", src.Native(), "--files", src.Native(), "--report=" + report}), 4);
   const std::string json = home.Read("report.json");
   for (const char* part :
-       {"{\"exit_status\": 4, \"dry_run\": false, \"elapsed_seconds\": ", "\"members\": null",
+       {"\"dry_run\": false, \"exit_status\": 4, \"error\": null", "\"members\": null",
         "\"messages\": {\"boards_converted\": 1, \"stored\": 2, \"deleted\": 0}",
         "\"files\": {\"boards_converted\": 0, \"entries\": 1, \"flagged\": 1, \"copied\": 0, \"not_copied\": 1, "
         "\"descriptions_copied\": 0, \"descriptions_not_copied\": 0}",
-        "\"left_behind\": [\"upload not copied (entry marked deleted): /o/GAME\\\\FILE0001.BIN -> /p/001.A.LZH\"], "
-        "\"left_behind_count\": 1}\n"})
+        "{\"kind\": \"upload\", \"reason\": \"source_missing\", \"by_rule\": false, \"board\": 2, ",
+        "\"source\": \"/o/GAME/FILE0001.BIN\", \"target\": \"/p/001.A.LZH\", ",
+        "\"left_behind_count\": 1, \"not_arrived\": 1}\n"})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 

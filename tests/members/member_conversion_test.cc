@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "members/member_fixture.h"
-#include "platform/conversions.h"
 #include "orvane/member_bytes.h"
+#include "platform/conversions.h"
 #include "support/os_texts.h"
 #include "support/recording_host.h"
 
@@ -45,7 +45,7 @@ std::vector<AnsiString> Sj(const std::vector<std::string>& lines) {
 
 TEST_F(IDsConvTest, AKeptMemberLeaves20LogLines) {
   const std::string address = "東京都" + std::string(59, 'a');  // 65 bytes, cut in User.dat
-  const std::string memo = "メモ" + std::string(22, 'm');         // 26 bytes, cut in User.dat
+  const std::string memo = "メモ" + std::string(22, 'm');       // 26 bytes, cut in User.dat
   WriteIds({MemberBytes()
                 .Id("M0001")
                 .Handle(::Sj("ハンドル"))
@@ -61,8 +61,8 @@ TEST_F(IDsConvTest, AKeptMemberLeaves20LogLines) {
                 .LastFileNews(Dos(2001, 2, 3, 4, 5, 6))
                 .SignOn("98/07/06")
                 .Bell(1)
-                .FlagByte(0, 0x05)   // flags 0 and 2
-                .FlagByte(6, 0x06)   // flags 49 and 50
+                .FlagByte(0, 0x05)    // flags 0 and 2
+                .FlagByte(6, 0x06)    // flags 49 and 50
                 .FlagByte(12, 0x08),  // flag 99
             MemberBytes().Id("M0002")});
   Run();
@@ -184,7 +184,8 @@ TEST_F(IDsConvTest, FilterTextsThatDoNotConvert) {
       {"level text, filter on", true, "abc", false, "99/01/01", 9, kLater, "'abc' は数値ではありません"},
       {"empty level text, filter on", true, "", false, "99/01/01", 9, kLater, "'' は数値ではありません"},
       {"level text, filter off, kept", false, "abc", false, "99/01/01", 9, kOld, nullptr},
-      {"level text, filter off, dropped by date", false, "abc", true, "99/01/01", 9, kOld, "'abc' は数値ではありません"},
+      {"level text, filter off, dropped by date", false, "abc", true, "99/01/01", 9, kOld,
+       "'abc' は数値ではありません"},
       {"date text, filter on", false, "0", true, "xyz", 9, kLater, "'xyz' は日付または時刻ではありません"},
       {"date text, filter off, kept", true, "5", false, "xyz", 9, kLater, nullptr},
       {"date text, filter off, dropped by level", true, "5", false, "xyz", 4, kLater,
@@ -230,8 +231,7 @@ TEST_F(IDsConvTest, FiltersAreReadForEveryMember) {
 
 TEST_F(IDsConvTest, DroppedMembersFreeTheirSlotAndAreNoted) {
   WriteIds({MemberBytes().Id("D1").Handle("LONGHANDLE1234").Level(1).Address(std::string(65, 'x')).Memo("memo1"),
-            MemberBytes().Id("D2").Level(2).Phone("0123456789"),
-            MemberBytes().Id("K").Handle("abc").Level(9)});
+            MemberBytes().Id("D2").Level(2).Phone("0123456789"), MemberBytes().Id("K").Handle("abc").Level(9)});
   filters_.CheckBox4->SetChecked(true);
   filters_.Edit3->SetText("5");
   RunStep();
@@ -292,12 +292,23 @@ TEST_F(IDsConvTest, CutsAreNotedInTheirOrderBeforeTheDropNote) {
   }
 }
 
+// The records after a full table as the run reports them: the record number and the
+// ID, "?" for one that could not be decoded.
+class BeyondLimit : public RunStatus {
+ public:
+  void MemberBeyondLimit(int32_t record, const TCurMember* member) override {
+    seen.push_back(std::to_string(record) + " " + (member ? member->ID : AnsiString("?")));
+  }
+  std::vector<std::string> seen;
+};
+
 TEST_F(IDsConvTest, TheTableHolds2000Members) {
   const struct {
     int records;
     int kept;
     bool full_line;
-  } kCases[] = {{1999, 1999, false}, {2000, 2000, true}, {2001, 2000, true}};
+    std::vector<std::string> beyond;
+  } kCases[] = {{1999, 1999, false, {}}, {2000, 2000, true, {}}, {2001, 2000, true, {"2000 M2000"}}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.records);
     std::string ids;
@@ -307,18 +318,41 @@ TEST_F(IDsConvTest, TheTableHolds2000Members) {
     }
     home_.Write("IDS.BBS", ids);
     RecordingHost host;
+    BeyondLimit beyond;
+    host.Listen(beyond);
     IDsConv(source_, table_, filters_.Controls(), host);
     EXPECT_EQ(table_.MemberCount, c.kept);
-    EXPECT_EQ(host.processed, c.kept);
+    EXPECT_EQ(beyond.seen, c.beyond);
+    EXPECT_EQ(host.processed, c.records);  // the records after the table are read too
     ASSERT_EQ(host.lines.size(), size_t{20} * c.kept + (c.full_line ? 1 : 0));
     EXPECT_EQ(host.lines.back(), c.full_line ? ::Sj("メンバー数を超えました") : std::string(50, '='));
-    // The lookup comes before the count test: with a full table one more record is read.
-    EXPECT_EQ(source_.CurMember.ID, "M" + platform::ZeroPad(c.records - 1, 4));
     SaveUserDat(table_, target_.Ansi());
     const std::string dat = target_.Read("User.dat");
     ASSERT_EQ(dat.size(), size_t{608} * c.kept);
     EXPECT_EQ(dat.substr(size_t{608} * (c.kept - 1), 6), "\x05M" + platform::ZeroPad(c.kept - 1, 4));
   }
+}
+
+TEST_F(IDsConvTest, RecordsAfterAFullTableAreCountedAndNothingIsWrittenForThem) {
+  std::string ids;
+  for (int i = 0; i < 2000; ++i) ids += IdsBytes({MemberBytes().Id("M" + std::to_string(i)).Level(5)});
+  // Kept by the filters; dropped by the level filter (no drop note); cut field (no note);
+  // and a last record cut short, which cannot be decoded.
+  ids += IdsBytes({MemberBytes().Id("AFTER1").Level(5), MemberBytes().Id("LOW").Level(1),
+                   MemberBytes().Id("AFTER2").Level(5).Address(std::string(70, 'a'))});
+  ids += IdsBytes({MemberBytes().Id("CUT")}).substr(0, 10);
+  home_.Write("IDS.BBS", ids);
+  filters_.CheckBox4->SetChecked(true);
+  filters_.Edit3->SetText("2");
+  RecordingHost host;
+  BeyondLimit beyond;
+  host.Listen(beyond);
+  IDsConv(source_, table_, filters_.Controls(), host);
+  EXPECT_EQ(table_.MemberCount, 2000);
+  EXPECT_EQ(beyond.seen, (std::vector<std::string>{"2000 AFTER1", "2002 AFTER2", "2003 ?"}));
+  EXPECT_EQ(host.lines.back(), ::Sj("メンバー数を超えました"));
+  EXPECT_EQ(Note("削除会員"), "<none>");
+  EXPECT_EQ(Note("住所"), "<none>");
 }
 
 TEST_F(IDsConvTest, ALastRecordCutShortEndsTheStepBeforeUserDat) {

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "cli/command_line.h"
-#include "programs/program_steps.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
+#include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
@@ -150,12 +150,12 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   EXPECT_EQ(JsonNumber(json, "files", "not_copied"), s.missing_files);
   EXPECT_EQ(JsonNumber(json, "file_boards", "invisible"), 1);
   EXPECT_NE(json.find("\"exit_status\": 4,"), std::string::npos);
-  EXPECT_NE(json.find("\"left_behind_count\": " + std::to_string(s.missing_files) + "}"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"not_arrived\": " + std::to_string(s.missing_files) + "}"), std::string::npos) << json;
 
   // The same counts in the summary on stderr, with the names of what did not arrive.
   const std::string summary = Summary();
-  EXPECT_NE(summary.find("  messages: " + std::to_string(s.messages) + " stored, " +
-                         std::to_string(deleted) + " of them marked deleted\n"),
+  EXPECT_NE(summary.find("  messages: " + std::to_string(s.messages) + " stored, " + std::to_string(deleted) +
+                         " of them marked deleted\n"),
             std::string::npos)
       << summary;
   EXPECT_NE(summary.find("  not converted (" + std::to_string(s.missing_files) + "):\n    upload not copied"),
@@ -163,6 +163,29 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
       << summary;
   EXPECT_NE(summary.find("  exit status 4: completed, but something of the source did not arrive\n"),
             std::string::npos);
+}
+
+TEST_F(CliRun, BoardsTitledWithAHashAreCountedAsTheirMessages) {
+  // Every board of the list titled "#<n> なんでも掲示板"; the message files as generated.
+  fs::copy(Src("msg"), work.PathOf("msg"), fs::copy_options::recursive);
+  std::string list = work.Read("msg/BOARDS.CFG");
+  for (size_t n = 1; (n + 1) * 129 <= list.size(); ++n) {
+    const std::string title = platform::Ansi("#" + std::to_string(n) + " なんでも掲示板");
+    list[n * 129] = static_cast<char>(title.size());
+    list.replace(n * 129 + 1, title.size(), title);
+  }
+  work.Write("msg/BOARDS.CFG", list);
+  ASSERT_EQ(Run({"--home", work.PathOf("home/"), "--target", work.PathOf("target/"), "--messages", work.PathOf("msg/"),
+                 "--report", work.PathOf("report.json")}),
+            0)
+      << err;
+  ASSERT_NE(out.find("#1 なんでも掲示板のコンバート開始\n"), std::string::npos) << out;
+  const std::string json = work.Read("report.json");
+  EXPECT_EQ(JsonNumber(json, "messages", "stored"), written_->messages);
+  // The log's lines that look like a message: the messages and each board's start line.
+  EXPECT_GT(CountLines(out, std::regex("^#[0-9]+ ")), written_->messages + written_->message_boards);
+  EXPECT_NE(Summary().find("  messages: " + std::to_string(written_->messages) + " stored, "), std::string::npos)
+      << Summary();
 }
 
 TEST_F(CliRun, FiltersAndNotesAreCountedByWhatTheNotesSay) {
