@@ -2,79 +2,136 @@
 
 #include <algorithm>
 
+#include "platform/translate.h"
+
 namespace {
 
+// The sections of the help, in its order.
+enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kOther };
+const char* const kSectionTitles[] = {
+    N_("What to convert:"),     N_("Member filters (with --members):"), N_("Where the output goes:"),
+    N_("Safety: dry run, checks, journal and undo:"), N_("Log, progress and reports:"), N_("Other:")};
+
 struct CliOption {
+  Section section;
   const char* name;        // "--messages"
   const char* short_name;  // "-n", or nullptr
   const char* value;       // what the value is ("DIR"), nullptr for a switch
   const char* help;        // lines after the first are indented under the first
   std::optional<std::string> CliOptions::*text = nullptr;
   bool CliOptions::*flag = nullptr;
+  // Neither text nor flag: the option is taken before the rest are parsed (the journal
+  // commands, --force, --progress); it is listed here for the help and the suggestions.
 };
 
 // In the order the help lists them.
 const CliOption kOptions[] = {
-    {"--home", nullptr, "DIR", "the program's folder, where IDS.BBS is read\n(default: the folder of this program)",
-     &CliOptions::home},
-    {"--target", nullptr, "DIR", "the PELLUX folder (default: the home folder)", &CliOptions::target},
-    {"--members", nullptr, nullptr, "convert the members (IDS.BBS into User.dat)", nullptr, &CliOptions::members},
-    {"--min-level", nullptr, "N", "with --members: drop members whose level is below N,\na whole number",
+    {kConvert, "--members", nullptr, nullptr, N_("convert the members (IDS.BBS in the home folder into\nUser.dat)"),
+     nullptr, &CliOptions::members},
+    {kConvert, "--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
+     &CliOptions::messages},
+    {kConvert, "--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"),
+     &CliOptions::files},
+    {kConvert, "--home", nullptr, "DIR",
+     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), &CliOptions::home},
+    {kConvert, "--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"),
+     nullptr, &CliOptions::extended_ids},
+    {kFilters, "--min-level", nullptr, "N", N_("drop members whose level is below N, a whole number"),
      &CliOptions::min_level},
-    {"--inactive-since", nullptr, "DATE",
-     "with --members: drop members last logged in before DATE,\n"
-     "written year/month/day with an optional time\n"
-     "hour:minute[:second], e.g.\n"
-     "--inactive-since \"1999/01/01 00:00:00\" or\n"
-     "--inactive-since 1999/1/1; a year of one or two digits\n"
-     "is taken in the current century",
+    {kFilters, "--inactive-since", nullptr, "DATE",
+     N_("drop members last logged in before DATE, written\n"
+        "year/month/day with an optional hour:minute[:second],\n"
+        "e.g. \"1999/01/01 00:00:00\" or 1999/1/1. A year of one\n"
+        "or two digits is the year ending in those digits\n"
+        "from 50 years before to 49 years after the current\n"
+        "year (in 2026: 76 is 1976, 75 is 2075)"),
      &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", "convert the message boards in DIR (it holds BOARDS.CFG)", &CliOptions::messages},
-    {"--files", nullptr, "DIR", "convert the file boards in DIR (it holds FBOARDS.CFG)", &CliOptions::files},
-    {"--extended-ids", nullptr, nullptr, "the member file has the longer record of the 99-board\nsystem", nullptr,
-     &CliOptions::extended_ids},
-    {"--notes", nullptr, "DIR", "where the notes of cut fields and dropped members go\n(default: the home folder)",
+    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
+    {kOutput, "--notes", nullptr, "DIR", N_("where the notes of cut fields and dropped members go\n(default: the home folder)"),
      &CliOptions::notes},
-    {"--on-folder-failure", nullptr, "ANSWER",
-     "answer to a folder that cannot be made: retry (default),\n"
-     "or abort, which ends the program with exit status 3",
+    {kOutput, "--on-folder-failure", nullptr, "ANSWER",
+     N_("answer to a folder that cannot be made: retry (default),\n"
+        "or abort, which ends the program with exit status 3"),
      &CliOptions::on_folder_failure},
-    {"--dry-run", "-n", nullptr,
-     "do the whole run as it would happen now, with the same\n"
-     "log, summary and exit status, but change nothing on disk",
+    {kSafety, "--dry-run", "-n", nullptr,
+     N_("do the whole run as it would happen now, with the same\n"
+        "log, summary and exit status, but change nothing on disk"),
      nullptr, &CliOptions::dry_run},
-    {"--no-checks", nullptr, nullptr,
-     "skip the checks before writing; a missing list file is\n"
-     "then logged and its step goes on, as in the window",
+    {kSafety, "--no-checks", nullptr, nullptr,
+     N_("skip the checks before writing; a missing list file is\n"
+        "then logged and its step goes on, as in the window"),
      nullptr, &CliOptions::no_checks},
-    {"--quiet", "-q", nullptr,
-     "no per-record lines: only what did not arrive or was not\n"
-     "found, the dialogs' texts, errors and the summary",
+    {kSafety, "--list-runs", nullptr, "TARGET",
+     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)")},
+    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET")},
+    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent")},
+    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)")},
+    {kSafety, "--force", nullptr, nullptr,
+     N_("undo over files changed since the run; or run over a run\nthat did not complete")},
+    {kReports, "--quiet", "-q", nullptr,
+     N_("no per-record lines: only what did not arrive or was not\n"
+        "found, the dialogs' texts, errors and the summary"),
      nullptr, &CliOptions::quiet},
-    {"--log-file", nullptr, "FILE", "write the full log to FILE in UTF-8 (whatever --quiet\nsays)",
+    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"), nullptr,
+     &CliOptions::raw_log},
+    {kReports, "--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      &CliOptions::log_file},
-    {"--report", nullptr, "FILE", "write the summary to FILE as JSON", &CliOptions::report},
-    {"--raw-log", nullptr, nullptr, "print the texts as their own code page 932 bytes", nullptr, &CliOptions::raw_log},
-    {"--version", nullptr, nullptr, "print the program's version", nullptr, &CliOptions::version},
-    {"--help", "-h", nullptr, "print this help", nullptr, &CliOptions::help},
+    {kReports, "--report", nullptr, "FILE", N_("write the summary to FILE as JSON"), &CliOptions::report},
+    {kReports, "--progress", nullptr, nullptr,
+     N_("show a status line on stderr (the default when stderr is\na terminal)")},
+    {kReports, "--no-progress", nullptr, nullptr, N_("show no status line")},
+    {kOther, "--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
+    {kOther, "--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
 };
 
-const char kUsageHead[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-    "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
-    "                         [OPTION...]\n"
-    "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
-    "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
-    "list files given are checked (see --no-checks).\n";
+const char kUsageHead[] = N_(
+    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+    "                         [--files DIR] [OPTION...]\n"
+    "       orvane2pellux-cli --list-runs|--undo|--forget TARGET\n"
+    "Converts ORVANE data into PELLUX data as the window's Start does. Options take\n"
+    "their value as --name VALUE or --name=VALUE. Before anything is written, the\n"
+    "folders and list files given are checked (see --no-checks). The log goes to\n"
+    "stdout; the summary of the run, errors and complaints to stderr. Every run keeps\n"
+    "a journal in the target folder that --undo takes it back with.\n");
 
-const char kUsageTail[] =
-    "The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
-    "Exit status: 0 the run completed and everything arrived (members, boards and\n"
-    "entries left out by the filters and rules, boards with missing files and members\n"
-    "beyond the limit are in the summary); 4 the run completed but something of the\n"
-    "source did not arrive (an upload or description not copied, a board stopped at a\n"
-    "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
-    "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n";
+const char kExamples[] = N_(
+    "Examples:\n"
+    "  Try a whole conversion first, changing nothing:\n"
+    "    orvane2pellux-cli -n --home /srv/orvane/ --target /srv/pellux/ --members\n"
+    "        --messages /srv/orvane/msg/ --files /srv/orvane/files/\n"
+    "  Convert the members only, dropping those absent since 1999, with a report:\n"
+    "    orvane2pellux-cli --home /srv/orvane/ --target /srv/pellux/ --members\n"
+    "        --inactive-since 1999/1/1 --report run.json\n"
+    "  Take the most recent run back:\n"
+    "    orvane2pellux-cli --undo /srv/pellux/\n");
+
+// The exit statuses, one row each.
+const struct {
+  const char* code;
+  const char* meaning;
+} kExitStatuses[] = {
+    {"0", N_("the run completed and everything arrived (what the filters and rules left\n"
+             "out, boards with missing files and members beyond the limit are in the\n"
+             "summary)")},
+    {"1", N_("an error ended the run, or an undo was refused or not completed")},
+    {"2", N_("bad usage or a failed check; nothing was written")},
+    {"3", N_("abandoned at a folder that could not be made (--on-folder-failure abort)")},
+    {"4", N_("the run completed, but something of the source did not arrive (an upload\n"
+             "or description not copied, a board stopped at a member lookup, a file\n"
+             "board whose folder name cannot be used)")},
+    {"130", N_("stopped by Ctrl-C")},
+    {"143", N_("stopped by a termination request (SIGTERM)")},
+};
+
+// Indents every line of text after the first by `indent` spaces.
+std::string Indented(std::string text, size_t indent) {
+  size_t at = 0;
+  while ((at = text.find('\n', at)) != std::string::npos) {
+    text.insert(at + 1, std::string(indent, ' '));
+    at += indent + 1;
+  }
+  return text;
+}
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {
@@ -130,6 +187,7 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
       if (!near.empty()) complaint += "; did you mean " + near + "?";
       return complaint;
     }
+    if (!option->flag && !option->text) return std::string(option->name) + _(" is not taken here");
     if (option->flag) {
       if (equals != std::string::npos) return std::string(option->name) + " takes no value";
       options.*option->flag = true;
@@ -153,21 +211,32 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
 }
 
 std::string CliUsage() {
-  std::string text = kUsageHead;
-  for (const CliOption& o : kOptions) {
-    std::string head = "  ";
-    if (o.short_name) head += std::string(o.short_name) + ", ";
-    head += o.name;
-    if (o.value) head += std::string(" ") + o.value;
-    // A long head puts its help on the next line.
-    head = head.size() + 2 > 27 ? head + "\n" + std::string(27, ' ') : head + std::string(27 - head.size(), ' ');
-    std::string help = o.help;
-    size_t at = 0;
-    while ((at = help.find('\n', at)) != std::string::npos) {
-      help.insert(at + 1, std::string(27, ' '));
-      at += 28;
+  constexpr size_t kColumn = 27;
+  std::string text = _(kUsageHead);
+  for (int section = kConvert; section <= kOther; ++section) {
+    text += "\n";
+    text += _(kSectionTitles[section]);
+    text += "\n";
+    for (const CliOption& o : kOptions) {
+      if (o.section != section) continue;
+      std::string head = "  ";
+      if (o.short_name) head += std::string(o.short_name) + ", ";
+      head += o.name;
+      if (o.value) head += std::string(" ") + o.value;
+      // A long head puts its help on the next line.
+      head = head.size() + 2 > kColumn ? head + "\n" + std::string(kColumn, ' ')
+                                       : head + std::string(kColumn - head.size(), ' ');
+      text += head + Indented(_(o.help), kColumn) + "\n";
     }
-    text += head + help + "\n";
   }
-  return text + kUsageTail;
+  text += "\n";
+  text += _(kExamples);
+  text += "\n";
+  text += _("Exit status:");
+  text += "\n";
+  for (const auto& row : kExitStatuses) {
+    std::string code = "  " + std::string(row.code);
+    text += code + std::string(8 - code.size(), ' ') + Indented(_(row.meaning), 8) + "\n";
+  }
+  return text;
 }

@@ -27,5 +27,6 @@ inline constexpr char kCliVersion[] = "orvane2pellux-cli 1.1";
 // an unknown option with the nearest known name: "did you mean --messages?").
 std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args, CliOptions& options);
 
-// The help text: usage, every option, the date format, the exit statuses.
+// The help text: usage, the options in sections (the journal commands and --progress
+// included, which are taken before ParseCliOptions), examples, the exit statuses.
 std::string CliUsage();

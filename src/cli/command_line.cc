@@ -10,6 +10,9 @@
 #include "cli/cli_checks.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
+#include "cli/progress_line.h"
+#include "cli/program_command.h"
+#include "cli/run_progress.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
 #include "platform/codepage.h"
@@ -18,6 +21,8 @@
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "disk_layers/watched_disk.h"
+#include "disk_layers/counting_disk.h"
+#include "platform/terminal.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
 
@@ -144,18 +149,51 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   return complaints;
 }
 
-}  // namespace
+// Where a progress line can be shown: whether stderr and stdout are terminals, and the
+// terminal's width.
+struct ProgressTerminal {
+  bool err = false;
+  bool out = false;
+  std::function<int()> columns;
+};
 
-int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
-                   const TForm1::StepsFactory& make_steps) {
-  bool force = false;
+// Takes --progress and --no-progress (the last one given wins) out of args; whether
+// the progress line is shown.
+bool TakeProgressOption(std::vector<std::string>& args, const ProgressTerminal& terminal) {
+  bool shown = terminal.err;
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--progress" || arg == "--no-progress")
+      shown = arg == "--progress";
+    else
+      rest.push_back(arg);
+  }
+  args = rest;
+  return shown;
+}
+
+int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_raw, const TextSink& err_raw,
+                    const TForm1::StepsFactory& make_steps, const ProgressTerminal& terminal) {
   std::vector<std::string> run_args = args;
-  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
+  std::optional<ProgressLine> progress;
+  if (TakeProgressOption(run_args, terminal)) progress.emplace(err_raw, terminal.columns);
+  // Other text on the terminal first takes the progress line off it.
+  const TextSink err = [&](std::string_view text) {
+    if (progress) progress->Clear();
+    err_raw(text);
+  };
+  const TextSink out = [&](std::string_view text) {
+    if (progress && terminal.out) progress->Clear();
+    out_raw(text);
+  };
+  bool force = false;
+  if (const std::optional<int> code =
+          RunJournalCommand(run_args, &force, out, err, progress ? &*progress : nullptr))
+    return *code;
   CliOptions options;
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
-    out(kJournalUsage);
     return kExitCompleted;
   }
   if (!complaint && options.version) {
@@ -222,10 +260,21 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
         summary.Written(path, offset, data, length);
       });
   platform::ScopedDisk watched_scope(watched_disk);
+  std::optional<RunProgress> run_progress;
+  std::optional<platform::CountingDisk> counting_disk;
+  std::optional<platform::ScopedDisk> counting_scope;
+  if (progress) {
+    run_progress.emplace(*progress);
+    counting_disk.emplace(platform::CurrentDisk(), [&run_progress](int64_t bytes) { run_progress->Moved(bytes); });
+    counting_scope.emplace(*counting_disk);
+  }
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, [&summary, &make_steps](TForm1& form) { return summary.Watch(make_steps(form), form); });
+  TForm1 form(app, [&summary, &make_steps, &run_progress](TForm1& form) {
+    std::unique_ptr<ConversionSteps> steps = summary.Watch(make_steps(form), form);
+    return run_progress ? run_progress->Watch(std::move(steps), form) : std::move(steps);
+  });
   if (texts.notes) form.State.NotesFolder = *texts.notes;
 
   const bool raw = options.raw_log;
@@ -280,6 +329,12 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
 
   if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
   if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
+  if (run_progress) {
+    app.OnProcessMessages = [&run_progress, interrupt = app.OnProcessMessages] {
+      run_progress->RecordDone();
+      if (interrupt) interrupt();
+    };
+  }
   const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
@@ -288,6 +343,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
   }
+  if (run_progress) run_progress->Finish();
   if (code == kExitCompleted && summary.Counts().left_behind_count > 0) code = kExitLeftBehind;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
@@ -300,22 +356,34 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   std::string journal;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
-    journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
+    journal = target + ".orvane2pellux; to take this run back: " + ProgramCommand() + " --undo " + ShellQuoted(target);
   }
   err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
   return code;
 }
 
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
+                   const TForm1::StepsFactory& make_steps) {
+  // Without streams there is no terminal: the line is shown when --progress asks, in 80
+  // columns, and taken off before any other text.
+  return RunWithProgress(args, out, err, make_steps, {false, true, [] { return 80; }});
+}
+
 int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FILE* err,
                    const TForm1::StepsFactory& make_steps) {
-  int code = RunCommandLine(
+  const ProgressTerminal terminal{platform::IsTerminal(platform::StandardStream::kErr),
+                                  platform::IsTerminal(platform::StandardStream::kOut),
+                                  [] { return platform::TerminalColumns(platform::StandardStream::kErr); }};
+  int code = RunWithProgress(
       args, [out](std::string_view text) { std::fwrite(text.data(), 1, text.size(), out); },
       [out, err](std::string_view text) {
         std::fflush(out);  // keep an error after the log lines that led to it
         std::fwrite(text.data(), 1, text.size(), err);
       },
-      make_steps);
+      make_steps, terminal);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
     std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));

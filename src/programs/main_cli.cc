@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/program_command.h"
 #include "programs/program_steps.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
   static char out_buffer[1 << 16];
   std::setvbuf(stdout, out_buffer, _IOFBF, sizeof out_buffer);
+  SetProgramCommand(argc > 0 ? argv[0] : "");  // how the hints name the program
   const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
   return RunCommandLine(args, stdout, stderr, &ProgramSteps::Make);
 }
