@@ -10,13 +10,16 @@ namespace {
 // How often the line may be redrawn.
 constexpr double kInterval = 0.2;
 
-// The next code point of a UTF-8 text at *at; a byte that does not decode is taken alone.
+// The next code point of a UTF-8 text at *at; a byte that does not decode is taken
+// alone, as U+FFFD (a terminal shows it as one).
 char32_t NextCodePoint(std::string_view s, size_t* at) {
   const auto b = static_cast<unsigned char>(s[*at]);
   const int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-  if (extra == 0 || *at + extra >= s.size()) {
+  bool whole = b < 0x80 || (extra > 0 && *at + extra < s.size());
+  for (int i = 1; whole && i <= extra; ++i) whole = (static_cast<unsigned char>(s[*at + i]) & 0xC0) == 0x80;
+  if (extra == 0 || !whole) {
     ++*at;
-    return b;
+    return whole ? b : 0xFFFD;
   }
   char32_t c = b & (0x3F >> extra);
   for (int i = 1; i <= extra; ++i) c = (c << 6) | (static_cast<unsigned char>(s[*at + i]) & 0x3F);
@@ -127,7 +130,7 @@ double ProgressLine::Share() const {
 }
 
 void ProgressLine::Tick() {
-  if (last_drawn_ < 0 || shown_columns_ == 0 || Now() - last_drawn_ >= kInterval) Draw();
+  if (last_drawn_ < 0 || Now() - last_drawn_ >= kInterval) Draw();
 }
 
 void ProgressLine::Clear() {
