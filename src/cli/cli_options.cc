@@ -96,14 +96,12 @@ const char kUsageHead[] = N_(
 
 const char kExamples[] = N_(
     "Examples:\n"
-    "  Try a whole conversion first, changing nothing:\n"
-    "    orvane2pellux-cli -n --home /srv/orvane/ --target /srv/pellux/ --members\n"
-    "        --messages /srv/orvane/msg/ --files /srv/orvane/files/\n"
-    "  Convert the members only, dropping those absent since 1999, with a report:\n"
-    "    orvane2pellux-cli --home /srv/orvane/ --target /srv/pellux/ --members\n"
-    "        --inactive-since 1999/1/1 --report run.json\n"
-    "  Take the most recent run back:\n"
-    "    orvane2pellux-cli --undo /srv/pellux/\n");
+    "Try the members and the message boards, changing nothing (drop -n to run):\n"
+    "  orvane2pellux-cli -n --home old/ --target new/ --members --messages old/msg/\n"
+    "The file boards, with the summary kept as JSON:\n"
+    "  orvane2pellux-cli --target new/ --files old/files/ --report run.json\n"
+    "Take the most recent run back:\n"
+    "  orvane2pellux-cli --undo new/\n");
 
 // The exit statuses, one row each.
 const struct {
