@@ -276,7 +276,10 @@ UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool 
   // From here on the files change: a repeated undo must not take its own changes for
   // another program's.
   const AnsiString entries_path = result.run.folder + journal::kEntriesName;
-  if (!result.run.undo_begun) {
+  // A run ended before its journal file was made has changed nothing: only its folder
+  // is left to remove.
+  const bool journal_made = disk.Stat(entries_path).type == PathInfo::Type::kFile;
+  if (!result.run.undo_begun && journal_made) {
     if (OsError err = Append(disk, entries_path, journal::EncodeEntry({Kind::kUndo, {}, {}})); err != 0) {
       result.problems.push_back(OsErrorText(entries_path, err));
       result.status = UndoResult::Status::kIncomplete;
