@@ -9,8 +9,9 @@ namespace {
 // The sections of the help, in its order.
 enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kOther };
 const char* const kSectionTitles[] = {
-    N_("What to convert:"),     N_("Member filters (with --members):"), N_("Where the output goes:"),
-    N_("Safety: dry run, checks, journal and undo:"), N_("Log, progress and reports:"), N_("Other:")};
+    N_("What to convert:"),           N_("Member filters (with --members):"),
+    N_("Where the output goes:"),     N_("Safety: dry run, checks, journal and undo:"),
+    N_("Log, progress and reports:"), N_("Other:")};
 
 struct CliOption {
   Section section;
@@ -47,8 +48,8 @@ const CliOption kOptions[] = {
         "year (in 2026: 76 is 1976, 75 is 2075)"),
      &CliOptions::inactive_since},
     {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
-    {kOutput, "--notes", nullptr, "DIR", N_("where the notes of cut fields and dropped members go\n(default: the home folder)"),
-     &CliOptions::notes},
+    {kOutput, "--notes", nullptr, "DIR",
+     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), &CliOptions::notes},
     {kOutput, "--on-folder-failure", nullptr, "ANSWER",
      N_("answer to a folder that cannot be made: retry (default),\n"
         "or abort, which ends the program with exit status 3"),
@@ -84,24 +85,24 @@ const CliOption kOptions[] = {
     {kOther, "--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
 };
 
-const char kUsageHead[] = N_(
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
-    "                         [--files DIR] [OPTION...]\n"
-    "       orvane2pellux-cli --list-runs|--undo|--forget TARGET\n"
-    "Converts ORVANE data into PELLUX data as the window's Start does. Options take\n"
-    "their value as --name VALUE or --name=VALUE. Before anything is written, the\n"
-    "folders and list files given are checked (see --no-checks). The log goes to\n"
-    "stdout; the summary of the run, errors and complaints to stderr. Every run keeps\n"
-    "a journal in the target folder that --undo takes it back with.\n");
+const char kUsageHead[] =
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "       orvane2pellux-cli --list-runs|--undo|--forget TARGET\n"
+       "Converts ORVANE data into PELLUX data as the window's Start does. Options take\n"
+       "their value as --name VALUE or --name=VALUE. Before anything is written, the\n"
+       "folders and list files given are checked (see --no-checks). The log goes to\n"
+       "stdout; the summary of the run, errors and complaints to stderr. Every run keeps\n"
+       "a journal in the target folder that --undo takes it back with.\n");
 
-const char kExamples[] = N_(
-    "Examples:\n"
-    "Try the members and the message boards, changing nothing (drop -n to run):\n"
-    "  orvane2pellux-cli -n --home old/ --target new/ --members --messages old/msg/\n"
-    "The file boards, with the summary kept as JSON:\n"
-    "  orvane2pellux-cli --target new/ --files old/files/ --report run.json\n"
-    "Take the most recent run back:\n"
-    "  orvane2pellux-cli --undo new/\n");
+const char kExamples[] =
+    N_("Examples:\n"
+       "Try the members and the message boards, changing nothing (drop -n to run):\n"
+       "  orvane2pellux-cli -n --home old/ --target new/ --members --messages old/msg/\n"
+       "The file boards, with the summary kept as JSON:\n"
+       "  orvane2pellux-cli --target new/ --files old/files/ --report run.json\n"
+       "Take the most recent run back:\n"
+       "  orvane2pellux-cli --undo new/\n");
 
 // The exit statuses, one row each.
 const struct {

@@ -17,11 +17,11 @@
 #include "cli/run_summary.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
+#include "disk_layers/counting_disk.h"
 #include "disk_layers/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "disk_layers/watched_disk.h"
-#include "disk_layers/counting_disk.h"
 #include "platform/terminal.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
@@ -187,8 +187,7 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     out_raw(text);
   };
   bool force = false;
-  if (const std::optional<int> code =
-          RunJournalCommand(run_args, &force, out, err, progress ? &*progress : nullptr))
+  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err, progress ? &*progress : nullptr))
     return *code;
   CliOptions options;
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);

@@ -2,12 +2,11 @@
 
 #include "cli/program_command.h"
 #include "cli/progress_line.h"
-
+#include "disk_layers/counting_disk.h"
+#include "disk_layers/undo.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
-#include "disk_layers/counting_disk.h"
-#include "disk_layers/undo.h"
 #include "platform/translate.h"
 
 using platform::Cp932ToUtf8;

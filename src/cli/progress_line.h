@@ -20,7 +20,7 @@ std::string CutToColumns(std::string_view utf8, int columns);
 class ProgressLine {
  public:
   using Writer = std::function<void(std::string_view)>;
-  using Columns = std::function<int()>;    // the terminal's width; 0 when unknown
+  using Columns = std::function<int()>;     // the terminal's width; 0 when unknown
   using Seconds = std::function<double()>;  // a steady clock
 
   ProgressLine(Writer write, Columns columns, Seconds now = {});

@@ -125,4 +125,5 @@ void RunProgress::Moved(int64_t bytes) {
   line_.Tick();
 }
 
-void RunProgress::Finish() { StepEnds(); }
+// Not drawn again: what follows (the summary, an error, the interrupt) takes the line off.
+void RunProgress::Finish() { in_step_ = counting_ = false; }

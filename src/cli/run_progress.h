@@ -22,7 +22,7 @@ class RunProgress {
   void RecordDone();
   // Bytes written or copied.
   void Moved(int64_t bytes);
-  // The run is over: a step still shown ends.
+  // The run is over, however it ended.
   void Finish();
 
  private:

@@ -3,7 +3,6 @@
 // folder). The installed launcher gives it the current folder.
 #include <QApplication>
 #include <QFileInfo>
-
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -20,10 +19,10 @@
 
 namespace {
 
-const char kUsage[] = N_(
-    "usage: orvane2pellux [--home DIR]\n"
-    "Opens the converter's window. --home DIR: the folder IDS.BBS is read from and the\n"
-    "notes are written in (default: the folder of the program).\n");
+const char kUsage[] =
+    N_("usage: orvane2pellux [--home DIR]\n"
+       "Opens the converter's window. --home DIR: the folder IDS.BBS is read from and the\n"
+       "notes are written in (default: the folder of the program).\n");
 
 // The home folder from the arguments Qt left: nullopt when none is given; exits on bad usage.
 std::optional<std::string> HomeArgument(int argc, char** argv) {

@@ -12,13 +12,12 @@ TEST(DisplayColumns, CountsWideCharactersTwice) {
     const char* text;
     int columns;
   } kCases[] = {
-      {"abc", 3},
-      {"掲示板", 6},         // kanji: wide
-      {"ﾌｧｲﾙ", 4},           // half-width katakana: narrow
-      {"ＡＢ", 4},           // full-width Latin: wide
-      {"e\xCC\x81", 1},      // e and a combining accent
-      {"\xE3\x81", 2},       // a cut character: its bytes counted alone
-      {"a\x81z", 3},         // a stray byte
+      {"abc", 3},       {"掲示板", 6},  // kanji: wide
+      {"ﾌｧｲﾙ", 4},                      // half-width katakana: narrow
+      {"ＡＢ", 4},                      // full-width Latin: wide
+      {"e\xCC\x81", 1},                 // e and a combining accent
+      {"\xE3\x81", 2},                  // a cut character: its bytes counted alone
+      {"a\x81z", 3},                    // a stray byte
   };
   for (const auto& c : kCases) EXPECT_EQ(DisplayColumns(c.text), c.columns) << c.text;
   EXPECT_EQ(CutToColumns("ab掲示板", 5), "ab掲");  // a wide character is not split
@@ -44,7 +43,8 @@ TEST_F(Progress, ShowsTheStepTheBoardAndItsFigures) {
   // 42% in 10 s: 13.8 s left; 5.67 MB/s.
   EXPECT_EQ(line.Text(80), "messages 3/12 新着ボード  1,234 items  56.7 MB  42%  5.7 MB/s  0:00:14 left");
   line.StepEnds();
-  EXPECT_NE(written.rfind("\rmessages 3/12 新着ボード  1,234 items  56.7 MB  100%  5.7 MB/s  0:00:10"), std::string::npos)
+  EXPECT_NE(written.rfind("\rmessages 3/12 新着ボード  1,234 items  56.7 MB  100%  5.7 MB/s  0:00:10"),
+            std::string::npos)
       << written;
   // Items with a known total give the share themselves.
   line.StepStarts("members", 200);

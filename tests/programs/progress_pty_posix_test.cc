@@ -1,12 +1,11 @@
 // The command line's progress line, seen as the operator sees it: the program itself
 // run with stderr on a pseudo-terminal, on a pipe or in a file.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
@@ -114,9 +113,9 @@ class ProgressLineOnATerminal : public ::testing::Test {
     work.MakeDir("target");
   }
   std::vector<std::string> RunArgs(std::vector<std::string> extra = {}) const {
-    std::vector<std::string> args = {"--home",     work.PathOf("home/"), "--target",  work.PathOf("target/"),
-                                     "--members",  "--messages",         sample_->PathOf("s/msg/"),
-                                     "--files",    sample_->PathOf("s/files/")};
+    std::vector<std::string> args = {
+        "--home",     work.PathOf("home/"),      "--target", work.PathOf("target/"),     "--members",
+        "--messages", sample_->PathOf("s/msg/"), "--files",  sample_->PathOf("s/files/")};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -183,8 +182,12 @@ TEST_F(ProgressLineOnATerminal, TheOptionsForceIt) {
     const Ran ran = RunProgram(work, RunArgs(c.extra), c.to);
     EXPECT_EQ(ran.code, 4) << ran.err;
     EXPECT_EQ(ran.err.find("\rmessages ") != std::string::npos, c.shown) << ran.err;
-    if (!c.shown) EXPECT_EQ(ran.err.find('\r'), std::string::npos) << ran.err;
-    if (c.extra != std::vector<std::string>{"-n"}) EXPECT_EQ(RunProgram(work, UndoArgs(), ErrTo::kPipe).code, 0);
+    if (!c.shown) {
+      EXPECT_EQ(ran.err.find('\r'), std::string::npos) << ran.err;
+    }
+    if (c.extra != std::vector<std::string>{"-n"}) {
+      EXPECT_EQ(RunProgram(work, UndoArgs(), ErrTo::kPipe).code, 0);
+    }
   }
   // --undo takes the options as well; with stderr in a file the line shows only when asked.
   ASSERT_EQ(RunProgram(work, RunArgs(), ErrTo::kFile).code, 4);

@@ -1,11 +1,11 @@
-#include "platform/terminal.h"
-
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string_view>
+
+#include "platform/terminal.h"
 
 namespace platform {
 
@@ -36,10 +36,9 @@ std::string CommandAsTyped(const std::string& argv0, const std::string& name) {
   std::string_view dirs = path ? path : "";
   while (true) {
     const size_t colon = dirs.find(':');
-    std::string dir(dirs.substr(0, colon));
-    if (dir.empty()) dir = ".";
-    // Built by appending: g++ 12 warns falsely (-Wrestrict) on dir + "/" + name.
-    std::string candidate = dir;
+    // An empty entry is the current folder. Built by appending: g++ 12 warns falsely
+    // (-Wrestrict) on a literal assigned or added to a string here.
+    std::string candidate(colon == 0 || dirs.empty() ? std::string_view(".") : dirs.substr(0, colon));
     candidate += '/';
     candidate += name;
     if (access(candidate.c_str(), X_OK) == 0) return SameFile(candidate, argv0) ? name : argv0;
