@@ -3,8 +3,8 @@
 # are all present. Runs apt-get directly as root, through sudo otherwise.
 #
 #   tools/install-deps.sh [PART...]
-#     build     compiler, CMake, Ninja (always included)
-#     tests     GoogleTest and help2man (the test suite, the man page)
+#     build     compiler, CMake, Ninja, gettext (always included)
+#     tests     GoogleTest, help2man and the Japanese locale (the test suite, the man page)
 #     window    Qt 6 and a Japanese font (the window and its tests); left out when
 #               WITH_WINDOW=0 is set
 #     sanitize  clang and its sanitizer runtimes (the sanitizer and fuzzing builds)
@@ -16,11 +16,12 @@ set -euo pipefail
 
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(tests window)
-packages=(build-essential cmake ninja-build)
+packages=(build-essential cmake ninja-build gettext)
+japanese_locale=0
 for part in "${parts[@]}"; do
   case $part in
     build) ;;
-    tests) packages+=(libgtest-dev libgmock-dev help2man) ;;
+    tests) packages+=(libgtest-dev libgmock-dev help2man locales libc-l10n); japanese_locale=1 ;;
     window) [ "${WITH_WINDOW:-1}" = 0 ] || packages+=(qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb) ;;
     sanitize) packages+=(clang libclang-rt-14-dev) ;;
     package) packages+=(help2man dpkg-dev file) ;;
@@ -28,7 +29,8 @@ for part in "${parts[@]}"; do
     windows | --windows)
       packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                  binutils-mingw-w64-x86-64 googletest wine64 fonts-wine locales file fonts-ipafont-gothic xvfb
-                 imagemagick) ;;
+                 imagemagick)
+      japanese_locale=1 ;;
     *) echo "tools/install-deps.sh: unknown part '$part' (build, tests, window, sanitize, package, bench, windows)" >&2
        exit 2 ;;
   esac
@@ -38,25 +40,34 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The Japanese locale: the command line's Japanese messages and the system's Japanese
+# error texts (glibc's, from libc-l10n) need it, and so do the tests and Wine.
+make_locale=0
+if [ "$japanese_locale" = 1 ] && ! locale -a 2>/dev/null | grep -qix 'ja_JP\.utf-\?8'; then make_locale=1; fi
+[ ${#missing[@]} -eq 0 ] && [ "$make_locale" = 0 ] && exit 0
 # Each package once, in the order asked.
-mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
+[ ${#missing[@]} -eq 0 ] || mapfile -t missing < <(printf '%s\n' "${missing[@]}" | awk '!seen[$0]++')
 
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
   if command -v sudo >/dev/null 2>&1 && { sudo -n true 2>/dev/null || [ -t 0 ]; }; then
     as_root=(sudo)
   else
+    commands=""
+    [ ${#missing[@]} -eq 0 ] || commands="  apt-get install --no-install-recommends ${missing[*]}"$'\n'
+    [ "$make_locale" = 0 ] || commands+="  localedef -i ja_JP -f UTF-8 ja_JP.UTF-8"$'\n'
     cat >&2 <<TEXT
-tools/install-deps.sh: these Debian packages are missing: ${missing[*]}
-Installing them needs root: run this script as root, or as a user who may use sudo,
-or have them installed with
-  apt-get install --no-install-recommends ${missing[*]}
+tools/install-deps.sh: missing here: ${missing[*]:-}$([ "$make_locale" = 0 ] || echo " the ja_JP.UTF-8 locale")
+Installing needs root: run this script as root, or as a user who may use sudo, or
+have this done as root:
+${commands%$'\n'}
 TEXT
     exit 1
   fi
 fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "$make_locale" = 1 ]; then "${as_root[@]}" localedef -i ja_JP -f UTF-8 ja_JP.UTF-8; fi

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/message_format.h"
 #include "platform/translate.h"
+
+using platform::Format;
 
 namespace {
 
@@ -81,6 +84,10 @@ const CliOption kOptions[] = {
     {kReports, "--progress", nullptr, nullptr,
      N_("show a status line on stderr (the default when stderr is\na terminal)")},
     {kReports, "--no-progress", nullptr, nullptr, N_("show no status line")},
+    {kOther, "--lang", nullptr, "LANG",
+     N_("the language of these messages: ja (Japanese) or en\n"
+        "(English); default: the system's language"),
+     &CliOptions::lang},
     {kOther, "--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
     {kOther, "--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
 };
@@ -180,32 +187,56 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
     const std::string name = arg.substr(0, equals);
     const CliOption* option = Find(name);
     if (!option) {
-      if (arg.size() < 2 || arg[0] != '-') return "unexpected argument '" + arg + "'";
-      std::string complaint = "unknown option '" + name + "'";
+      if (arg.size() < 2 || arg[0] != '-') return Format(_("unexpected argument '%s'"), arg);
       const std::string near = Nearest(name);
-      if (!near.empty()) complaint += "; did you mean " + near + "?";
-      return complaint;
+      if (!near.empty()) return Format(_("unknown option '%s'; did you mean %s?"), name, near);
+      return Format(_("unknown option '%s'"), name);
     }
-    if (!option->flag && !option->text) return std::string(option->name) + _(" is not taken here");
+    if (!option->flag && !option->text) return Format(_("%s is not taken here"), option->name);
     if (option->flag) {
-      if (equals != std::string::npos) return std::string(option->name) + " takes no value";
+      if (equals != std::string::npos) return Format(_("%s takes no value"), option->name);
       options.*option->flag = true;
       continue;
     }
     if (equals != std::string::npos) {
       options.*option->text = arg.substr(equals + 1);
     } else {
-      if (i + 1 == args.size()) return std::string(option->name) + " needs a value";
+      if (i + 1 == args.size()) return Format(_("%s needs a value"), option->name);
       options.*option->text = args[++i];
     }
   }
   if (options.help || options.version) return std::nullopt;
   if (options.on_folder_failure && *options.on_folder_failure != "retry" && *options.on_folder_failure != "abort")
-    return "--on-folder-failure takes retry or abort, not '" + *options.on_folder_failure + "'";
+    return Format(_("--on-folder-failure takes retry or abort, not '%s'"), *options.on_folder_failure);
   if (!options.members && !options.messages && !options.files)
-    return "nothing to convert: give --members, --messages or --files";
+    return std::string(_("nothing to convert: give --members, --messages or --files"));
   if (!options.members && (options.min_level || options.inactive_since))
-    return std::string(options.min_level ? "--min-level" : "--inactive-since") + " needs --members";
+    return Format(_("%s needs --members"), options.min_level ? "--min-level" : "--inactive-since");
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
+                                              std::optional<platform::Language>* language) {
+  std::optional<std::string> value;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--lang") {
+      if (i + 1 == args.size()) return Format(_("%s needs a value"), "--lang");
+      value = args[++i];
+    } else if (args[i].rfind("--lang=", 0) == 0) {
+      value = args[i].substr(7);
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = std::move(rest);
+  if (!value) return std::nullopt;
+  if (*value == "ja")
+    *language = platform::Language::kJapanese;
+  else if (*value == "en")
+    *language = platform::Language::kEnglish;
+  else
+    return Format(_("--lang takes ja or en, not '%s'"), *value);
   return std::nullopt;
 }
 

@@ -15,16 +15,20 @@
 #include "cli/run_progress.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
+#include "disk_layers/dry_run_disk.h"
+#include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "disk_layers/counting_disk.h"
-#include "disk_layers/dry_run_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
-#include "disk_layers/watched_disk.h"
+#include "platform/message_format.h"
 #include "platform/terminal.h"
+#include "platform/translate.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
+
+using platform::Format;
 
 namespace {
 
@@ -38,21 +42,21 @@ size_t JournalFolders(const AnsiString& target) {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 const char kShortUsage[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
-    "                         [--files DIR] [OPTION...]\n"
-    "(orvane2pellux-cli --help lists every option)\n";
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "(orvane2pellux-cli --help lists every option)\n");
 
 // The option's text in the program's code page; a folder gets a final "/" when it ends
 // in no separator. nullopt, with the complaint set, when the text cannot be held.
 std::optional<AnsiString> Convert(const char* option, const std::string& utf8, bool folder,
                                   std::optional<std::string>& complaint) {
   if (folder && utf8.empty()) {
-    complaint = std::string(option) + " needs a folder";
+    complaint = Format(_("%s needs a folder"), option);
     return std::nullopt;
   }
   std::optional<AnsiString> text = platform::Utf8ToCp932(utf8);
   if (!text) {
-    complaint = std::string(option) + ": '" + utf8 + "' holds a character that code page 932 cannot hold";
+    complaint = Format(_("%s: '%s' holds a character that code page 932 cannot hold"), option, utf8);
     return std::nullopt;
   }
   if (folder && utf8.back() != '/' && utf8.back() != '\\') *text += '/';
@@ -83,7 +87,7 @@ class OutputFile {
   // The complaint when the file cannot be created.
   std::optional<std::string> Create(const char* option, const std::string& given, const AnsiString& path) {
     if (const platform::OsError err = platform::CurrentDisk().Create(path, &file_))
-      return std::string(option) + " " + given + ": cannot be written (" + OsErrorText(path, err) + ")";
+      return Format(_("%s %s: cannot be written (%s)"), option, given, OsErrorText(path, err));
     name_ = given;
     path_ = path;
     return std::nullopt;
@@ -102,7 +106,7 @@ class OutputFile {
     file_.reset();
     if (!error_) error_ = close_err;
     if (!error_) return std::nullopt;
-    return name_ + " could not be written (" + OsErrorText(path_, error_) + ")";
+    return Format(_("%s could not be written (%s)"), name_, OsErrorText(path_, error_));
   }
 
  private:
@@ -131,15 +135,17 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   const AnsiString home = platform::ProgramFolder();
   std::vector<FolderToCheck> folders;
   if (options.home)
-    folders.push_back({"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, "ORVANE's member file"});
-  else if (options.members)
     folders.push_back(
-        {"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS", "ORVANE's member file"});
+        {"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, N_("ORVANE's member file")});
+  else if (options.members)
+    folders.push_back({_("--members: the program's folder"), platform::Cp932ToUtf8(home), home, "IDS.BBS",
+                       N_("ORVANE's member file")});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
   if (texts.messages)
-    folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG", "ORVANE's message board list"});
+    folders.push_back(
+        {"--messages", *options.messages, *texts.messages, "BOARDS.CFG", N_("ORVANE's message board list")});
   if (texts.files)
-    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", "ORVANE's file board list"});
+    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", N_("ORVANE's file board list")});
   if (texts.notes) folders.push_back({"--notes", *options.notes, *texts.notes, nullptr, nullptr});
   std::vector<std::string> complaints = CheckFolders(folders);
   if (texts.min_level)
@@ -186,6 +192,12 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     if (progress && terminal.out) progress->Clear();
     out_raw(text);
   };
+  std::optional<platform::Language> language;
+  if (const std::optional<std::string> c = TakeLanguageOption(run_args, &language)) {
+    err(kProgram + *c + "\n" + _(kShortUsage));
+    return kExitUsage;
+  }
+  if (language) platform::UseLanguage(*language);
   bool force = false;
   if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err, progress ? &*progress : nullptr))
     return *code;
@@ -219,7 +231,7 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   for (const auto& t : kTexts)
     if (!complaint && t.value) t.text = Convert(t.name, *t.value, t.folder, complaint);
   if (complaint) {
-    err(kProgram + *complaint + "\n" + kShortUsage);
+    err(kProgram + *complaint + "\n" + _(kShortUsage));
     return kExitUsage;
   }
 
@@ -229,7 +241,7 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     if (!complaints.empty()) {
       std::string text;
       for (const std::string& c : complaints) text += kProgram + c + "\n";
-      err(text + "nothing was written.\n");
+      err(text + _("nothing was written.\n"));
       return kExitUsage;
     }
   }
@@ -355,7 +367,8 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   std::string journal;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
-    journal = target + ".orvane2pellux; to take this run back: " + ProgramCommand() + " --undo " + ShellQuoted(target);
+    journal = Format(_("%s.orvane2pellux; to take this run back: %s --undo %s"), target, ProgramCommand(),
+                     ShellQuoted(target));
   }
   err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
@@ -385,7 +398,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
       make_steps, terminal);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
-    std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
+    const std::string text = kProgram + Format(_("the log could not be written: %s"), std::strerror(reason)) + "\n";
+    std::fwrite(text.data(), 1, text.size(), err);
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
   return code;

@@ -7,16 +7,34 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
+#include "platform/message_format.h"
 #include "platform/translate.h"
 
 using platform::Cp932ToUtf8;
+using platform::Format;
 
 namespace {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 
 std::string RunText(const platform::RecordedRun& run) {
-  return "run " + std::to_string(run.sequence) + " (started " + run.StartText() + ")";
+  return Format(_("run %d (started %s)"), run.sequence, run.StartText());
+}
+
+// How a run ended, as the operator reads it (the journal keeps its own word).
+std::string OutcomeText(platform::journal::Outcome outcome) {
+  using Outcome = platform::journal::Outcome;
+  switch (outcome) {
+    case Outcome::kFinished:
+      return _("finished");
+    case Outcome::kFailed:
+      return _("failed");
+    case Outcome::kInterrupted:
+      return _("interrupted");
+    default:
+      break;
+  }
+  return _("unfinished");
 }
 
 std::string ProblemLines(const std::vector<AnsiString>& problems) {
@@ -27,13 +45,15 @@ std::string ProblemLines(const std::vector<AnsiString>& problems) {
 
 int ListRuns(const AnsiString& target, const std::string& shown, const TextSink& out) {
   const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::NativeDisk(), target);
-  if (runs.empty()) out("no run is recorded in " + shown + "\n");
+  if (runs.empty()) out(Format(_("no run is recorded in %s"), shown) + "\n");
   for (const platform::RecordedRun& run : runs) {
     std::string steps;
     for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + step;
-    out("run " + std::to_string(run.sequence) + "  started " + run.StartText() + "  steps " +
-        (steps.empty() ? "none" : steps) + "  " + platform::journal::OutcomeWord(run.outcome) +
-        (run.undo_begun ? " (undo begun)" : "") + "  journal " + std::to_string(run.bytes) + " bytes\n");
+    const std::string outcome =
+        run.undo_begun ? Format(_("%s (undo begun)"), OutcomeText(run.outcome)) : OutcomeText(run.outcome);
+    out(Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
+               steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes) +
+        "\n");
   }
   return kExitCompleted;
 }
@@ -58,24 +78,29 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
   const std::string undo = ProgramCommand() + " --undo " + ShellQuoted(shown);
   switch (r.status) {
     case Status::kUndone:
-      out("undid " + RunText(r.run) + " in " + shown + ": " + std::to_string(r.restored) + " changes put back, " +
-          std::to_string(r.removed) + " files and folders removed\n");
+      out(Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run), shown,
+                 r.restored, r.removed) +
+          "\n");
       return kExitCompleted;
-    case Status::kNoRuns: err(kProgram + std::string("no run is recorded in ") + shown + "\n"); break;
+    case Status::kNoRuns:
+      err(kProgram + Format(_("no run is recorded in %s"), shown) + "\n");
+      break;
     case Status::kNotFound:
-      err(kProgram + std::string("no run ") + std::to_string(sequence) + " is recorded in " + shown + "\n");
+      err(kProgram + Format(_("no run %d is recorded in %s"), sequence, shown) + "\n");
       break;
     case Status::kNotLatest:
-      err(kProgram + RunText(r.run) + " is not the most recent run in " + shown +
-          "; runs are undone newest first (" + undo + " undoes the most recent)\n");
+      err(kProgram +
+          Format(_("%s is not the most recent run in %s; runs are undone newest first (%s undoes the most recent)"),
+                 RunText(r.run), shown, undo) +
+          "\n");
       break;
     case Status::kChanged:
-      err(kProgram + std::string("nothing was undone: files changed since ") + RunText(r.run) + ":\n" +
-          ProblemLines(r.problems) + "Undo anyway with " + undo + " --force (their changes are lost)\n");
+      err(kProgram + Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" +
+          ProblemLines(r.problems) + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
       break;
     case Status::kIncomplete:
-      err(kProgram + RunText(r.run) + " was not completely undone:\n" + ProblemLines(r.problems) +
-          "Its journal is kept: " + undo + " again once these are dealt with\n");
+      err(kProgram + Format(_("%s was not completely undone:"), RunText(r.run)) + "\n" + ProblemLines(r.problems) +
+          Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");
       break;
   }
   return kExitError;
@@ -103,10 +128,10 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
       *force = true;
     } else if (is_command || arg == "--run") {
       if (i + 1 == args.size()) {
-        complaint = arg + " needs a value";
+        complaint = Format(_("%s needs a value"), arg);
         break;
       }
-      if (is_command && !command.empty()) complaint = command + " and " + arg + " do not go together";
+      if (is_command && !command.empty()) complaint = Format(_("%s and %s do not go together"), command, arg);
       (is_command ? target : run) = args[++i];
       if (is_command) command = arg;
     } else {
@@ -114,22 +139,23 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     }
   }
   if (command.empty() && !complaint) {
-    if (!run.empty()) complaint = "--run needs --undo";
+    if (!run.empty()) complaint = _("--run needs --undo");
     if (!complaint) {
       args = rest;
       return std::nullopt;
     }
   }
-  if (!complaint && !rest.empty()) complaint = command + " does not go with '" + rest[0] + "'";
-  if (!complaint && !run.empty() && command != "--undo") complaint = "--run needs --undo";
+  if (!complaint && !rest.empty()) complaint = Format(_("%s does not go with '%s'"), command, rest[0]);
+  if (!complaint && !run.empty() && command != "--undo") complaint = _("--run needs --undo");
   int64_t sequence = 0;
   if (!complaint && !run.empty()) {
     for (char c : run)
-      if (c < '0' || c > '9' || run.size() > 12) complaint = "--run takes a run's number, not '" + run + "'";
+      if (c < '0' || c > '9' || run.size() > 12) complaint = Format(_("--run takes a run's number, not '%s'"), run);
     if (!complaint) sequence = std::stoll(run);
   }
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
-  if (!complaint && (target.empty() || !folder)) complaint = command + " needs a folder that code page 932 can hold";
+  if (!complaint && (target.empty() || !folder))
+    complaint = Format(_("%s needs a folder that code page 932 can hold"), command);
   if (complaint) {
     err(kProgram + *complaint + "\n");
     return kExitUsage;
@@ -138,10 +164,10 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
   if (command == "--undo") return Undo(*folder, target, sequence, *force, out, err, progress);
   const std::vector<AnsiString> problems = platform::ForgetRuns(platform::NativeDisk(), *folder);
   if (!problems.empty()) {
-    err(kProgram + std::string("the journal could not be deleted whole:\n") + ProblemLines(problems));
+    err(std::string(kProgram) + _("the journal could not be deleted whole:") + "\n" + ProblemLines(problems));
     return kExitError;
   }
-  out("the journal of " + target + " is deleted\n");
+  out(Format(_("the journal of %s is deleted"), target) + "\n");
   return kExitCompleted;
 }
 
@@ -153,21 +179,23 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
   if (latest && latest->outcome != platform::journal::Outcome::kFinished && !force) {
     const platform::RecordedRun& run = *latest;
-    err(kProgram + std::string("the latest run recorded in ") + shown + ", " + RunText(run) + ", did not complete (" +
-        platform::journal::OutcomeWord(run.outcome) +
-        "); a run over it would convert the same data twice.\n"
-        "  take it back first: " +
-        undo + "\n  or go on anyway:   add --force (its journal is kept)\n");
+    err(kProgram +
+        Format(_("the latest run recorded in %s, %s, did not complete (%s); a run over it would convert the same "
+                 "data twice.\n"
+                 "  take it back first: %s\n"
+                 "  or go on anyway:   add --force (its journal is kept)\n"),
+               shown, RunText(run), OutcomeText(run.outcome), undo));
     return kExitUsage;
   }
   form.RunLayer = JournalLayer([&err](const AnsiString& reason) {
-    err(kProgram + std::string("no journal is kept, this run cannot be undone: ") + Cp932ToUtf8(reason) + "\n");
+    err(kProgram + Format(_("no journal is kept, this run cannot be undone: %s"), Cp932ToUtf8(reason)) + "\n");
   });
   app.OnProcessMessages = [&app, &err, &last_log, undo] {
     const int code = platform::InterruptExitCode();
     if (code == 0) return;
-    err(kProgram + std::string(code == platform::kTerminateExitCode ? "terminated" : "interrupted") +
-        " after: " + Cp932ToUtf8(last_log) + "\nTo take the run back: " + undo + "\n");
+    err(kProgram + Format(code == platform::kTerminateExitCode ? _("terminated after: %s\nTo take the run back: %s\n")
+                                                               : _("interrupted after: %s\nTo take the run back: %s\n"),
+                          Cp932ToUtf8(last_log), undo));
     app.Terminate(code);
   };
   return 0;

@@ -5,13 +5,23 @@
 #include <set>
 #include <utility>
 
+#include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
 
 namespace platform {
 namespace {
 
 using journal::Entry;
 using journal::Kind;
+
+// A message (translated, UTF-8) in code page 932, as the paths it names; the English
+// message when the translation does not fit the code page.
+AnsiString Cp932(const char* message) {
+  std::optional<AnsiString> text = Utf8ToCp932(message);
+  return text ? *text : AnsiString(message);
+}
 
 bool Missing(OsError err) { return err != 0 && KindOf(err) == ErrorKind::kNotFound; }
 
@@ -129,17 +139,18 @@ std::vector<AnsiString> ChangedSince(Disk& disk, const std::vector<Entry>& entri
     const PathInfo source = disk.Stat(e.source);
     if (copy.type == PathInfo::Type::kFile && source.type == PathInfo::Type::kFile &&
         (copy.size != source.size || copy.modified != source.modified))
-      changed.push_back(e.text + ": it was changed since the run (it no longer matches " + e.source + ")");
+      changed.push_back(
+          Format(Cp932(_("%s: it was changed since the run (it no longer matches %s)")), e.text, e.source));
   }
   for (const auto& [path, e] : left) {
     const PathInfo info = disk.Stat(path);
     if (info.type != PathInfo::Type::kFile)
-      changed.push_back(path + ": is gone since the run");
+      changed.push_back(Format(Cp932(_("%s: is gone since the run")), path));
     else if (info.size != e->numbers[0])
-      changed.push_back(path + ": its size changed since the run (" + std::to_string(e->numbers[0]) + " -> " +
-                        std::to_string(info.size) + " bytes)");
+      changed.push_back(
+          Format(Cp932(_("%s: its size changed since the run (%d -> %d bytes)")), path, e->numbers[0], info.size));
     else if (info.modified != e->numbers[1])
-      changed.push_back(path + ": it was modified since the run");
+      changed.push_back(Format(Cp932(_("%s: it was modified since the run")), path));
   }
   return changed;
 }
