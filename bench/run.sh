@@ -32,14 +32,16 @@ say() { printf '== %s\n' "$*" >&2; }
 die() { echo "bench/run.sh: $*" >&2; exit 1; }
 
 # ---- what the build and the measurements need (installs only what is missing)
-tools/install-deps.sh >&2
+bench_parts=(bench)
+if [ "$with_window" = 1 ]; then bench_parts+=(window); fi
+tools/install-deps.sh build "${bench_parts[@]}" >&2
 
 # ---- build
 say "building (release) in $build"
 qt=OFF
 targets=(orvane-sample orvane2pellux-cli)
 if [ "$with_window" = 1 ]; then qt=ON; targets+=(window-bench); fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt -DORVANE_TESTS=OFF >/dev/null
 ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}" >&2
 cli=$build/src/programs/orvane2pellux-cli
 sample=$build/tools/orvane-sample

@@ -20,14 +20,16 @@ seed=${SEED:-1}
 say() { printf '\n== %s\n' "$*"; }
 
 # ---- what the build needs (installs only what is missing)
-tools/install-deps.sh
+parts=(build)
+if [ "$with_window" = 1 ]; then parts+=(window); fi
+tools/install-deps.sh "${parts[@]}"
 
 # ---- build
 say "Building (release) in $build"
 qt=OFF
 targets=(orvane-sample orvane2pellux-cli)
 if [ "$with_window" = 1 ]; then qt=ON; targets+=(orvane2pellux); fi
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt -DORVANE_TESTS=OFF >/dev/null
 ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}"
 
 # ---- sample data

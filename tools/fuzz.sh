@@ -6,6 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 build=build-fuzz
+tools/install-deps.sh tests sanitize
 targets=(fuzz_member_lookup fuzz_member_conversion fuzz_message_step fuzz_file_step)
 CXX=clang++ cmake -S . -B "$build" -G Ninja -DORVANE_FUZZ=ON -DORVANE_WITH_QT=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/folder_argument.h"
+#include "platform/interrupt.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
 
@@ -10,103 +11,152 @@ using platform::Format;
 
 namespace {
 
+// The sections of the help, in its order.
+enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kOther };
+const char* const kSectionTitles[] = {
+    N_("What to convert:"),           N_("Member filters (with --members):"),
+    N_("Where the output goes:"),     N_("Safety: dry run, checks, journal and undo:"),
+    N_("Log, progress and reports:"), N_("Other:")};
+
 struct CliOption {
+  Section section;
   const char* name;        // "--messages"
   const char* short_name;  // "-n", or nullptr
   const char* value;       // what the value is ("DIR"), nullptr for a switch
   const char* help;        // lines after the first are indented under the first
   std::optional<std::string> CliOptions::*text = nullptr;
   bool CliOptions::*flag = nullptr;
+  // Neither text nor flag: the option is taken before the rest are parsed (the journal
+  // commands, --force, --progress); it is listed here for the help and the suggestions.
 };
 
 // In the order the help lists them.
 const CliOption kOptions[] = {
-    {"--home", nullptr, "DIR", N_("the program's folder, where IDS.BBS is read\n(default: the folder of this program)"),
-     &CliOptions::home},
-    {"--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
-    {"--members", nullptr, nullptr, N_("convert the members (IDS.BBS into User.dat)"), nullptr, &CliOptions::members},
-    {"--min-level", nullptr, "N", N_("with --members: drop members whose level is below N,\na whole number"),
-     &CliOptions::min_level},
-    {"--inactive-since", nullptr, "DATE",
-     N_("with --members: drop members last logged in before DATE,\n"
-        "written year/month/day with an optional time\n"
-        "hour:minute[:second], e.g.\n"
-        "--inactive-since \"1999/01/01 00:00:00\" or\n"
-        "--inactive-since 1999/1/1; a year of one or two digits\n"
-        "is taken in the current century"),
-     &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
+    {kConvert, "--members", nullptr, nullptr, N_("convert the members (IDS.BBS in the home folder into\nUser.dat)"),
+     nullptr, &CliOptions::members},
+    {kConvert, "--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
      &CliOptions::messages},
-    {"--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"), &CliOptions::files},
-    {"--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"), nullptr,
-     &CliOptions::extended_ids},
-    {"--notes", nullptr, "DIR", N_("where the notes of cut fields and dropped members go\n(default: the home folder)"),
-     &CliOptions::notes},
-    {"--on-folder-failure", nullptr, "ANSWER",
+    {kConvert, "--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"),
+     &CliOptions::files},
+    {kConvert, "--home", nullptr, "DIR",
+     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), &CliOptions::home},
+    {kConvert, "--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"),
+     nullptr, &CliOptions::extended_ids},
+    {kFilters, "--min-level", nullptr, "N", N_("drop members whose level is below N, a whole number"),
+     &CliOptions::min_level},
+    {kFilters, "--inactive-since", nullptr, "DATE",
+     N_("drop members last logged in before DATE, written\n"
+        "year/month/day with an optional hour:minute[:second],\n"
+        "e.g. \"1999/01/01 00:00:00\" or 1999/1/1. A year of one\n"
+        "or two digits is the year ending in those digits\n"
+        "from 50 years before to 49 years after the current\n"
+        "year (in 2026: 76 is 1976, 75 is 2075)"),
+     &CliOptions::inactive_since},
+    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
+    {kOutput, "--notes", nullptr, "DIR",
+     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), &CliOptions::notes},
+    {kOutput, "--on-folder-failure", nullptr, "ANSWER",
      N_("answer to a folder that cannot be made: retry (default),\n"
         "or abort, which ends the program with exit status 3"),
      &CliOptions::on_folder_failure},
-    {"--dry-run", "-n", nullptr,
+    {kSafety, "--dry-run", "-n", nullptr,
      N_("do the whole run as it would happen now, with the same\n"
         "log, summary and exit status, but change nothing on disk"),
      nullptr, &CliOptions::dry_run},
-    {"--no-checks", nullptr, nullptr,
+    {kSafety, "--no-checks", nullptr, nullptr,
      N_("skip the checks before writing; a missing list file is\n"
         "then logged and its step goes on, as in the window"),
      nullptr, &CliOptions::no_checks},
-    {"--no-journal", nullptr, nullptr,
+    {kSafety, "--no-journal", nullptr, nullptr,
      N_("run without a journal: the run cannot be undone and the\n"
-     "files it replaces are not kept (without it, a journal\n"
-     "that cannot be started refuses the run)"),
+        "files it replaces are not kept (without it, a journal\n"
+        "that cannot be started refuses the run)"),
      nullptr, &CliOptions::no_journal},
-    {"--again", nullptr, nullptr,
+    {kSafety, "--again", nullptr, nullptr,
      N_("convert the same sources into a target a second time\n"
-     "(a finished run of the same steps and sources is refused\n"
-     "without it: its files, uploads and messages would be\n"
-     "added twice)"),
+        "(a finished run of the same steps and sources is refused\n"
+        "without it: its files, uploads and messages would be\n"
+        "added twice)"),
      nullptr, &CliOptions::again},
-    {"--quiet", "-q", nullptr,
+    {kSafety, "--list-runs", nullptr, "TARGET",
+     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)")},
+    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET")},
+    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent")},
+    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)")},
+    {kSafety, "--force", nullptr, nullptr,
+     N_("undo over files changed since the run; or run over a run\nthat did not complete")},
+    {kReports, "--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
         "found, the dialogs' texts, errors and the summary"),
      nullptr, &CliOptions::quiet},
-    {"--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
+    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"), nullptr,
+     &CliOptions::raw_log},
+    {kReports, "--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      &CliOptions::log_file},
-    {"--report", nullptr, "FILE",
+    {kReports, "--report", nullptr, "FILE",
      N_("write the summary to FILE as JSON, with every thing left\n"
         "behind, its paths and its reason (the README shows the form)"),
      &CliOptions::report},
-    {"--raw-log", nullptr, nullptr, N_("print the texts as their own code page 932 bytes"), nullptr,
-     &CliOptions::raw_log},
-    {"--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
-    {"--lang", nullptr, "LANG",
+    {kReports, "--progress", nullptr, nullptr,
+     N_("show a status line on stderr (the default when stderr is\na terminal)")},
+    {kReports, "--no-progress", nullptr, nullptr, N_("show no status line")},
+    {kOther, "--lang", nullptr, "LANG",
      N_("the language of these messages: ja (Japanese) or en\n"
         "(English); default: the system's language"),
      &CliOptions::lang},
-    {"--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
+    {kOther, "--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
+    {kOther, "--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
 };
 
 const char kUsageHead[] =
-    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-       "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
-       "                         [OPTION...]\n"
-       "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
-       "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
-       "list files given are checked, the folders and files the run writes are tried for\n"
-       "writing, and the target must be no source folder (see --no-checks). A run of the\n"
-       "same steps and sources as a finished run recorded in the target is refused (see\n"
-       "--again), and so is a run whose journal cannot be started (see --no-journal).\n");
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "       orvane2pellux-cli --list-runs|--undo|--forget TARGET\n"
+       "Converts ORVANE data into PELLUX data as the window's Start does. Options take\n"
+       "their value as --name VALUE or --name=VALUE. Before anything is written, the\n"
+       "folders and list files given are checked (see --no-checks). The log goes to\n"
+       "stdout; the summary of the run, errors and complaints to stderr. Every run keeps\n"
+       "a journal in the target folder that --undo takes it back with.\n");
 
-const char kUsageTail[] =
-    N_("The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
-       "Exit status: 0 the run completed and everything arrived (members, boards and\n"
-       "entries left out by the filters and rules and boards with missing files are in the\n"
-       "summary; an IDS.BBS of exactly 2000 members fills the table and exits 0); 4 the\n"
-       "run completed but something of the source did not arrive (an upload or\n"
-       "description not copied, a board stopped at a member lookup, a file board whose\n"
-       "folder name cannot be used, members after the 2000th that the filters would keep:\n"
-       "each named in the summary and in --report's left_behind); 1 an error ended the\n"
-       "run; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
-       "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n");
+const char kExamples[] =
+    N_("Examples:\n"
+       "Try the members and the message boards, changing nothing (drop -n to run):\n"
+       "  orvane2pellux-cli -n --home old/ --target new/ --members --messages old/msg/\n"
+       "The file boards, with the summary kept as JSON:\n"
+       "  orvane2pellux-cli --target new/ --files old/files/ --report run.json\n"
+       "Take the most recent run back:\n"
+       "  orvane2pellux-cli --undo new/\n");
+
+// The exit statuses, one row each.
+const struct {
+  const char* code;
+  const char* meaning;
+} kExitStatuses[] = {
+    {"0", N_("the run completed and everything arrived (what the filters and rules left\n"
+             "out and boards with missing files are in the summary; an IDS.BBS of\n"
+             "exactly 2000 members fills the table and exits 0)")},
+    {"1", N_("an error ended the run, or an undo was refused or not completed")},
+    {"2", N_("bad usage, a failed check or a refused run (no journal can be started,\n"
+             "or it repeats a finished run: see --again); nothing was written")},
+    {"3", N_("abandoned at a folder that could not be made (--on-folder-failure abort)")},
+    {"4", N_("the run completed, but something of the source did not arrive (an upload\n"
+             "or description not copied, a board stopped at a member lookup, a file\n"
+             "board whose folder name cannot be used, members after the 2000th that\n"
+             "the filters would keep: each named in the summary and in --report's\n"
+             "left_behind)")},
+    {"130", N_("stopped by Ctrl-C (or Ctrl-Break on Windows)")},
+    {"143", N_("stopped by a termination request (SIGTERM)")},
+};
+
+// Indents every line of text after the first by `indent` spaces.
+std::string Indented(std::string text, size_t indent) {
+  size_t at = 0;
+  while ((at = text.find('\n', at)) != std::string::npos) {
+    text.insert(at + 1, std::string(indent, ' '));
+    at += indent + 1;
+  }
+  return text;
+}
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {
@@ -161,6 +211,7 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
       if (!near.empty()) return Format(_("unknown option '%s'; did you mean %s?"), name, near);
       return Format(_("unknown option '%s'"), name);
     }
+    if (!option->flag && !option->text) return Format(_("%s is not taken here"), option->name);
     if (option->flag) {
       if (equals != std::string::npos) return Format(_("%s takes no value"), option->name);
       options.*option->flag = true;
@@ -212,21 +263,34 @@ std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
 }
 
 std::string CliUsage() {
+  constexpr size_t kColumn = 27;
   std::string text = _(kUsageHead);
-  for (const CliOption& o : kOptions) {
-    std::string head = "  ";
-    if (o.short_name) head += std::string(o.short_name) + ", ";
-    head += o.name;
-    if (o.value) head += std::string(" ") + o.value;
-    // A long head puts its help on the next line.
-    head = head.size() + 2 > 27 ? head + "\n" + std::string(27, ' ') : head + std::string(27 - head.size(), ' ');
-    std::string help = _(o.help);
-    size_t at = 0;
-    while ((at = help.find('\n', at)) != std::string::npos) {
-      help.insert(at + 1, std::string(27, ' '));
-      at += 28;
+  for (int section = kConvert; section <= kOther; ++section) {
+    text += "\n";
+    text += _(kSectionTitles[section]);
+    text += "\n";
+    for (const CliOption& o : kOptions) {
+      if (o.section != section) continue;
+      std::string head = "  ";
+      if (o.short_name) head += std::string(o.short_name) + ", ";
+      head += o.name;
+      if (o.value) head += std::string(" ") + o.value;
+      // A long head puts its help on the next line.
+      head = head.size() + 2 > kColumn ? head + "\n" + std::string(kColumn, ' ')
+                                       : head + std::string(kColumn - head.size(), ' ');
+      text += head + Indented(_(o.help), kColumn) + "\n";
     }
-    text += head + help + "\n";
   }
-  return text + _(kUsageTail);
+  text += "\n";
+  text += _(kExamples);
+  text += "\n";
+  text += _("Exit status:");
+  text += "\n";
+  for (const auto& row : kExitStatuses) {
+    // Only the statuses this platform can give: Windows has no termination request.
+    if (std::string(row.code) == "143" && !platform::HasTerminationRequests()) continue;
+    std::string code = "  " + std::string(row.code);
+    text += code + std::string(8 - code.size(), ' ') + Indented(_(row.meaning), 8) + "\n";
+  }
+  return text;
 }

@@ -37,5 +37,6 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
 std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
                                               std::optional<platform::Language>* language);
 
-// The help text: usage, every option, the date format, the exit statuses.
+// The help text: usage, the options in sections (the journal commands and --progress
+// included, which are taken before ParseCliOptions), examples, the exit statuses.
 std::string CliUsage();

@@ -14,6 +14,9 @@
 #include "cli/journal_commands.h"
 #include "cli/quiet_log.h"
 #include "cli/replaced_lists.h"
+#include "cli/progress_line.h"
+#include "cli/program_command.h"
+#include "cli/run_progress.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
 #include "disk_layers/dry_run_disk.h"
@@ -23,9 +26,11 @@
 #include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
+#include "disk_layers/counting_disk.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/message_format.h"
+#include "platform/terminal.h"
 #include "platform/translate.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
@@ -281,19 +286,52 @@ std::optional<std::string> JournalCannotStart(const AnsiString& target) {
          _("\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n");
 }
 
-}  // namespace
+// Where a progress line can be shown: whether stderr and stdout are terminals, and the
+// terminal's width.
+struct ProgressTerminal {
+  bool err = false;
+  bool out = false;
+  std::function<int()> columns;
+};
 
-int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
-                   const TForm1::StepsFactory& make_steps) {
-  bool force = false;
+// Takes --progress and --no-progress (the last one given wins) out of args; whether
+// the progress line is shown.
+bool TakeProgressOption(std::vector<std::string>& args, const ProgressTerminal& terminal) {
+  bool shown = terminal.err;
+  std::vector<std::string> rest;
+  for (const std::string& arg : args) {
+    if (arg == "--progress" || arg == "--no-progress")
+      shown = arg == "--progress";
+    else
+      rest.push_back(arg);
+  }
+  args = rest;
+  return shown;
+}
+
+int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_raw, const TextSink& err_raw,
+                    const TForm1::StepsFactory& make_steps, const ProgressTerminal& terminal) {
   std::vector<std::string> run_args = args;
+  std::optional<ProgressLine> progress;
+  if (TakeProgressOption(run_args, terminal)) progress.emplace(err_raw, terminal.columns);
+  // Other text on the terminal first takes the progress line off it.
+  const TextSink err = [&](std::string_view text) {
+    if (progress) progress->Clear();
+    err_raw(text);
+  };
+  const TextSink out = [&](std::string_view text) {
+    if (progress && terminal.out) progress->Clear();
+    out_raw(text);
+  };
   std::optional<platform::Language> language;
   if (const std::optional<std::string> c = TakeLanguageOption(run_args, &language)) {
     err(kProgram + *c + "\n" + _(kShortUsage));
     return kExitUsage;
   }
   if (language) platform::UseLanguage(*language);
-  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
+  bool force = false;
+  if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err, progress ? &*progress : nullptr))
+    return *code;
   CliOptions options;
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
@@ -380,10 +418,21 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
         replaced.Written(path, offset, length);
       });
   platform::ScopedDisk watched_scope(watched_disk);
+  std::optional<RunProgress> run_progress;
+  std::optional<platform::CountingDisk> counting_disk;
+  std::optional<platform::ScopedDisk> counting_scope;
+  if (progress) {
+    run_progress.emplace(*progress);
+    counting_disk.emplace(platform::CurrentDisk(), [&run_progress](int64_t bytes) { run_progress->Moved(bytes); });
+    counting_scope.emplace(*counting_disk);
+  }
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, make_steps);
+  TForm1 form(app, [&make_steps, &run_progress](TForm1& form) {
+    std::unique_ptr<ConversionSteps> steps = make_steps(form);
+    return run_progress ? run_progress->Watch(std::move(steps), form) : std::move(steps);
+  });
   form.AddListener(summary);
   if (texts.notes) form.State.NotesFolder = *texts.notes;
 
@@ -439,6 +488,12 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
 
   if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
   if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
+  if (run_progress) {
+    app.OnProcessMessages = [&run_progress, interrupt = app.OnProcessMessages] {
+      run_progress->RecordDone();
+      if (interrupt) interrupt();
+    };
+  }
   const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started_at = std::chrono::system_clock::now();
   const auto started = std::chrono::steady_clock::now();
@@ -448,6 +503,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
   }
+  if (run_progress) run_progress->Finish();
   form.RemoveListener(summary);
   if (quiet) form.RemoveListener(quiet_log);
   if (code == kExitUsage) {  // the journal could not be started after all: nothing was written
@@ -463,7 +519,8 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   RunFacts facts;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
-    journal = Format(_("%s.orvane2pellux; to take this run back: orvane2pellux-cli --undo %s"), target, target);
+    journal = Format(_("%s.orvane2pellux; to take this run back: %s --undo %s"), target, ProgramCommand(),
+                     ShellQuoted(target));
     const AnsiString newest = NewestJournalFolder(form.Edit1->Text());
     facts.run_number = std::atoll(newest.substr(0, newest.find('-')).c_str());
     facts.journal = form.Edit1->Text() + platform::journal::kRootName + newest;
@@ -495,6 +552,15 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   return code;
 }
 
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, const TextSink& err,
+                   const TForm1::StepsFactory& make_steps) {
+  // Without streams there is no terminal: the line is shown when --progress asks, in 80
+  // columns, and taken off before any other text.
+  return RunWithProgress(args, out, err, make_steps, {false, true, [] { return 80; }});
+}
+
 int RunCommandLine(const std::vector<std::string>& args, platform::StandardStream& out, platform::StandardStream& err,
                    const TForm1::StepsFactory& make_steps) {
   // The log on out is code page 932 bytes when --raw-log asks for them; a console shows
@@ -502,13 +568,16 @@ int RunCommandLine(const std::vector<std::string>& args, platform::StandardStrea
   CliOptions asked;
   ParseCliOptions(args, asked);
   if (asked.raw_log) out.SetEncoding(platform::TextEncoding::kCp932);
-  int code = RunCommandLine(
+  const ProgressTerminal terminal{platform::IsTerminal(platform::StandardStream::kError),
+                                  platform::IsTerminal(platform::StandardStream::kOutput),
+                                  [] { return platform::TerminalColumns(platform::StandardStream::kError); }};
+  int code = RunWithProgress(
       args, [&out](std::string_view text) { out.Write(text); },
       [&out, &err](std::string_view text) {
         out.Flush();  // keep an error after the log lines that led to it
         err.Write(text);
       },
-      make_steps);
+      make_steps, terminal);
   if (const platform::OsError reason = out.Flush()) {
     err.Write(kProgram + Format(_("the log could not be written: %s"), platform::Cp932ToUtf8(platform::OsReason(reason))) +
               "\n");

@@ -1,6 +1,9 @@
 #include "cli/journal_commands.h"
 
 #include "cli/folder_argument.h"
+#include "cli/program_command.h"
+#include "cli/progress_line.h"
+#include "disk_layers/counting_disk.h"
 #include "disk_layers/undo.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -11,32 +14,9 @@
 using platform::Cp932ToUtf8;
 using platform::Format;
 
-std::string JournalUsage() {
-  std::string text = _(
-    "Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
-    "  --list-runs TARGET       list the runs recorded in TARGET\n"
-    "  --undo TARGET            put back the most recent run recorded in TARGET\n"
-    "  --run N                  with --undo: the run numbered N, which must be the most recent\n"
-    "  --forget TARGET          delete the journals of TARGET (the runs can no longer be undone)\n"
-    "  --force                  undo over files changed since the run; or run over a run\n"
-    "                           that did not complete\n");
-  // Only the exit codes this platform can give.
-  text += platform::HasTerminationRequests()
-              ? _("Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n")
-              : _("Exit codes: 130 stopped by Ctrl-C or Ctrl-Break.\n");
-  return text;
-}
-
 namespace {
 
 const char kProgram[] = "orvane2pellux-cli: ";
-
-// The shell's quoting of a UTF-8 text.
-std::string Quoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
 
 std::string RunText(const platform::RecordedRun& run) {
   return Format(_("run %d (started %s)"), run.sequence, run.StartText());
@@ -80,10 +60,23 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
 }
 
 int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, bool force, const TextSink& out,
-         const TextSink& err) {
+         const TextSink& err, ProgressLine* progress) {
   using Status = platform::UndoResult::Status;
-  const platform::UndoResult r = platform::UndoRun(platform::NativeDisk(), target, sequence, force);
-  const std::string undo = "orvane2pellux-cli --undo " + Quoted(shown);
+  platform::UndoResult r;
+  if (progress) {
+    platform::CountingDisk disk(platform::NativeDisk(), [progress](int64_t bytes) { progress->BytesDone(bytes); });
+    r = platform::UndoRun(disk, target, sequence, force, [progress](int64_t done, int64_t total) {
+      if (done == 0) progress->StepStarts(_("undo"), total);
+      progress->ItemsDone(done);
+      if (done == total)
+        progress->StepEnds();
+      else
+        progress->Tick();
+    });
+  } else {
+    r = platform::UndoRun(platform::NativeDisk(), target, sequence, force);
+  }
+  const std::string undo = ProgramCommand() + " --undo " + ShellQuoted(shown);
   switch (r.status) {
     case Status::kUndone:
       out(Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run), shown,
@@ -125,7 +118,7 @@ std::optional<AnsiString> FolderText(const std::string& utf8) {
 }  // namespace
 
 std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force, const TextSink& out,
-                                     const TextSink& err) {
+                                     const TextSink& err, ProgressLine* progress) {
   std::string command, target, run;
   std::vector<std::string> rest;
   std::optional<std::string> complaint;
@@ -170,7 +163,7 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     return kExitUsage;
   }
   if (command == "--list-runs") return ListRuns(*folder, target, out);
-  if (command == "--undo") return Undo(*folder, target, sequence, *force, out, err);
+  if (command == "--undo") return Undo(*folder, target, sequence, *force, out, err, progress);
   const std::vector<AnsiString> problems = platform::ForgetRuns(platform::NativeDisk(), *folder);
   if (!problems.empty()) {
     err(std::string(kProgram) + _("the journal could not be deleted whole:") + "\n" + ProblemLines(problems));
@@ -184,7 +177,7 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
                         const TextSink& err) {
   const AnsiString target = form.Edit1->Text();
   const std::string shown = Cp932ToUtf8(target);
-  const std::string undo = "orvane2pellux-cli --undo " + Quoted(shown);
+  const std::string undo = ProgramCommand() + " --undo " + ShellQuoted(shown);
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
   if (latest && latest->outcome != platform::journal::Outcome::kFinished && !force) {
     const platform::RecordedRun& run = *latest;

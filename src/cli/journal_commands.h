@@ -10,16 +10,13 @@
 #include "app/main_form.h"
 #include "ui/headless/headless_application.h"
 
-// The lines of the usage that describe the options below, with the exit codes of a
-// stopped run that this platform can give.
-std::string JournalUsage();
-
 // When args hold --undo, --list-runs or --forget, carries the command out and returns
 // its exit code: kExitCompleted, kExitError (the undo refused or incomplete, the reason
 // on err) or kExitUsage. Otherwise takes --force out of args into *force and returns
-// nullopt.
+// nullopt. An undo shows its progress on progress, when given.
+class ProgressLine;
 std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force, const TextSink& out,
-                                     const TextSink& err);
+                                     const TextSink& err, ProgressLine* progress = nullptr);
 
 // Readies the form's run: refuses it (kExitUsage, the reason and the ways on on err)
 // when the latest run recorded in its target did not complete, unless force; makes

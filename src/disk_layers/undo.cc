@@ -259,7 +259,8 @@ std::optional<RecordedRun> LatestRun(Disk& disk, const AnsiString& target) {
   return ReadRun(disk, root, folders.back().second, folders.back().first);
 }
 
-UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force) {
+UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force,
+                   const UndoProgress& progress) {
   UndoResult result;
   const std::vector<RecordedRun> runs = ListRuns(disk, target);
   if (runs.empty()) return result;
@@ -297,7 +298,13 @@ UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool 
     }
   }
   Reverser reverser(disk, result.run, result);
-  for (auto e = entries.rbegin(); e != entries.rend(); ++e) reverser.Reverse(*e);
+  const auto total = static_cast<int64_t>(entries.size());
+  int64_t done = 0;
+  if (progress) progress(0, total);
+  for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+    reverser.Reverse(*e);
+    if (progress) progress(++done, total);
+  }
   if (!result.problems.empty()) {
     result.status = UndoResult::Status::kIncomplete;
     return result;

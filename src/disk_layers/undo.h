@@ -4,6 +4,7 @@
 // that every file it touched is byte for byte as before it and what it created is
 // gone, then removes that run's journal. It can be interrupted and repeated.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,8 +51,11 @@ struct UndoResult {
 // Undoes the run numbered `sequence` (0: the most recent). Refuses a run that is not
 // the most recent, and a run whose files are no longer as it left them (another
 // program changed a size or modification time since), unless `force`. An undo that
-// was interrupted is repeated without that check.
-UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force);
+// was interrupted is repeated without that check. progress, when set, is told of the
+// journal's entries put back so far and their number, before the first and after each.
+using UndoProgress = std::function<void(int64_t done, int64_t total)>;
+UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force,
+                   const UndoProgress& progress = {});
 
 // Removes every recorded run and the journal's folder. Returns the problems met.
 std::vector<AnsiString> ForgetRuns(Disk& disk, const AnsiString& target);

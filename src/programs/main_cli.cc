@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/program_command.h"
 #include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
   platform::StandardStream out(platform::StandardStream::kOutput);
   platform::StandardStream err(platform::StandardStream::kError);
+  SetProgramCommand(argc > 0 ? argv[0] : "");  // how the hints name the program
   const std::vector<std::string> args = platform::Utf8Arguments(argc, argv);
   return RunCommandLine(args, out, err, &ProgramSteps::Make);
 }

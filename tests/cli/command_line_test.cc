@@ -8,6 +8,7 @@
 #include "orvane_version.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
 #include "support/redirected_stream.h"
@@ -210,22 +211,37 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
   for (const char* help : {"--help", "-h"}) {
     SCOPED_TRACE(help);
     EXPECT_EQ(Run({help}), 0);
-    EXPECT_EQ(out.rfind("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n", 0), 0u)
+    EXPECT_EQ(out.rfind("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n", 0), 0u)
         << out;
+    // The sections in their order, each with an option of its own.
+    size_t at = 0;
     for (const char* said :
-         {"--on-folder-failure", "  -n, --dry-run", "  -q, --quiet", "--log-file FILE", "--notes DIR", "--report FILE",
-          "--no-checks", "--version",
-          // The date format, with an example.
-          "written year/month/day with an optional time\n                           hour:minute[:second], e.g.\n",
-          "--inactive-since \"1999/01/01 00:00:00\"",
-          // Every exit status.
-          "Exit status: 0 the run completed", "exactly 2000 members fills the table and exits 0); 4 the\nrun completed",
-          "members after the 2000th that the filters would keep:\neach named in the summary and in --report's "
-          "left_behind",
-          "1 an error ended the\nrun; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
-          "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n",
-          "--no-journal", "--again"})
-      EXPECT_NE(out.find(said), std::string::npos) << said;
+         {"\nWhat to convert:\n", "  --messages DIR ", "\nMember filters (with --members):\n", "  --min-level N ",
+          "\nWhere the output goes:\n", "  --target DIR ", "\nSafety: dry run, checks, journal and undo:\n",
+          "  -n, --dry-run ", "  --undo TARGET ", "\nLog, progress and reports:\n", "  -q, --quiet ",
+          "  --progress ", "\nOther:\n", "  --version ", "\nExamples:\n", "\nExit status:\n"}) {
+      const size_t found = out.find(said, at);
+      EXPECT_NE(found, std::string::npos) << said << "\n" << out;
+      if (found != std::string::npos) at = found;
+    }
+    // The date rule as the member step applies it, with an example.
+    EXPECT_NE(out.find("year/month/day with an optional hour:minute[:second],\n"
+                       "                           e.g. \"1999/01/01 00:00:00\" or 1999/1/1."),
+              std::string::npos);
+    EXPECT_NE(out.find("from 50 years before to 49 years after the current\n"), std::string::npos);
+    EXPECT_EQ(out.find("current century"), std::string::npos);
+    // One table of exit statuses: each once, at the start of its row.
+    for (const char* row : {"\n  0     the run completed and everything arrived", "\n  1     an error ended the run",
+                            "\n  2     bad usage, a failed check or a refused run", "\n  3     abandoned at a folder",
+                            "\n  4     the run completed, but something", "\n  130   stopped by Ctrl-C"}) {
+      EXPECT_NE(out.find(row), std::string::npos) << row;
+      EXPECT_EQ(out.find(row), out.rfind(row)) << row;
+    }
+    EXPECT_EQ(out.find("Exit codes"), std::string::npos);
+    // 143 only where a termination request can stop the program (not on Windows).
+    EXPECT_EQ(out.find("\n  143   stopped by a termination request") != std::string::npos,
+              platform::HasTerminationRequests());
+    for (const char* option : {"  --no-journal ", "  --again "}) EXPECT_NE(out.find(option), std::string::npos) << option;
     EXPECT_EQ(err, "");
   }
   EXPECT_EQ(Run({"--version"}), 0);

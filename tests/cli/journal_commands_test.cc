@@ -66,14 +66,7 @@ TEST_F(JournalCommands, TheHelpDescribesTheJournal) {
   EXPECT_EQ(Run({"--help"}), kExitCompleted);
   EXPECT_NE(out.find("  --undo TARGET            put back the most recent run recorded in TARGET\n"), std::string::npos)
       << out;
-  // Only the exit codes of the platform it runs on: Windows has no termination request.
-  if (platform::HasTerminationRequests()) {
-    EXPECT_NE(out.find("Exit codes: 130 stopped by Ctrl-C, 143 stopped by a termination request.\n"),
-              std::string::npos);
-  } else {
-    EXPECT_NE(out.find("Exit codes: 130 stopped by Ctrl-C or Ctrl-Break.\n"), std::string::npos);
-    EXPECT_EQ(out.find("143"), std::string::npos);
-  }
+  EXPECT_NE(out.find("  --force                  undo over files changed since the run;"), std::string::npos);
 }
 
 }  // namespace

@@ -346,7 +346,8 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                   },
                                   &err_text);
       EXPECT_EQ(code, c.code) << err_text;
-      const std::string undo = "orvane2pellux-cli --undo '" + work.PathOf("target/") + "'\n";
+      // The program is not on PATH: the hint names it by the path it was started by.
+      const std::string undo = std::string(ORVANE_CLI) + " --undo '" + work.PathOf("target/") + "'\n";
       if (c.times == 1 && c.signal != SIGKILL) {
         const std::string head = c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: "
                                                     : "orvane2pellux-cli: terminated after: ";

@@ -91,8 +91,10 @@ TEST(Language, TheHelpFollowsTheLocaleAsGettextReadsItAndLangOverrides) {
     EXPECT_EQ(r.code, 0) << env << r.err;
     EXPECT_EQ(Has(r.out, "使い方: orvane2pellux-cli"), c.japanese) << env << r.out;
     EXPECT_EQ(Has(r.out, "usage: orvane2pellux-cli"), !c.japanese) << env << r.out;
-    // The journal commands' part of the help too, and no message left in English.
-    EXPECT_EQ(Has(r.out, "終了コード: 130 Ctrl-C で停止"), c.japanese) << env;
+    // The exit-status table and the journal's options too, and no message left in English.
+    EXPECT_EQ(Has(r.out, "終了コード:\n"), c.japanese) << env;
+    EXPECT_EQ(Has(r.out, "  130   Ctrl-C で停止\n"), c.japanese) << env;
+    EXPECT_EQ(Has(r.out, "TARGET に記録された最後の実行を取り消す"), c.japanese) << env;
     EXPECT_EQ(Has(r.out, "print this help"), !c.japanese) << env;
   }
 }

@@ -1,0 +1,48 @@
+#include "disk_layers/counting_disk.h"
+
+namespace platform {
+namespace {
+
+class CountedFile : public DiskFile {
+ public:
+  CountedFile(std::unique_ptr<DiskFile> file, const CountingDisk::Moved& moved)
+      : file_(std::move(file)), moved_(moved) {}
+
+  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
+    return file_->ReadAt(offset, buffer, length, done);
+  }
+  OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    const OsError err = file_->WriteAt(offset, buffer, length, done);
+    if (*done > 0) moved_(*done);
+    return err;
+  }
+  OsError Truncate(int64_t size) override { return file_->Truncate(size); }
+  OsError Sync() override { return file_->Sync(); }
+  OsError Close() override { return file_->Close(); }
+
+ private:
+  std::unique_ptr<DiskFile> file_;
+  const CountingDisk::Moved& moved_;
+};
+
+}  // namespace
+
+OsError CountingDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) {
+  const OsError err = below_.Open(path, mode, file, size);
+  if (err == 0 && mode == OpenMode::kReadWrite) *file = std::make_unique<CountedFile>(std::move(*file), moved_);
+  return err;
+}
+
+OsError CountingDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
+  const OsError err = below_.Create(path, file);
+  if (err == 0) *file = std::make_unique<CountedFile>(std::move(*file), moved_);
+  return err;
+}
+
+OsError CountingDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
+  const OsError err = below_.CopyFile(source, target);
+  if (err == 0) moved_(below_.Stat(target).size);
+  return err;
+}
+
+}  // namespace platform
