@@ -336,7 +336,6 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
-    out(JournalUsage());
     return kExitCompleted;
   }
   if (!complaint && options.version) {
