@@ -89,6 +89,8 @@ class TForm1 : public ui::Form, public ui::Host {
   void MessageStep();
   void FileStep();
   void GiveInputsBack();
+  // What the run about to start writes and reads, for its journal.
+  platform::RunPlan PlanOfRun() const;
 
   ui::Application& app_;
   std::unique_ptr<ConversionSteps> steps_;

@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -15,8 +16,10 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "disk_layers/dry_run_disk.h"
+#include "disk_layers/undo.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/translate.h"
 #include "disk_layers/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
@@ -27,8 +30,10 @@ namespace {
 // listing alone, without reading the journals.
 size_t JournalFolders(const AnsiString& target) {
   std::vector<AnsiString> names;
-  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return 0;
-  return names.size();
+  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return 0;
+  return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const AnsiString& name) {
+    return platform::journal::SequenceOf(name) != 0;
+  }));
 }
 
 const char kProgram[] = "orvane2pellux-cli: ";
@@ -155,7 +160,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
   if (!complaint && options.help) {
     out(CliUsage());
-    out(kJournalUsage);
+    out(_(kJournalUsage));
     return kExitCompleted;
   }
   if (!complaint && options.version) {
@@ -278,8 +283,10 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
-  if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
-  if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
+  // The target's lock, held until the run has ended; a dry run holds it too.
+  std::unique_ptr<platform::FolderLock> lock;
+  if (const int refused = PrepareJournaledRun(form, app, force, options.dry_run, last_log, err, &lock))
+    return refused;
   const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
@@ -299,8 +306,10 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   // Where this run's journal is and how to take the run back.
   std::string journal;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
-    const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
-    journal = target + ".orvane2pellux; to take this run back: orvane2pellux-cli --undo " + target;
+    const AnsiString target = form.Edit1->Text();
+    journal = platform::Cp932ToUtf8(platform::JournalRoot(target)) + " (" +
+              std::to_string(platform::JournalBytes(platform::NativeDisk(), target)) + _(" bytes); to take this run back: ") +
+              UndoCommand(target);
   }
   err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;

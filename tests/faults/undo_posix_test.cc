@@ -189,8 +189,8 @@ TEST_F(UndoRun, ACompleteRunIsTakenBackWhole) {
   ASSERT_EQ(Undo(), 0) << err;
   EXPECT_EQ(out.rfind("undid run 1 (started ", 0), 0u) << out;
   EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(Undo(), 1);
-  EXPECT_EQ(err, "orvane2pellux-cli: no run is recorded in " + work.PathOf("target") + "\n");
+  EXPECT_EQ(Undo(), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: no journal in " + work.PathOf("target") + "\n");
 }
 
 TEST_F(UndoRun, ARunIntoConvertedDataIsTakenBackToThatData) {
@@ -248,7 +248,7 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
           << err;
       EXPECT_NE(err.find("), did not complete (failed); a run over it would convert the same data twice.\n"
                          "  take it back first: orvane2pellux-cli --undo '" +
-                         target + "'\n  or go on anyway:   add --force (its journal is kept)\n"),
+                         work.PathOf("target") + "'\n  or go on anyway:   add --force (its journal is kept)\n"),
                 std::string::npos)
           << err;
     }
@@ -316,7 +316,7 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                   },
                                   &err_text);
       EXPECT_EQ(code, c.code) << err_text;
-      const std::string undo = "orvane2pellux-cli --undo '" + work.PathOf("target/") + "'\n";
+      const std::string undo = "orvane2pellux-cli --undo '" + work.PathOf("target") + "'\n";
       if (c.times == 1 && c.signal != SIGKILL) {
         const std::string head = c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: "
                                                     : "orvane2pellux-cli: terminated after: ";

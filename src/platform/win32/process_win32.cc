@@ -65,4 +65,7 @@ void PrepareStandardStreams() {
   }
 }
 
+// A path holds no double quote on Windows; cmd.exe passes everything between the two.
+std::string ShellQuoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
+
 }  // namespace platform
