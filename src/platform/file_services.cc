@@ -1,7 +1,6 @@
 #include "platform/file_services.h"
 
 #include "platform/disk.h"
-#include "platform/fault_point.h"
 #include "platform/process.h"
 
 namespace platform {
@@ -13,17 +12,14 @@ bool g_program_folder_set = false;
 bool FileExists(const AnsiString& path) { return CurrentDisk().Stat(path).type == PathInfo::Type::kFile; }
 
 bool CreateDir(const AnsiString& path) {
-  if (FaultNow()) return false;
   return CurrentDisk().CreateFolder(path) == 0;
 }
 
 bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
-  if (FaultNow()) return false;
   return CurrentDisk().CopyFile(source, target) == 0;
 }
 
 bool DeleteFile(const AnsiString& path) {
-  if (FaultNow()) return false;
   return CurrentDisk().DeleteFile(path) == 0;
 }
 

@@ -1,7 +1,6 @@
 #include "platform/record_file.h"
 
 #include "platform/errors.h"
-#include "platform/fault_point.h"
 
 namespace platform {
 
@@ -20,10 +19,6 @@ void RecordFile::CheckOpen() const {
 }
 
 bool RecordFile::TryOpenExisting(const AnsiString& path, int record_size, OpenMode mode) {
-  if (FaultNow()) {
-    last_error_ = ErrorOf(ErrorKind::kIo);
-    return false;
-  }
   std::unique_ptr<DiskFile> file;
   int64_t size = 0;
   last_error_ = CurrentDisk().Open(path, mode, &file, &size);
@@ -43,7 +38,6 @@ bool RecordFile::OpenExistingIfPresent(const AnsiString& path, int record_size) 
 }
 
 void RecordFile::Create(const AnsiString& path, int record_size) {
-  if (FaultNow()) ThrowOsError(path, ErrorOf(ErrorKind::kIo));
   std::unique_ptr<DiskFile> file;
   if (const OsError err = CurrentDisk().Create(path, &file)) ThrowOsError(path, err);
   Attach(std::move(file), path, record_size, 0);
@@ -71,7 +65,6 @@ void RecordFile::Read(void* buffer, int64_t count) {
 int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
   CheckOpen();
   if (offset < 0) ThrowOsError(path_, ErrorOf(ErrorKind::kInvalid));
-  if (FaultNow()) ThrowOsError(path_, ErrorOf(ErrorKind::kIo));
   int64_t done = 0;
   if (const OsError err = file_->ReadAt(offset, buffer, length, &done)) ThrowOsError(path_, err);
   return done;
@@ -80,7 +73,6 @@ int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
 void RecordFile::Write(const void* buffer, int64_t count) {
   CheckOpen();
   const int64_t want = count * record_size_;
-  if (FaultNow()) ThrowOsError(path_, ErrorOf(ErrorKind::kIo));
   int64_t done = 0;
   if (const OsError err = file_->WriteAt(position_, buffer, want, &done)) {
     // A write at the end of the file that stopped partway (a full disk) is taken back,
@@ -95,10 +87,7 @@ void RecordFile::Write(const void* buffer, int64_t count) {
 void RecordFile::Close() {
   if (!file_) return;
   std::unique_ptr<DiskFile> file = std::move(file_);
-  const bool fault = FaultNow();
-  const OsError err = file->Close();
-  if (err != 0) ThrowOsError(path_, err);
-  if (fault) ThrowOsError(path_, ErrorOf(ErrorKind::kIo));
+  if (const OsError err = file->Close()) ThrowOsError(path_, err);
 }
 
 }  // namespace platform

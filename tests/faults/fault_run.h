@@ -13,6 +13,7 @@
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "sample_generator.h"
+#include "support/failing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -64,6 +65,8 @@ class FaultRun : public ::testing::Test {
 
   inline static TempDir* sample_ = nullptr;
   TempDir work;
+  FailingDisk disk{platform::CurrentDisk()};  // under the run's journal; fails on request
+  platform::ScopedDisk installed{disk};
   std::string out, err;
   std::map<std::string, std::string> source_before;
 };

@@ -5,15 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "faults/fault_run.h"
-#include "platform/fault_injection.h"
 #include "support/os_texts.h"
 
 namespace {
 
 TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_TRUE(Completed(Run())) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_GT(operations, 100);
 
   int errors = 0;
@@ -21,9 +20,9 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
     fs::remove_all(work.PathOf("target"));
     work.MakeDir("target");
-    platform::FailFileOperationAt(n);
+    disk.FailAt(n);
     const int code = Run();
-    platform::FailFileOperationAt(0);
+    disk.Clear();
     // A failed open of a source file is a skipped board, a failed copy a flagged entry,
     // a failed folder the dialog: the run may still complete. Anything else ends it with
     // the error that names the file.

@@ -12,13 +12,15 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "cli/command_line.h"
 #include "programs/program_steps.h"
-#include "platform/fault_injection.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "sample_generator.h"
+#include "support/failing_disk.h"
+#include "support/killing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -173,6 +175,8 @@ class UndoRun : public ::testing::Test {
 
   static TempDir* sample_;
   TempDir work;
+  FailingDisk disk{platform::CurrentDisk()};  // under the run's journal; fails on request
+  platform::ScopedDisk installed{disk};
   std::string sample_name;
   std::string out, err;
 };
@@ -228,17 +232,24 @@ TEST_F(UndoRun, AFileChangedSinceTheRunStopsTheUndoUntilForced) {
 }
 
 TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_EQ(Run(), 0) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_EQ(Undo(), 0) << err;
   const auto before = Tree();
-  int failed = 0;
-  for (int64_t n = 3; n <= operations; n += operations / 12 + 1) {
+  int failed = 0, unjournaled = 0;
+  for (int64_t n = 1; n <= operations; n += n < 8 ? 1 : operations / 12 + 1) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
-    platform::FailFileOperationAt(n);
+    disk.FailAt(n);
     const int code = Run();
-    platform::FailFileOperationAt(0);
+    disk.Clear();
+    if (err.find("no journal is kept, this run cannot be undone: ") != std::string::npos) {
+      // The fault fell on the start of the journal: the run goes on without one.
+      ++unjournaled;
+      EXPECT_EQ(code, 0) << err;
+      UseSample("small");
+      continue;
+    }
     if (code == 1) {
       ++failed;
       const std::string target = work.PathOf("target/");
@@ -256,20 +267,21 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_GT(failed, 3);
+  EXPECT_GT(unjournaled, 0);
 }
 
 TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk.Count();
   ASSERT_EQ(Run(), 0) << err;
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk.Count() - start;
   ASSERT_EQ(Undo(), 0) << err;
   const auto before = Tree();
   int killed = 0;
-  for (int64_t n = 1; n <= operations + 1; n += operations / 40 + 1) {
+  for (int64_t n = 1; n <= operations + 1; n += n < 8 ? 1 : operations / 40 + 1) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
     const pid_t pid = fork();
     if (pid == 0) {
-      platform::ExitAtFileOperation(n, kKilledCode);
+      disk.ExitAt(n, kKilledCode);
       _exit(Run());
     }
     int status = 0;
@@ -277,8 +289,15 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kKilledCode) {
       ++killed;
-      ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
-      EXPECT_NE(out.find("  unfinished  journal "), std::string::npos) << out;
+      const int listed = Cli({"--list-runs", work.PathOf("target")});
+      if (listed == 2 && err.find("no journal in ") != std::string::npos) {
+        // Ended while the journal was being started: nothing else was written.
+        EXPECT_EQ(WithoutJournal(Tree()), before);
+        fs::remove_all(work.PathOf("target/.orvane2pellux"));
+        continue;
+      }
+      ASSERT_EQ(listed, 0) << err;
+      EXPECT_NE(out.find("  unfinished"), std::string::npos) << out;
       EXPECT_EQ(Run(), 2);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -287,6 +306,40 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_GT(killed, 30);
+}
+
+TEST_F(UndoRun, ARunKilledMidChangeInAnyStepIsTakenBackByAPlainUndo) {
+  const auto before = Tree();
+  int64_t changes = 0;
+  {
+    KillingDisk counting(platform::CurrentDisk(), 0);
+    platform::ScopedDisk installed(counting);
+    ASSERT_EQ(Run(), 0) << err;
+    changes = counting.Changes();
+  }
+  ASSERT_EQ(Undo(), 0) << err;
+  std::set<std::string> steps_done;  // as --list-runs names the steps ended before the kill
+  for (int i = 1; i <= 24; ++i) {
+    const int64_t n = changes * i / 25 + i % 3;  // spread over the run, writes torn half-way
+    SCOPED_TRACE("change " + std::to_string(n) + " of " + std::to_string(changes));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      KillingDisk killing(platform::CurrentDisk(), n);
+      platform::ScopedDisk installed(killing);
+      _exit(Run());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), KillingDisk::kKilledCode);
+    if (Cli({"--list-runs", work.PathOf("target")}) == 0) {
+      const size_t at = out.find("  steps ") + 8;
+      steps_done.insert(out.substr(at, out.find(' ', at) - at));
+    }
+    ASSERT_EQ(Undo(), 0) << err;  // no --force: the half-made change is the run's own
+    EXPECT_EQ(Tree(), before);
+  }
+  EXPECT_EQ(steps_done, (std::set<std::string>{"none", "members", "members,messages"}));
 }
 
 TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {

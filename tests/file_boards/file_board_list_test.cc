@@ -8,7 +8,7 @@
 #include "boards/board_rec.h"
 #include "platform/errors.h"
 #include "support/os_texts.h"
-#include "platform/fault_injection.h"
+#include "support/failing_disk.h"
 #include "ui/application.h"
 
 namespace files_test {
@@ -225,14 +225,15 @@ TEST_F(FbsReadTest, RefusingTheFolderDialogEndsTheProgramAtOnce) {
 
 TEST_F(FbsReadTest, AListThatCannotBeOpenedIsAnInputOutputError) {
   WriteList({FBoardCfgBytes()});
-  platform::FailFileOperationAt(1);  // the opening of the list
+  FailingDisk disk(platform::CurrentDisk());
+  platform::ScopedDisk installed(disk);
+  disk.FailAt(1);  // the opening of the list
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
     EXPECT_EQ(e.Message(), source_folder + "FBOARDS.CFG: " + os_text::kIo);
   }
-  platform::FailFileOperationAt(0);
   EXPECT_TRUE(host.lines.empty());
   EXPECT_FALSE(tmp.Exists("PEL/FBoards.Dat"));
 }

@@ -5,7 +5,7 @@
 #include "file_fixtures.h"
 #include "platform/errors.h"
 #include "support/os_texts.h"
-#include "platform/fault_injection.h"
+#include "support/failing_disk.h"
 
 namespace files_test {
 namespace {
@@ -201,14 +201,15 @@ TEST_F(FConvTest, ADateThatDoesNotParseEndsTheRun) {
 
 TEST_F(FConvTest, AListThatCannotBeOpenedIsAnInputOutputError) {
   WriteList({Entry("A.LZH", 0, "2001/01/01")});
-  platform::FailFileOperationAt(1);  // the opening of the list
+  FailingDisk disk(platform::CurrentDisk());
+  platform::ScopedDisk installed(disk);
+  disk.FailAt(1);  // the opening of the list
   try {
     Run();
     FAIL() << "no error";
   } catch (const platform::InOutError& e) {
     EXPECT_EQ(e.Message(), ListPath() + ": " + std::string(os_text::kIo));
   }
-  platform::FailFileOperationAt(0);
   EXPECT_TRUE(host.lines.empty());
 }
 

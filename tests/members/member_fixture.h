@@ -10,8 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "platform/fault_injection.h"
 #include "platform/file_services.h"
+#include "support/failing_disk.h"
 #include "support/temp_dir.h"
 #include "ui/controls.h"
 
@@ -37,10 +37,7 @@ class MemberTestBase : public ::testing::Test {
     ASSERT_TRUE(platform::TryEncodeDate(2026, 6, 15, &now));
     platform::SetNowForTesting(&now);
   }
-  void TearDown() override {
-    platform::SetNowForTesting(nullptr);
-    platform::FailFileOperationAt(0);
-  }
+  void TearDown() override { platform::SetNowForTesting(nullptr); }
 
   // A note file beside the program, by its label in UTF-8; "<none>" when it is missing.
   std::string Note(const std::string& label) const {
@@ -49,6 +46,8 @@ class MemberTestBase : public ::testing::Test {
   }
 
   TempDir home_;  // the program's folder
+  FailingDisk disk_{platform::CurrentDisk()};  // fails an operation on request
+  platform::ScopedDisk installed_{disk_};
 };
 
 // The message of the platform error that f raises; empty when none.

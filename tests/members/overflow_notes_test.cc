@@ -84,9 +84,9 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
   // The file operations of one note on an existing note file: its opening, write and
   // close, the last two being the last two counted.
   home_.Write("住所.txt", "kept");
-  const int64_t before = platform::FileOperationCount();
+  const int64_t before = disk_.Count();
   ClipField(Member("H"), Sj("住所"), "abcd", 3, false);
-  const int64_t ops = platform::FileOperationCount() - before;
+  const int64_t ops = disk_.Count() - before;
   ASSERT_GE(ops, 3);
 
   const struct {
@@ -105,15 +105,15 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
        "", os_text::kDenied, "kept"},
       {"program folder missing", [](const TempDir&) {}, "gone/", os_text::kNoPath, nullptr},
       {"the write fails",
-       [ops](const TempDir& d) {
+       [this, ops](const TempDir& d) {
          d.Write("住所.txt", "kept");
-         platform::FailFileOperationAt(ops - 1);
+         disk_.FailAt(ops - 1);
        },
        "", os_text::kIo, "kept"},
       {"the close fails",
-       [ops](const TempDir& d) {
+       [this, ops](const TempDir& d) {
          d.Write("住所.txt", "kept");
-         platform::FailFileOperationAt(ops);
+         disk_.FailAt(ops);
        },
        "", os_text::kIo, nullptr},
   };
@@ -125,7 +125,7 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
     c.prepare(home);
     EXPECT_EQ(ErrorOf([&] { ClipField(Member("H"), Sj("住所"), "abcd", 3, false); }),
               folder + Sj("住所") + ".txt: " + c.reason);
-    platform::FailFileOperationAt(0);
+    disk_.Clear();
     if (c.content) {
       EXPECT_EQ(home.Read("住所.txt"), c.content);
     }

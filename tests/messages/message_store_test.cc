@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "message_fixtures.h"
-#include "platform/fault_injection.h"
 #include "support/os_texts.h"
 #include "platform/process.h"
+#include "support/failing_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -46,6 +46,8 @@ class MessageStoreTest : public ::testing::Test {
 
   TempDir dir_;
   BoardTables tables_;
+  FailingDisk disk_{platform::CurrentDisk()};  // fails an operation on request
+  platform::ScopedDisk installed_{disk_};
 };
 
 }  // namespace
@@ -197,18 +199,18 @@ TEST_F(MessageStoreTest, EveryFailingFileOperationLeavesNothingOpenAndTheIndexWh
   Write(1, Message(1, "first"));
   const std::string idx = Idx();
   const int before = OpenDescriptors();
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk_.Count();
   Write(1, Message(2, "second"));
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk_.Count() - start;
   ASSERT_GT(operations, 0);
   const std::string idx2 = Idx();
   for (int64_t n = 1; n <= operations; ++n) {
     SCOPED_TRACE(n);
     dir_.Write("MES/MES01.IDX", idx);
     dir_.Write("MES/MES01.TXT", "#000001\r\nfirst");
-    platform::FailFileOperationAt(n);
+    disk_.FailAt(n);
     const std::string error = ErrorOf([&] { Write(1, Message(2, "second")); });
-    platform::FailFileOperationAt(0);
+    disk_.Clear();
     EXPECT_NE(error.find(std::string(": ") + os_text::kIo), std::string::npos) << error;
     EXPECT_EQ(OpenDescriptors(), before);
     // The index holds the earlier record alone, or that and the new record whole.
@@ -231,9 +233,9 @@ TEST_F(MessageStoreTest, AFailureWhileABufferIsWrittenOutKeepsWholeEntries) {
   };
   dir_.Write("MES/MES01.IDX", "");
   dir_.Write("MES/MES01.TXT", "");
-  const int64_t start = platform::FileOperationCount();
+  const int64_t start = disk_.Count();
   write_board();
-  const int64_t operations = platform::FileOperationCount() - start;
+  const int64_t operations = disk_.Count() - start;
   ASSERT_GT(operations, 8);  // several buffers were written out
   ASSERT_LT(operations, 30);
   const std::string whole_idx = Idx(), whole_txt = Txt();
@@ -242,9 +244,9 @@ TEST_F(MessageStoreTest, AFailureWhileABufferIsWrittenOutKeepsWholeEntries) {
     SCOPED_TRACE(n);
     dir_.Write("MES/MES01.IDX", "");
     dir_.Write("MES/MES01.TXT", "");
-    platform::FailFileOperationAt(n);
+    disk_.FailAt(n);
     const std::string error = ErrorOf(write_board);
-    platform::FailFileOperationAt(0);
+    disk_.Clear();
     const std::string io = std::string(": ") + os_text::kIo;
     const bool names_store = error.find("MES\\MES01.IDX" + io) != std::string::npos ||
                              error.find("MES\\MES01.TXT" + io) != std::string::npos;

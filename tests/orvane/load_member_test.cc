@@ -5,7 +5,7 @@
 
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "platform/fault_injection.h"
+#include "support/failing_disk.h"
 #include "platform/file_services.h"
 #include "orvane/member_bytes.h"
 #include "orvane/source_data.h"
@@ -282,11 +282,12 @@ TEST_F(LoadMemberTest, AHeldMemberFileIsOpenedAndReadOnceForAnyNumberOfLookups) 
   {
     SourceData held;
     const MemberFileHold hold(held);
-    const int64_t start = platform::FileOperationCount();
+    FailingDisk counted(platform::CurrentDisk());
+    platform::ScopedDisk installed(counted);
     std::vector<std::string> got;
     for (int32_t i : kOrder) got.push_back(held.LoadMember(i) ? held.CurMember.ID + "/" + held.CurMember.Handle : "-");
     EXPECT_EQ(got, plain);
-    EXPECT_EQ(platform::FileOperationCount() - start, 2);  // one opening, one reading
+    EXPECT_EQ(counted.Count(), 2);  // one opening, one reading
     EXPECT_TRUE(held.IdsFile.IsOpen());
   }
   EXPECT_EQ(plain[0], "M299/H299");
