@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -387,6 +388,78 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
       EXPECT_EQ(Tree(), before);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoRun, ARunGoingOnHoldsItsTargetAgainstAnotherRunAndAnUndo) {
+  UseSample("large");
+  const auto before = Tree();
+  std::string err_text;
+  std::string second_run, undo;
+  int second_code = 0, undo_code = 0;
+  const int code = RunProgram(RunArgs(), 0,
+                              [&](pid_t) {
+                                second_code = Run();
+                                second_run = err;
+                                undo_code = Undo({"--force"});
+                                undo = err;
+                              },
+                              &err_text);
+  EXPECT_TRUE(code == 0 || code == kExitLeftBehind) << err_text;
+  const std::string busy = "orvane2pellux-cli: " + work.PathOf("target/") +
+                           " is in use by another run of this program: run 1 (started ";
+  EXPECT_EQ(second_code, 2);
+  EXPECT_EQ(second_run.rfind(busy, 0), 0u) << second_run;
+  EXPECT_NE(second_run.find("), still going. Nothing was changed; try again once it has ended.\n"), std::string::npos)
+      << second_run;
+  EXPECT_EQ(undo_code, 2);
+  EXPECT_EQ(undo.rfind("orvane2pellux-cli: " + work.PathOf("target") + " is in use by another run", 0), 0u) << undo;
+  EXPECT_EQ(undo.find("--undo"), std::string::npos) << undo;  // no undo of a run still going is advised
+  ASSERT_EQ(Undo(), 0) << err;  // once it has ended
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(UndoRun, ADryRunStoppedByCtrlCNamesNoUndo) {
+  UseSample("large");
+  ASSERT_EQ(Run(), 0) << err;
+  const auto converted = Tree();
+  std::vector<std::string> args = RunArgs();
+  args.push_back("--dry-run");
+  args.push_back("--force");
+  std::string err_text;
+  const int code = RunProgram(args, 0,
+                              [](pid_t pid) {
+                                kill(pid, SIGINT);
+                                WaitUntilDelivered(pid, SIGINT);
+                              },
+                              &err_text);
+  EXPECT_EQ(code, 130);
+  EXPECT_EQ(err_text.rfind("orvane2pellux-cli: interrupted after: ", 0), 0u) << err_text;
+  EXPECT_EQ(err_text.find("--undo"), std::string::npos) << err_text;
+  EXPECT_EQ(Tree(), converted);
+}
+
+TEST_F(UndoRun, TheSummaryGivesTheJournalsSizeAndForgetKeepsTheNewest) {
+  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_EQ(Run({"--force"}), 0) << err;
+  const std::string root = work.PathOf("target/.orvane2pellux");
+  int64_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) bytes += static_cast<int64_t>(entry.file_size());
+  EXPECT_NE(err.find("  journal: " + work.PathOf("target/") + ".orvane2pellux (" + std::to_string(bytes) +
+                     " bytes); to take this run back: orvane2pellux-cli --undo '" + work.PathOf("target") + "'\n"),
+            std::string::npos)
+      << err;
+  ASSERT_EQ(Cli({"--forget", work.PathOf("target"), "--keep", "1"}), 0) << err;
+  EXPECT_EQ(out.rfind("1 older runs deleted from the journal of " + work.PathOf("target") + "; the newest 1 kept (", 0),
+            0u)
+      << out;
+  ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+  EXPECT_EQ(out.rfind("run 2  started ", 0), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
 }  // namespace
