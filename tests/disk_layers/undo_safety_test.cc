@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 
 #include "disk_layers/journal_fixture.h"
@@ -149,9 +150,12 @@ TEST_F(Journal, AnUndoFromAnyFolderAndSpellingTakesBackItsOwnTargetOnly) {
     target = "t/";
     Run([&] { TypicalChanges(dir, "t/"); });
   }
-  fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"));
+  // A link to the target where the system makes one (not under wine).
+  std::error_code no_link;
+  fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"), no_link);
   const auto site2 = TreeSnapshot(dir.PathOf("site2"));
-  const std::string spellings[] = {"../t", "../T/", "../t/../t/sub/..", "../link"};
+  std::vector<std::string> spellings = {"../t", "../T/", "../t/../t/sub/.."};
+  if (!no_link) spellings.push_back("../link");
   for (const std::string& spelling : spellings) {
     SCOPED_TRACE(spelling);
     InFolder in(dir.PathOf("site2"));
@@ -160,9 +164,9 @@ TEST_F(Journal, AnUndoFromAnyFolderAndSpellingTakesBackItsOwnTargetOnly) {
     const UndoResult undo = UndoRun(NativeDisk(), AnsiString(spelling) + "/", 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
     EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
-    fs::remove(dir.PathOf("link"));
+    if (!no_link) fs::remove(dir.PathOf("link"));
     EXPECT_EQ(Tree(), before);
-    fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"));
+    if (!no_link) fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"));
     EXPECT_EQ(TreeSnapshot(dir.PathOf("site2")), site2);
     InFolder back(dir.Native());
     Run([&] { TypicalChanges(dir, "t/"); });
@@ -206,7 +210,7 @@ TEST_F(Journal, ARecordLeadingOutsideTheTargetIsDamageAndNeverFollowed) {
   Run([&] { Append(target + "log.txt", "abc"); });
   AnsiString outside;
   ASSERT_EQ(NativeDisk().CanonicalPath(dir.Ansi() + "outside.txt", &outside), 0);
-  std::ofstream(RunFolderOf(dir) + "journal", std::ios::app)
+  std::ofstream(RunFolderOf(dir) + "journal", std::ios::app | std::ios::binary)
       << journal::EncodeEntry({journal::Kind::kCreatedFile, {}, outside});
   const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
@@ -314,15 +318,18 @@ TEST_F(Journal, AnUndoStartsOnAFullDiskAndFreesBeforeItNeedsRoom) {
 
 TEST_F(Journal, ModesAndTimesComeBackWithTheBytes) {
   const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
-  for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"})
+  std::map<std::string, fs::file_time_type> times;  // as the file system keeps them
+  for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"}) {
     fs::last_write_time(dir.PathOf(name), long_ago);
+    times[name] = fs::last_write_time(dir.PathOf(name));
+  }
   fs::permissions(dir.PathOf("t/table.dat"), fs::perms::owner_read | fs::perms::owner_write);
   const auto before = Tree();
   Run([&] { TypicalChanges(dir, target); });
   ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
   for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"})
-    EXPECT_EQ(fs::last_write_time(dir.PathOf(name)), long_ago) << name;
+    EXPECT_EQ(fs::last_write_time(dir.PathOf(name)), times[name]) << name;
 #ifndef _WIN32
   EXPECT_EQ(fs::status(dir.PathOf("t/table.dat")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
