@@ -5,7 +5,10 @@
 #include "platform/datetime.h"
 #include "platform/disk.h"
 #include "platform/errors.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
 
+using platform::Format;
 using platform::PathInfo;
 
 namespace {
@@ -29,22 +32,23 @@ AnsiString WithoutFinalSeparators(const AnsiString& path) {
 std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders) {
   std::vector<std::string> complaints;
   for (const FolderToCheck& f : folders) {
-    const std::string head = f.option + " " + f.given + ": ";
     const PathInfo folder = platform::CurrentDisk().Stat(WithoutFinalSeparators(f.folder));
     if (folder.type == PathInfo::Type::kNone) {
-      complaints.push_back(head + "no such folder");
+      complaints.push_back(Format(_("%s %s: no such folder"), f.option, f.given));
       continue;
     }
     if (folder.type != PathInfo::Type::kFolder) {
-      complaints.push_back(head + "not a folder");
+      complaints.push_back(Format(_("%s %s: not a folder"), f.option, f.given));
       continue;
     }
     if (!f.list_file) continue;
     const PathInfo list = platform::CurrentDisk().Stat(f.folder + f.list_file);
     if (list.type == PathInfo::Type::kNone)
-      complaints.push_back(head + "no " + f.list_file + " in this folder (expected " + f.list_what + " there)");
+      complaints.push_back(
+          Format(_("%s %s: no %s in this folder (expected %s there)"), f.option, f.given, f.list_file, _(f.list_what)));
     else if (list.type != PathInfo::Type::kFile)
-      complaints.push_back(head + f.list_file + " in this folder is not a regular file (expected " + f.list_what + ")");
+      complaints.push_back(Format(_("%s %s: %s in this folder is not a regular file (expected %s)"), f.option, f.given,
+                                  f.list_file, _(f.list_what)));
   }
   return complaints;
 }
@@ -57,9 +61,8 @@ std::optional<std::string> CheckFilterText(const std::string& option, const Ansi
       platform::StrToInt(text);
     return std::nullopt;
   } catch (const platform::ConvertError& e) {
-    const char* expected =
-        as_date ? "a date such as 1999/01/01 or \"1999/01/01 00:00:00\"" : "a whole number such as 3";
-    return option + " '" + platform::Cp932ToUtf8(text) + "': expected " + expected + " (" +
-           platform::Cp932ToUtf8(e.Message()) + ")";
+    return Format(as_date ? _("%s '%s': expected a date such as 1999/01/01 or \"1999/01/01 00:00:00\" (%s)")
+                          : _("%s '%s': expected a whole number such as 3 (%s)"),
+                  option, platform::Cp932ToUtf8(text), platform::Cp932ToUtf8(e.Message()));
   }
 }

@@ -10,11 +10,11 @@
 #include "platform/ansi_string.h"
 
 struct FolderToCheck {
-  std::string option;     // "--messages"
+  std::string option;     // "--messages", in the language of the messages
   std::string given;      // as typed (UTF-8), for the complaint
   AnsiString folder;      // as the run uses it, ending in a separator
   const char* list_file;  // the file the step needs in the folder ("BOARDS.CFG"), or nullptr
-  const char* list_what;  // what that file is, for the complaint
+  const char* list_what;  // what that file is, for the complaint: marked N_(), shown translated
 };
 
 // One complaint line for each folder that is missing or no folder, and for each list

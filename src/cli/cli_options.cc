@@ -2,6 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/message_format.h"
+#include "platform/translate.h"
+
+using platform::Format;
+
 namespace {
 
 struct CliOption {
@@ -15,66 +20,72 @@ struct CliOption {
 
 // In the order the help lists them.
 const CliOption kOptions[] = {
-    {"--home", nullptr, "DIR", "the program's folder, where IDS.BBS is read\n(default: the folder of this program)",
+    {"--home", nullptr, "DIR", N_("the program's folder, where IDS.BBS is read\n(default: the folder of this program)"),
      &CliOptions::home},
-    {"--target", nullptr, "DIR", "the PELLUX folder (default: the home folder)", &CliOptions::target},
-    {"--members", nullptr, nullptr, "convert the members (IDS.BBS into User.dat)", nullptr, &CliOptions::members},
-    {"--min-level", nullptr, "N", "with --members: drop members whose level is below N,\na whole number",
+    {"--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
+    {"--members", nullptr, nullptr, N_("convert the members (IDS.BBS into User.dat)"), nullptr, &CliOptions::members},
+    {"--min-level", nullptr, "N", N_("with --members: drop members whose level is below N,\na whole number"),
      &CliOptions::min_level},
     {"--inactive-since", nullptr, "DATE",
-     "with --members: drop members last logged in before DATE,\n"
-     "written year/month/day with an optional time\n"
-     "hour:minute[:second], e.g.\n"
-     "--inactive-since \"1999/01/01 00:00:00\" or\n"
-     "--inactive-since 1999/1/1; a year of one or two digits\n"
-     "is taken in the current century",
+     N_("with --members: drop members last logged in before DATE,\n"
+        "written year/month/day with an optional time\n"
+        "hour:minute[:second], e.g.\n"
+        "--inactive-since \"1999/01/01 00:00:00\" or\n"
+        "--inactive-since 1999/1/1; a year of one or two digits\n"
+        "is taken in the current century"),
      &CliOptions::inactive_since},
-    {"--messages", nullptr, "DIR", "convert the message boards in DIR (it holds BOARDS.CFG)", &CliOptions::messages},
-    {"--files", nullptr, "DIR", "convert the file boards in DIR (it holds FBOARDS.CFG)", &CliOptions::files},
-    {"--extended-ids", nullptr, nullptr, "the member file has the longer record of the 99-board\nsystem", nullptr,
+    {"--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
+     &CliOptions::messages},
+    {"--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"), &CliOptions::files},
+    {"--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"), nullptr,
      &CliOptions::extended_ids},
-    {"--notes", nullptr, "DIR", "where the notes of cut fields and dropped members go\n(default: the home folder)",
+    {"--notes", nullptr, "DIR", N_("where the notes of cut fields and dropped members go\n(default: the home folder)"),
      &CliOptions::notes},
     {"--on-folder-failure", nullptr, "ANSWER",
-     "answer to a folder that cannot be made: retry (default),\n"
-     "or abort, which ends the program with exit status 3",
+     N_("answer to a folder that cannot be made: retry (default),\n"
+        "or abort, which ends the program with exit status 3"),
      &CliOptions::on_folder_failure},
     {"--dry-run", "-n", nullptr,
-     "do the whole run as it would happen now, with the same\n"
-     "log, summary and exit status, but change nothing on disk",
+     N_("do the whole run as it would happen now, with the same\n"
+        "log, summary and exit status, but change nothing on disk"),
      nullptr, &CliOptions::dry_run},
     {"--no-checks", nullptr, nullptr,
-     "skip the checks before writing; a missing list file is\n"
-     "then logged and its step goes on, as in the window",
+     N_("skip the checks before writing; a missing list file is\n"
+        "then logged and its step goes on, as in the window"),
      nullptr, &CliOptions::no_checks},
     {"--quiet", "-q", nullptr,
-     "no per-record lines: only what did not arrive or was not\n"
-     "found, the dialogs' texts, errors and the summary",
+     N_("no per-record lines: only what did not arrive or was not\n"
+        "found, the dialogs' texts, errors and the summary"),
      nullptr, &CliOptions::quiet},
-    {"--log-file", nullptr, "FILE", "write the full log to FILE in UTF-8 (whatever --quiet\nsays)",
+    {"--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      &CliOptions::log_file},
-    {"--report", nullptr, "FILE", "write the summary to FILE as JSON", &CliOptions::report},
-    {"--raw-log", nullptr, nullptr, "print the texts as their own code page 932 bytes", nullptr, &CliOptions::raw_log},
-    {"--version", nullptr, nullptr, "print the program's version", nullptr, &CliOptions::version},
-    {"--help", "-h", nullptr, "print this help", nullptr, &CliOptions::help},
+    {"--report", nullptr, "FILE", N_("write the summary to FILE as JSON"), &CliOptions::report},
+    {"--raw-log", nullptr, nullptr, N_("print the texts as their own code page 932 bytes"), nullptr,
+     &CliOptions::raw_log},
+    {"--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
+    {"--lang", nullptr, "LANG",
+     N_("the language of these messages: ja (Japanese) or en\n"
+        "(English); default: the system's language"),
+     &CliOptions::lang},
+    {"--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
 };
 
 const char kUsageHead[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
-    "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
-    "                         [OPTION...]\n"
-    "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
-    "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
-    "list files given are checked (see --no-checks).\n";
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--min-level N]\n"
+       "                         [--inactive-since DATE] [--messages DIR] [--files DIR]\n"
+       "                         [OPTION...]\n"
+       "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
+       "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
+       "list files given are checked (see --no-checks).\n");
 
 const char kUsageTail[] =
-    "The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
-    "Exit status: 0 the run completed and everything arrived (members, boards and\n"
-    "entries left out by the filters and rules, boards with missing files and members\n"
-    "beyond the limit are in the summary); 4 the run completed but something of the\n"
-    "source did not arrive (an upload or description not copied, a board stopped at a\n"
-    "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
-    "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n";
+    N_("The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
+       "Exit status: 0 the run completed and everything arrived (members, boards and\n"
+       "entries left out by the filters and rules, boards with missing files and members\n"
+       "beyond the limit are in the summary); 4 the run completed but something of the\n"
+       "source did not arrive (an upload or description not copied, a board stopped at a\n"
+       "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
+       "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n");
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {
@@ -124,36 +135,60 @@ std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args,
     const std::string name = arg.substr(0, equals);
     const CliOption* option = Find(name);
     if (!option) {
-      if (arg.size() < 2 || arg[0] != '-') return "unexpected argument '" + arg + "'";
-      std::string complaint = "unknown option '" + name + "'";
+      if (arg.size() < 2 || arg[0] != '-') return Format(_("unexpected argument '%s'"), arg);
       const std::string near = Nearest(name);
-      if (!near.empty()) complaint += "; did you mean " + near + "?";
-      return complaint;
+      if (!near.empty()) return Format(_("unknown option '%s'; did you mean %s?"), name, near);
+      return Format(_("unknown option '%s'"), name);
     }
     if (option->flag) {
-      if (equals != std::string::npos) return std::string(option->name) + " takes no value";
+      if (equals != std::string::npos) return Format(_("%s takes no value"), option->name);
       options.*option->flag = true;
       continue;
     }
     if (equals != std::string::npos) {
       options.*option->text = arg.substr(equals + 1);
     } else {
-      if (i + 1 == args.size()) return std::string(option->name) + " needs a value";
+      if (i + 1 == args.size()) return Format(_("%s needs a value"), option->name);
       options.*option->text = args[++i];
     }
   }
   if (options.help || options.version) return std::nullopt;
   if (options.on_folder_failure && *options.on_folder_failure != "retry" && *options.on_folder_failure != "abort")
-    return "--on-folder-failure takes retry or abort, not '" + *options.on_folder_failure + "'";
+    return Format(_("--on-folder-failure takes retry or abort, not '%s'"), *options.on_folder_failure);
   if (!options.members && !options.messages && !options.files)
-    return "nothing to convert: give --members, --messages or --files";
+    return std::string(_("nothing to convert: give --members, --messages or --files"));
   if (!options.members && (options.min_level || options.inactive_since))
-    return std::string(options.min_level ? "--min-level" : "--inactive-since") + " needs --members";
+    return Format(_("%s needs --members"), options.min_level ? "--min-level" : "--inactive-since");
+  return std::nullopt;
+}
+
+std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
+                                              std::optional<platform::Language>* language) {
+  std::optional<std::string> value;
+  std::vector<std::string> rest;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--lang") {
+      if (i + 1 == args.size()) return Format(_("%s needs a value"), "--lang");
+      value = args[++i];
+    } else if (args[i].rfind("--lang=", 0) == 0) {
+      value = args[i].substr(7);
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  args = std::move(rest);
+  if (!value) return std::nullopt;
+  if (*value == "ja")
+    *language = platform::Language::kJapanese;
+  else if (*value == "en")
+    *language = platform::Language::kEnglish;
+  else
+    return Format(_("--lang takes ja or en, not '%s'"), *value);
   return std::nullopt;
 }
 
 std::string CliUsage() {
-  std::string text = kUsageHead;
+  std::string text = _(kUsageHead);
   for (const CliOption& o : kOptions) {
     std::string head = "  ";
     if (o.short_name) head += std::string(o.short_name) + ", ";
@@ -161,7 +196,7 @@ std::string CliUsage() {
     if (o.value) head += std::string(" ") + o.value;
     // A long head puts its help on the next line.
     head = head.size() + 2 > 27 ? head + "\n" + std::string(27, ' ') : head + std::string(27 - head.size(), ' ');
-    std::string help = o.help;
+    std::string help = _(o.help);
     size_t at = 0;
     while ((at = help.find('\n', at)) != std::string::npos) {
       help.insert(at + 1, std::string(27, ' '));
@@ -169,5 +204,5 @@ std::string CliUsage() {
     }
     text += head + help + "\n";
   }
-  return text + kUsageTail;
+  return text + _(kUsageTail);
 }

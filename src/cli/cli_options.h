@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/translate.h"
+
 struct CliOptions {
   std::optional<std::string> home, target, min_level, inactive_since, messages, files, notes, log_file, report,
-      on_folder_failure;
+      on_folder_failure, lang;
   bool members = false;
   bool extended_ids = false;
   bool raw_log = false;
@@ -26,6 +28,11 @@ inline constexpr char kCliVersion[] = "orvane2pellux-cli 1.1";
 // "--name=value" and the short forms -h, -q, -n. On bad usage returns the complaint (for
 // an unknown option with the nearest known name: "did you mean --messages?").
 std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args, CliOptions& options);
+
+// Takes --lang LANG (or --lang=LANG) out of args, wherever it stands, and sets
+// *language from it: ja or en. The complaint when the value is missing or another.
+std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
+                                              std::optional<platform::Language>* language);
 
 // The help text: usage, every option, the date format, the exit statuses.
 std::string CliUsage();

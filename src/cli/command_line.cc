@@ -13,16 +13,19 @@
 #include "cli/journal_commands.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
+#include "disk_layers/dry_run_disk.h"
+#include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
-#include "disk_layers/dry_run_disk.h"
 #include "disk_layers/undo.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/message_format.h"
 #include "platform/translate.h"
-#include "disk_layers/watched_disk.h"
 #include "ui/dialog_text.h"
 #include "ui/headless/headless_application.h"
+
+using platform::Format;
 
 namespace {
 
@@ -38,21 +41,21 @@ size_t JournalFolders(const AnsiString& target) {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 const char kShortUsage[] =
-    "usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
-    "                         [--files DIR] [OPTION...]\n"
-    "(orvane2pellux-cli --help lists every option)\n";
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "(orvane2pellux-cli --help lists every option)\n");
 
 // The option's text in the program's code page; a folder gets a final "/" when it ends
 // in no separator. nullopt, with the complaint set, when the text cannot be held.
 std::optional<AnsiString> Convert(const char* option, const std::string& utf8, bool folder,
                                   std::optional<std::string>& complaint) {
   if (folder && utf8.empty()) {
-    complaint = std::string(option) + " needs a folder";
+    complaint = Format(_("%s needs a folder"), option);
     return std::nullopt;
   }
   std::optional<AnsiString> text = platform::Utf8ToCp932(utf8);
   if (!text) {
-    complaint = std::string(option) + ": '" + utf8 + "' holds a character that code page 932 cannot hold";
+    complaint = Format(_("%s: '%s' holds a character that code page 932 cannot hold"), option, utf8);
     return std::nullopt;
   }
   if (folder && utf8.back() != '/' && utf8.back() != '\\') *text += '/';
@@ -83,7 +86,7 @@ class OutputFile {
   // The complaint when the file cannot be created.
   std::optional<std::string> Create(const char* option, const std::string& given, const AnsiString& path) {
     if (const platform::OsError err = platform::CurrentDisk().Create(path, &file_))
-      return std::string(option) + " " + given + ": cannot be written (" + OsErrorText(path, err) + ")";
+      return Format(_("%s %s: cannot be written (%s)"), option, given, OsErrorText(path, err));
     name_ = given;
     path_ = path;
     return std::nullopt;
@@ -102,7 +105,7 @@ class OutputFile {
     file_.reset();
     if (!error_) error_ = close_err;
     if (!error_) return std::nullopt;
-    return name_ + " could not be written (" + OsErrorText(path_, error_) + ")";
+    return Format(_("%s could not be written (%s)"), name_, OsErrorText(path_, error_));
   }
 
  private:
@@ -131,15 +134,17 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   const AnsiString home = platform::ProgramFolder();
   std::vector<FolderToCheck> folders;
   if (options.home)
-    folders.push_back({"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, "ORVANE's member file"});
-  else if (options.members)
     folders.push_back(
-        {"--members: the program's folder", platform::Cp932ToUtf8(home), home, "IDS.BBS", "ORVANE's member file"});
+        {"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, N_("ORVANE's member file")});
+  else if (options.members)
+    folders.push_back({_("--members: the program's folder"), platform::Cp932ToUtf8(home), home, "IDS.BBS",
+                       N_("ORVANE's member file")});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
   if (texts.messages)
-    folders.push_back({"--messages", *options.messages, *texts.messages, "BOARDS.CFG", "ORVANE's message board list"});
+    folders.push_back(
+        {"--messages", *options.messages, *texts.messages, "BOARDS.CFG", N_("ORVANE's message board list")});
   if (texts.files)
-    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", "ORVANE's file board list"});
+    folders.push_back({"--files", *options.files, *texts.files, "FBOARDS.CFG", N_("ORVANE's file board list")});
   if (texts.notes) folders.push_back({"--notes", *options.notes, *texts.notes, nullptr, nullptr});
   std::vector<std::string> complaints = CheckFolders(folders);
   if (texts.min_level)
@@ -155,6 +160,12 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
                    const TForm1::StepsFactory& make_steps) {
   bool force = false;
   std::vector<std::string> run_args = args;
+  std::optional<platform::Language> language;
+  if (const std::optional<std::string> c = TakeLanguageOption(run_args, &language)) {
+    err(kProgram + *c + "\n" + _(kShortUsage));
+    return kExitUsage;
+  }
+  if (language) platform::UseLanguage(*language);
   if (const std::optional<int> code = RunJournalCommand(run_args, &force, out, err)) return *code;
   CliOptions options;
   std::optional<std::string> complaint = ParseCliOptions(run_args, options);
@@ -187,7 +198,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   for (const auto& t : kTexts)
     if (!complaint && t.value) t.text = Convert(t.name, *t.value, t.folder, complaint);
   if (complaint) {
-    err(kProgram + *complaint + "\n" + kShortUsage);
+    err(kProgram + *complaint + "\n" + _(kShortUsage));
     return kExitUsage;
   }
 
@@ -197,7 +208,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     if (!complaints.empty()) {
       std::string text;
       for (const std::string& c : complaints) text += kProgram + c + "\n";
-      err(text + "nothing was written.\n");
+      err(text + _("nothing was written.\n"));
       return kExitUsage;
     }
   }
@@ -307,9 +318,8 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   std::string journal;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
     const AnsiString target = form.Edit1->Text();
-    journal = platform::Cp932ToUtf8(platform::JournalRoot(target)) + " (" +
-              std::to_string(platform::JournalBytes(platform::NativeDisk(), target)) + _(" bytes); to take this run back: ") +
-              UndoCommand(target);
+    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::JournalRoot(target)),
+                     platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
   }
   err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
@@ -327,7 +337,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::FILE* out, std::FI
       make_steps);
   if (std::fflush(out) != 0 || std::ferror(out)) {
     const int reason = errno;
-    std::fprintf(err, "%sthe log could not be written: %s\n", kProgram, std::strerror(reason));
+    const std::string text = kProgram + Format(_("the log could not be written: %s"), std::strerror(reason)) + "\n";
+    std::fwrite(text.data(), 1, text.size(), err);
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
   return code;

@@ -4,10 +4,12 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
+#include "platform/message_format.h"
 #include "platform/process.h"
 #include "platform/translate.h"
 
 using platform::Cp932ToUtf8;
+using platform::Format;
 
 const char kJournalUsage[] = N_(
     "Every run keeps a journal in TARGET/.orvane2pellux/ that can take it back:\n"
@@ -40,7 +42,17 @@ std::string Command(const std::string& option, const std::string& folder) {
 }
 
 std::string RunText(const platform::RecordedRun& run) {
-  return std::string(_("run ")) + std::to_string(run.sequence) + _(" (started ") + run.StartText() + ")";
+  return Format(_("run %d (started %s)"), run.sequence, run.StartText());
+}
+
+std::string OutcomeText(platform::journal::Outcome outcome) {
+  switch (outcome) {
+    case platform::journal::Outcome::kFinished: return _("finished");
+    case platform::journal::Outcome::kFailed: return _("failed");
+    case platform::journal::Outcome::kInterrupted: return _("interrupted");
+    case platform::journal::Outcome::kNone: break;
+  }
+  return _("unfinished");
 }
 
 std::string ProblemLines(const std::vector<AnsiString>& problems) {
@@ -52,34 +64,39 @@ std::string ProblemLines(const std::vector<AnsiString>& problems) {
 // Who holds a target's lock, as far as its journal tells.
 std::string Holder(const AnsiString& target) {
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
-  if (latest && latest->undo_begun) return _("an undo of ") + RunText(*latest);
-  if (latest && latest->outcome == platform::journal::Outcome::kNone) return RunText(*latest) + _(", still going");
+  if (latest && latest->undo_begun) return Format(_("an undo of %s"), RunText(*latest));
+  if (latest && latest->outcome == platform::journal::Outcome::kNone) return Format(_("%s, still going"), RunText(*latest));
   return _("a dry run or an undo");
 }
 
 std::string BusyText(const AnsiString& target, const std::string& shown) {
-  return kProgram + shown + _(" is in use by another run of this program: ") + Holder(target) +
-         _(". Nothing was changed; try again once it has ended.\n");
+  return kProgram +
+         Format(_("%s is in use by another run of this program: %s. Nothing was changed; try again once it has ended."),
+                shown, Holder(target)) +
+         "\n";
 }
 
 std::string ForeignText(const std::string& shown, const AnsiString& recorded) {
-  return kProgram + std::string(_("the journal in ")) + shown + _(" belongs to ") + Cp932ToUtf8(recorded) +
-         _(" (this folder is a copy, or was moved): its runs cannot be undone here.\n  To delete it: ") +
-         Command("--forget", shown) + "\n";
+  return kProgram +
+         Format(_("the journal in %s belongs to %s (this folder is a copy, or was moved): its runs cannot be undone "
+                  "here.\n  To delete it: %s"),
+                shown, Cp932ToUtf8(recorded), Command("--forget", shown)) +
+         "\n";
 }
 
 std::string OldFormatText(const std::string& shown) {
-  return kProgram + std::string(_("the journal in ")) + shown +
-         _(" was written in an earlier format (journal format 1), which this version does not read.\n"
-           "  To delete it: ") +
-         Command("--forget", shown) + "\n";
+  return kProgram +
+         Format(_("the journal in %s was written in an earlier format (journal format 1), which this version does not "
+                  "read.\n  To delete it: %s"),
+                shown, Command("--forget", shown)) +
+         "\n";
 }
 
 int ListRuns(const AnsiString& target, const std::string& shown, const TextSink& out, const TextSink& err) {
   const platform::JournalState state = platform::ReadJournal(platform::NativeDisk(), target);
   using Status = platform::JournalState::Status;
   if (state.status == Status::kNoFolder) {
-    err(kProgram + std::string(_("no such folder: ")) + shown + "\n");
+    err(kProgram + Format(_("no such folder: %s"), shown) + "\n");
     return kExitUsage;
   }
   if (state.status == Status::kForeign) {
@@ -91,16 +108,18 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
     return kExitUsage;
   }
   if (state.runs.empty()) {
-    err(kProgram + std::string(_("no journal in ")) + shown + "\n");
+    err(kProgram + Format(_("no journal in %s"), shown) + "\n");
     return kExitUsage;
   }
   for (const platform::RecordedRun& run : state.runs) {
     std::string steps;
     for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + step;
-    out(std::string(_("run ")) + std::to_string(run.sequence) + _("  started ") + run.StartText() + _("  steps ") +
-        (steps.empty() ? _("none") : steps) + "  " + platform::journal::OutcomeWord(run.outcome) +
-        (run.empty ? _(" (changed nothing)") : "") + (run.undo_begun ? _(" (undo begun)") : "") + _("  journal ") +
-        std::to_string(run.bytes) + _(" bytes\n"));
+    std::string outcome = OutcomeText(run.outcome);
+    if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
+    if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);
+    out(Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
+               steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes) +
+        "\n");
   }
   return kExitCompleted;
 }
@@ -112,35 +131,38 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
   const std::string undo = Command("--undo", shown);
   switch (r.status) {
     case Status::kUndone:
-      out(std::string(_("undid ")) + RunText(r.run) + _(" in ") + shown + ": " + std::to_string(r.restored) +
-          _(" changes put back, ") + std::to_string(r.removed) + _(" files and folders removed\n"));
+      out(Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run), shown,
+                 r.restored, r.removed) +
+          "\n");
       if (r.skipped.empty()) return kExitCompleted;
-      err(kProgram + std::string(_("what the journal could not put back:\n")) + ProblemLines(r.skipped));
+      err(kProgram + std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped));
       return kExitError;
-    case Status::kNoFolder: err(kProgram + std::string(_("no such folder: ")) + shown + "\n"); return kExitUsage;
-    case Status::kNoRuns: err(kProgram + std::string(_("no journal in ")) + shown + "\n"); return kExitUsage;
+    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
+    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
     case Status::kForeign: err(ForeignText(shown, r.recorded)); return kExitUsage;
     case Status::kOldFormat: err(OldFormatText(shown)); return kExitUsage;
     case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
     case Status::kNotFound:
-      err(kProgram + std::string(_("no run ")) + std::to_string(sequence) + _(" is recorded in ") + shown + "\n");
+      err(kProgram + Format(_("no run %d is recorded in %s"), sequence, shown) + "\n");
       break;
     case Status::kNotLatest:
-      err(kProgram + RunText(r.run) + _(" is not the most recent run in ") + shown +
-          _("; runs are undone newest first (") + undo + _(" undoes the most recent)\n"));
+      err(kProgram +
+          Format(_("%s is not the most recent run in %s; runs are undone newest first (%s undoes the most recent)"),
+                 RunText(r.run), shown, undo) +
+          "\n");
       break;
     case Status::kChanged:
-      err(kProgram + std::string(_("nothing was undone: files changed since ")) + RunText(r.run) + ":\n" +
-          ProblemLines(r.problems) + _("Undo anyway with ") + undo + _(" --force (their changes are lost)\n"));
+      err(kProgram + Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" +
+          ProblemLines(r.problems) + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
       break;
     case Status::kDamaged:
-      err(kProgram + std::string(_("nothing was undone: the journal of ")) + RunText(r.run) +
-          _(" is damaged or incomplete:\n") + ProblemLines(r.problems) + _("Undo what is intact with ") + undo +
-          _(" --force (what is named here is not put back)\n"));
+      err(kProgram + Format(_("nothing was undone: the journal of %s is damaged or incomplete:"), RunText(r.run)) +
+          "\n" + ProblemLines(r.problems) +
+          Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) + "\n");
       break;
     case Status::kIncomplete:
-      err(kProgram + RunText(r.run) + _(" was not completely undone:\n") + ProblemLines(r.problems) +
-          _("Its journal is kept: ") + undo + _(" again once these are dealt with\n"));
+      err(kProgram + Format(_("%s was not completely undone:"), RunText(r.run)) + "\n" + ProblemLines(r.problems) +
+          Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");
       break;
   }
   return kExitError;
@@ -151,20 +173,20 @@ int Forget(const AnsiString& target, const std::string& shown, int64_t keep, con
   using Status = platform::ForgetResult::Status;
   const platform::ForgetResult r = platform::ForgetRuns(platform::NativeDisk(), target, keep);
   switch (r.status) {
-    case Status::kNoFolder: err(kProgram + std::string(_("no such folder: ")) + shown + "\n"); return kExitUsage;
-    case Status::kNoRuns: err(kProgram + std::string(_("no journal in ")) + shown + "\n"); return kExitUsage;
+    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
+    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
     case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
     case Status::kProblems:
-      err(kProgram + std::string(_("the journal could not be deleted whole:\n")) + ProblemLines(r.problems));
+      err(kProgram + std::string(_("the journal could not be deleted whole:")) + "\n" + ProblemLines(r.problems));
       return kExitError;
     case Status::kForgotten: break;
   }
   if (keep > 0)
-    out(std::to_string(r.forgotten) + _(" older runs deleted from the journal of ") + shown + _("; the newest ") +
-        std::to_string(keep) + _(" kept (") + std::to_string(platform::JournalBytes(platform::NativeDisk(), target)) +
-        _(" bytes)\n"));
+    out(Format(_("%d older runs deleted from the journal of %s; the newest %d kept (%d bytes)"), r.forgotten, shown,
+               keep, platform::JournalBytes(platform::NativeDisk(), target)) +
+        "\n");
   else
-    out(std::string(_("the journal of ")) + shown + _(" is deleted\n"));
+    out(Format(_("the journal of %s is deleted"), shown) + "\n");
   return kExitCompleted;
 }
 
@@ -201,10 +223,10 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
       *force = true;
     } else if (is_command || arg == "--run" || arg == "--keep") {
       if (i + 1 == args.size()) {
-        complaint = arg + _(" needs a value");
+        complaint = Format(_("%s needs a value"), arg);
         break;
       }
-      if (is_command && !command.empty()) complaint = command + _(" and ") + arg + _(" do not go together");
+      if (is_command && !command.empty()) complaint = Format(_("%s and %s do not go together"), command, arg);
       (is_command ? target : arg == "--run" ? run : keep) = args[++i];
       if (is_command) command = arg;
     } else {
@@ -219,17 +241,17 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
       return std::nullopt;
     }
   }
-  if (!complaint && !rest.empty()) complaint = command + _(" does not go with '") + rest[0] + "'";
+  if (!complaint && !rest.empty()) complaint = Format(_("%s does not go with '%s'"), command, rest[0]);
   if (!complaint && !run.empty() && command != "--undo") complaint = _("--run needs --undo");
   if (!complaint && !keep.empty() && command != "--forget") complaint = _("--keep needs --forget");
   int64_t sequence = 0, kept = 0;
   if (!complaint && !run.empty() && !ParseCount(run, &sequence))
-    complaint = _("--run takes a run's number, not '") + run + "'";
+    complaint = Format(_("--run takes a run's number, not '%s'"), run);
   if (!complaint && !keep.empty() && (!ParseCount(keep, &kept) || kept == 0))
-    complaint = _("--keep takes a number of runs from 1, not '") + keep + "'";
+    complaint = Format(_("--keep takes a number of runs from 1, not '%s'"), keep);
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
   if (!complaint && (target.empty() || !folder))
-    complaint = command + _(" needs a folder that code page 932 can hold");
+    complaint = Format(_("%s needs a folder that code page 932 can hold"), command);
   if (complaint) {
     err(kProgram + *complaint + "\n");
     return kExitUsage;
@@ -252,27 +274,32 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
   if (latest && latest->outcome != platform::journal::Outcome::kFinished && !force) {
     const platform::RecordedRun& run = *latest;
-    err(kProgram + std::string(_("the latest run recorded in ")) + shown + ", " + RunText(run) +
-        _(", did not complete (") + platform::journal::OutcomeWord(run.outcome) +
-        _("); a run over it would convert the same data twice.\n"
-          "  take it back first: ") +
-        undo + _("\n  or go on anyway:   add --force (its journal is kept)\n"));
+    err(kProgram +
+        Format(_("the latest run recorded in %s, %s, did not complete (%s); a run over it would convert the same "
+                 "data twice.\n"
+                 "  take it back first: %s\n"
+                 "  or go on anyway:   add --force (its journal is kept)\n"),
+               shown, RunText(run), OutcomeText(run.outcome), undo));
     return kExitUsage;
   }
-  form.RunLayer = dry_run ? RunDiskLayerFactory() : JournalLayer(
-                                                        [&err](const AnsiString& reason) {
-                                                          err(kProgram +
-                                                              std::string(_("no journal is kept, this run cannot be "
-                                                                            "undone: ")) +
-                                                              Cp932ToUtf8(reason) + "\n");
-                                                        },
-                                                        false);
+  form.RunLayer = RunDiskLayerFactory();  // a dry run keeps no journal
+  if (!dry_run)
+    form.RunLayer = JournalLayer(
+        [&err](const AnsiString& reason) {
+          err(kProgram + Format(_("no journal is kept, this run cannot be undone: %s"), Cp932ToUtf8(reason)) + "\n");
+        },
+        false);
   app.OnProcessMessages = [&app, &err, &last_log, undo, dry_run] {
     const int code = platform::InterruptExitCode();
     if (code == 0) return;
-    err(kProgram + std::string(code == platform::kTerminateExitCode ? _("terminated") : _("interrupted")) +
-        _(" after: ") + Cp932ToUtf8(last_log) + "\n" +
-        (dry_run ? std::string() : _("To take the run back: ") + undo + "\n"));
+    const bool terminated = code == platform::kTerminateExitCode;
+    if (dry_run)
+      err(kProgram + Format(terminated ? _("terminated after: %s\n") : _("interrupted after: %s\n"),
+                            Cp932ToUtf8(last_log)));
+    else
+      err(kProgram + Format(terminated ? _("terminated after: %s\nTo take the run back: %s\n")
+                                       : _("interrupted after: %s\nTo take the run back: %s\n"),
+                            Cp932ToUtf8(last_log), undo));
     app.Terminate(code);
   };
   return 0;

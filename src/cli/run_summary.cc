@@ -6,8 +6,11 @@
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/disk.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
 
 using platform::Ansi;
+using platform::Format;
 
 namespace {
 
@@ -166,10 +169,10 @@ void RunSummary::MessageListRead(const TForm1& form, bool opened) {
       ++b.vacant;
     } else if (!r.Name.empty() && r.Name[0] == '#') {
       ++b.reserved;
-      b.left_out.push_back(BoardLabel(n, r) + " (reserved: its name begins with \"#\")");
+      b.left_out.push_back(Format(_("%s (reserved: its name begins with \"#\")"), BoardLabel(n, r)));
     } else {
       ++b.invisible;
-      b.left_out.push_back(BoardLabel(n, r) + " (invisible: read and write level 9 or more)");
+      b.left_out.push_back(Format(_("%s (invisible: read and write level 9 or more)"), BoardLabel(n, r)));
     }
   }
 }
@@ -183,7 +186,7 @@ void RunSummary::FileListRead(const TForm1& form) {
     if (r.Visible) continue;
     if (r.ReadLevel >= 9 || r.WriteLevel >= 9) {
       ++b.invisible;
-      b.left_out.push_back(BoardLabel(n, r) + " (invisible: read or write level 9 or more)");
+      b.left_out.push_back(Format(_("%s (invisible: read or write level 9 or more)"), BoardLabel(n, r)));
       continue;
     }
     bool bad = false;
@@ -224,7 +227,7 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
         const AnsiString name = Between(text, t.bad_name_head.size(), t.bad_name_tail.size());
         bad_names_.push_back(name);
         ++counts_.file_boards.bad_name;
-        LeftBehind("file board " + U(name) + ": its folder name cannot be used, the board was not converted");
+        LeftBehind(Format(_("file board %s: its folder name cannot be used, the board was not converted"), U(name)));
         return {text};
       }
       return {};
@@ -245,9 +248,12 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
   if (text == t.no_member) {
     --boards.converted;
     ++boards.stopped;
-    LeftBehind((step_ == Step::kMessages ? "message board #" : "file board #") + std::to_string(board_) + " " +
-               board_title_ +
-               ": stopped at a member that IDS.BBS does not hold; the rest of the board was not converted");
+    LeftBehind(Format(step_ == Step::kMessages
+                          ? _("message board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of "
+                              "the board was not converted")
+                          : _("file board #%d %s: stopped at a member that IDS.BBS does not hold; the rest of the "
+                              "board was not converted"),
+                      board_, board_title_));
     return {text};
   }
   if (step_ == Step::kMessages) {
@@ -283,12 +289,12 @@ std::vector<AnsiString> RunSummary::Log(const AnsiString& text) {
   if (text == t.flagged) {
     ++f.not_copied;
     ++f.flagged;
-    LeftBehind("upload not copied (entry marked deleted): " + copy_names());
+    LeftBehind(Format(_("upload not copied (entry marked deleted): %s"), copy_names()));
     return {pending_copy_, text};
   }
   if (text == t.not_copied) {
     ++f.descriptions_not_copied;
-    LeftBehind("description not copied: " + copy_names());
+    LeftBehind(Format(_("description not copied: %s"), copy_names()));
     return {pending_copy_, text};
   }
   return {};
@@ -347,79 +353,95 @@ namespace {
 std::string Join(const std::vector<std::string>& items, size_t limit) {
   std::string out;
   for (size_t i = 0; i < items.size() && i < limit; ++i) out += (i ? ", " : "") + items[i];
-  if (items.size() > limit) out += ", and " + std::to_string(items.size() - limit) + " more";
+  if (items.size() > limit) out = Format(_("%s, and %d more"), out, items.size() - limit);
   return out;
 }
 
-std::string N(int64_t n) { return std::to_string(n); }
-
-void Boards(std::string& out, const char* what, const BoardCounts& b) {
-  out += std::string("  ") + what + ": ";
+void Boards(std::string& out, bool files, const BoardCounts& b) {
   if (!b.list_missing.empty()) {
-    out += "none, the list " + b.list_missing + " was not found\n";
+    out += "  ";
+    out += Format(files ? _("file boards: none, the list %s was not found")
+                        : _("message boards: none, the list %s was not found"),
+                  b.list_missing);
+    out += "\n";
     return;
   }
-  out += N(b.converted) + " converted; left out by the rules: " + N(b.invisible) + " invisible, " + N(b.vacant) +
-         " vacant";
-  if (what[0] == 'm') out += ", " + N(b.reserved) + " reserved (\"#\")";
-  if (what[0] == 'f') out += ", " + N(b.bad_name) + " with a folder name that cannot be used";
-  out += "; " + N(static_cast<int64_t>(b.missing.size())) + " whose files were missing; " + N(b.stopped) +
-         " stopped at a member lookup\n";
-  if (!b.left_out.empty()) out += "    left out: " + Join(b.left_out, 20) + "\n";
-  if (!b.missing.empty()) out += "    missing: " + Join(b.missing, 20) + "\n";
+  const int64_t missing = static_cast<int64_t>(b.missing.size());
+  out += "  ";
+  if (files)
+    out += Format(_("file boards: %d converted; left out by the rules: %d invisible, %d vacant, %d with a folder "
+                    "name that cannot be used; %d whose files were missing; %d stopped at a member lookup"),
+                  b.converted, b.invisible, b.vacant, b.bad_name, missing, b.stopped);
+  else
+    out += Format(_("message boards: %d converted; left out by the rules: %d invisible, %d vacant, %d reserved "
+                    "(\"#\"); %d whose files were missing; %d stopped at a member lookup"),
+                  b.converted, b.invisible, b.vacant, b.reserved, missing, b.stopped);
+  out += "\n";
+  if (!b.left_out.empty()) out += "    " + Format(_("left out: %s"), Join(b.left_out, 20)) + "\n";
+  if (!b.missing.empty()) out += "    " + Format(_("missing: %s"), Join(b.missing, 20)) + "\n";
+}
+
+// How a run ended, by its exit status.
+const char* StatusText(int exit_status) {
+  static const char* const kStatus[] = {N_("completed"), N_("an error ended the run"), N_("bad usage"),
+                                        N_("aborted at a folder failure"),
+                                        N_("completed, but something of the source did not arrive")};
+  if (exit_status >= 0 && exit_status <= 4) return _(kStatus[exit_status]);
+  if (exit_status == 130) return _("interrupted (Ctrl-C) after the current record");
+  if (exit_status == 143) return _("stopped by a termination request after the current record");
+  return "";
 }
 
 }  // namespace
 
 std::string SummaryText(const RunCounts& c, int exit_status, double seconds, bool dry_run, const std::string& journal) {
-  std::string out = "orvane2pellux-cli: summary";
-  out += dry_run ? " of a dry run (nothing was written)\n" : "\n";
+  std::string out = "orvane2pellux-cli: ";
+  out += dry_run ? _("summary of a dry run (nothing was written)") : _("summary");
+  out += "\n";
   if (c.members.run) {
     const MemberCounts& m = c.members;
-    out += "  members: " + N(m.read) + " read, " + N(m.converted) + " converted, " + N(m.dropped_level) +
-           " dropped by the level filter, " + N(m.dropped_date) + " dropped by the date filter, " + N(m.over_limit) +
-           " beyond the limit of 2000\n";
+    out += "  " +
+           Format(_("members: %d read, %d converted, %d dropped by the level filter, %d dropped by the date filter, "
+                    "%d beyond the limit of 2000"),
+                  m.read, m.converted, m.dropped_level, m.dropped_date, m.over_limit) +
+           "\n";
     if (!m.notes.empty()) {
       std::vector<std::string> notes;
-      for (const MemberCounts::Note& note : m.notes) notes.push_back(note.file + " " + N(note.lines));
-      out += "    fields cut into notes: " + Join(notes, notes.size()) + "\n";
+      for (const MemberCounts::Note& note : m.notes) notes.push_back(note.file + " " + std::to_string(note.lines));
+      out += "    " + Format(_("fields cut into notes: %s"), Join(notes, notes.size())) + "\n";
     }
   }
   if (c.message_boards.run) {
-    Boards(out, "message boards", c.message_boards);
-    out += "  messages: " + N(c.messages.stored) + " stored, " + N(c.messages.deleted) + " of them marked deleted\n";
+    Boards(out, false, c.message_boards);
+    out += "  " + Format(_("messages: %d stored, %d of them marked deleted"), c.messages.stored, c.messages.deleted) +
+           "\n";
   }
   if (c.file_boards.run) {
-    Boards(out, "file boards", c.file_boards);
+    Boards(out, true, c.file_boards);
     const FileCounts& f = c.files;
-    out += "  file entries: " + N(f.entries) + " stored, " + N(f.flagged) +
-           " of them marked deleted; uploads: " + N(f.copied) + " copied, " + N(f.not_copied) +
-           " not copied; descriptions: " + N(f.descriptions_copied) + " copied, " + N(f.descriptions_not_copied) +
-           " not copied\n";
+    out += "  " +
+           Format(_("file entries: %d stored, %d of them marked deleted; uploads: %d copied, %d not copied; "
+                    "descriptions: %d copied, %d not copied"),
+                  f.entries, f.flagged, f.copied, f.not_copied, f.descriptions_copied, f.descriptions_not_copied) +
+           "\n";
   }
   if (c.left_behind_count > 0) {
-    out += "  not converted (" + N(c.left_behind_count) + "):\n";
+    out += "  " + Format(_("not converted (%d):"), c.left_behind_count) + "\n";
     const size_t shown = 20;
     for (size_t i = 0; i < c.left_behind.size() && i < shown; ++i) out += "    " + c.left_behind[i] + "\n";
     if (c.left_behind_count > static_cast<int64_t>(shown))
-      out += "    and " + N(c.left_behind_count - static_cast<int64_t>(shown)) +
-             " more (all in the log; --report keeps " + N(static_cast<int64_t>(RunCounts::kLeftBehindKept)) + ")\n";
+      out += "    " +
+             Format(_("and %d more (all in the log; --report keeps %d)"),
+                    c.left_behind_count - static_cast<int64_t>(shown), RunCounts::kLeftBehindKept) +
+             "\n";
   }
   char elapsed[32];
   std::snprintf(elapsed, sizeof elapsed, "%.1f", seconds);
-  out += std::string("  elapsed: ") + elapsed + " s\n";
+  out += "  " + Format(_("elapsed: %s s"), elapsed) + "\n";
   if (dry_run)
-    out += "  dry run: no file, folder or note was written and no journal is kept\n";
+    out += "  " + std::string(_("dry run: no file, folder or note was written and no journal is kept")) + "\n";
   else if (!journal.empty())
-    out += "  journal: " + journal + "\n";
-  static const char* const kStatus[] = {"completed", "an error ended the run", "bad usage",
-                                        "aborted at a folder failure",
-                                        "completed, but something of the source did not arrive"};
-  const char* status = exit_status >= 0 && exit_status <= 4 ? kStatus[exit_status]
-                       : exit_status == 130                 ? "interrupted (Ctrl-C) after the current record"
-                       : exit_status == 143                 ? "stopped by a termination request after the current record"
-                                                            : "";
-  out += "  exit status " + N(exit_status) + ": " + status +
-         "\n";
+    out += "  " + Format(_("journal: %s"), journal) + "\n";
+  out += "  " + Format(_("exit status %d: %s"), exit_status, StatusText(exit_status)) + "\n";
   return out;
 }

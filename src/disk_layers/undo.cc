@@ -7,13 +7,23 @@
 
 #include "disk_layers/crc32c.h"
 #include "disk_layers/journal_paths.h"
+#include "platform/codepage.h"
 #include "platform/errors.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
 
 namespace platform {
 namespace {
 
 using journal::Entry;
 using journal::Kind;
+
+// A message (translated, UTF-8) in code page 932, as the paths it names; the English
+// message when the translation does not fit the code page.
+AnsiString Cp932(const char* message) {
+  std::optional<AnsiString> text = Utf8ToCp932(message);
+  return text ? *text : AnsiString(message);
+}
 
 bool Missing(OsError err) { return err != 0 && KindOf(err) == ErrorKind::kNotFound; }
 
@@ -168,19 +178,20 @@ std::vector<AnsiString> ChangedSince(Disk& disk, const RecordedRun& run, const s
   for (const auto& [path, e] : left) {
     const PathInfo info = disk.Stat(path);
     if (info.type != PathInfo::Type::kFile) {
-      if (!made.count(path)) changed.push_back(path + ": is gone since the run");
+      if (!made.count(path)) changed.push_back(Format(Cp932(_("%s: is gone since the run")), path));
     } else if (info.size != e->numbers[0]) {
-      changed.push_back(path + ": its size changed since the run (" + std::to_string(e->numbers[0]) + " -> " +
-                        std::to_string(info.size) + " bytes)");
+      changed.push_back(
+          Format(Cp932(_("%s: its size changed since the run (%d -> %d bytes)")), path, e->numbers[0], info.size));
     } else if (info.modified != e->numbers[1]) {
-      changed.push_back(path + ": it was modified since the run");
+      changed.push_back(Format(Cp932(_("%s: it was modified since the run")), path));
     }
   }
   // A file the run wrote in that is gone, in a run without records of how it was left.
   std::set<AnsiString> seen;
   for (const Entry& e : entries) {
     if (e.kind != Kind::kLength || left.count(e.text) || copied.count(e.text) || !seen.insert(e.text).second) continue;
-    if (disk.Stat(e.text).type != PathInfo::Type::kFile) changed.push_back(e.text + ": is gone since the run");
+    if (disk.Stat(e.text).type != PathInfo::Type::kFile)
+      changed.push_back(Format(Cp932(_("%s: is gone since the run")), e.text));
   }
   return changed;
 }
