@@ -170,7 +170,14 @@ void TForm1::Button1Click() {
   State.LogLineCount = 0;
   State.Source.IdsExtra = CheckBox6->Checked() ? 9 : 0;
 
-  std::unique_ptr<RunDiskLayer> layer = RunLayer ? RunLayer(Edit1->Text()) : nullptr;
+  std::unique_ptr<RunDiskLayer> layer;
+  try {
+    layer = RunLayer ? RunLayer(PlanOfRun()) : nullptr;
+  } catch (const RunRefused&) {
+    app_.ShowErrorBox(Ansi("このフォルダでは別の変換か取り消しが実行中です。それが終わってから開始して下さい。"));
+    GiveInputsBack();
+    return;
+  }
   try {
     RunSteps(layer.get());
   } catch (const ui::ProgramTerminated&) {
@@ -185,6 +192,16 @@ void TForm1::Button1Click() {
 
   app_.ShowInformation(Ansi("変換作業を終了しました。"));
   GiveInputsBack();
+}
+
+platform::RunPlan TForm1::PlanOfRun() const {
+  platform::RunPlan plan;
+  plan.target = Edit1->Text();
+  plan.notes = State.NotesFolder.empty() ? platform::ProgramFolder() : State.NotesFolder;
+  if (CheckBox1->Checked()) plan.sources.emplace_back("members", platform::ProgramFolder());
+  if (CheckBox2->Checked()) plan.sources.emplace_back("messages", Edit4->Text());
+  if (CheckBox3->Checked()) plan.sources.emplace_back("files", Edit2->Text());
+  return plan;
 }
 
 void TForm1::RunSteps(RunDiskLayer* layer) {

@@ -98,6 +98,8 @@ class TForm1 : public ui::Form, public RunHost {
   void MessageStep();
   void FileStep();
   void GiveInputsBack();
+  // What the run about to start writes and reads, for its journal.
+  platform::RunPlan PlanOfRun() const;
 
   ui::Application& app_;
   RunLogPrinter printer_{*this};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "disk_layers/journal_disk.h"
 #include "platform/ansi_string.h"
 
 enum class RunEnd { kFinished, kFailed, kInterrupted };
@@ -20,11 +21,16 @@ class RunDiskLayer {
   virtual void RunEnded(RunEnd end) = 0;
 };
 
-// Makes and installs the layer of a run into `target` (the target folder text);
-// nullptr when the run goes on without one.
-using RunDiskLayerFactory = std::function<std::unique_ptr<RunDiskLayer>(const AnsiString& target)>;
+// Raised by a factory when the run must not start: another run, dry run or undo holds
+// the target. Nothing was written.
+struct RunRefused {};
 
-// The journal of each run (platform/journal_disk.h). Where it cannot be started, the run
-// goes on without it and `no_journal`, when set, gets the reason
-// ("<path>: <the operating system's reason>").
-RunDiskLayerFactory JournalLayer(std::function<void(const AnsiString& reason)> no_journal = nullptr);
+// Makes and installs the layer of a run; nullptr when the run goes on without one.
+using RunDiskLayerFactory = std::function<std::unique_ptr<RunDiskLayer>(const platform::RunPlan& plan)>;
+
+// The journal of each run (disk_layers/journal_disk.h). With `lock`, the layer takes
+// the target folder's lock for the run's length first and raises RunRefused when
+// another holds it (the command line takes it itself, earlier). Where the journal
+// cannot be started, the run goes on without it and `no_journal`, when set, gets the
+// reason ("<path>: <the operating system's reason>").
+RunDiskLayerFactory JournalLayer(std::function<void(const AnsiString& reason)> no_journal = nullptr, bool lock = true);

@@ -83,8 +83,12 @@ const CliOption kOptions[] = {
     {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET")},
     {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent")},
     {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)")},
+    {kSafety, "--keep", nullptr, "N", N_("with --forget: keep the newest N runs, delete the older\nones")},
     {kSafety, "--force", nullptr, nullptr,
-     N_("undo over files changed since the run; or run over a run\nthat did not complete")},
+     N_("undo over files changed since the run or over a damaged\n"
+        "journal (what is intact); or run over a run that did not\n"
+        "complete. A target is used by one run, dry run or undo at\n"
+        "a time")},
     {kReports, "--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
         "found, the dialogs' texts, errors and the summary"),

@@ -27,6 +27,7 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "disk_layers/counting_disk.h"
+#include "disk_layers/undo.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/message_format.h"
@@ -43,8 +44,10 @@ namespace {
 // listing alone, without reading the journals.
 size_t JournalFolders(const AnsiString& target) {
   std::vector<AnsiString> names;
-  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return 0;
-  return names.size();
+  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return 0;
+  return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const AnsiString& name) {
+    return platform::journal::SequenceOf(name) != 0;
+  }));
 }
 
 // The newest run's journal folder name in a target ("000003-20261217-065000"): the
@@ -246,7 +249,7 @@ std::string Quoted(const std::string& text) {
 // The refusal of a run that repeats the newest finished run in its target: one of its
 // steps again from the same source folder. nullopt when the run may go on.
 std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& texts, const AnsiString& target) {
-  const std::optional<platform::FinishedRun> last = platform::NewestFinishedRun(platform::CurrentDisk(), target);
+  const std::optional<platform::FinishedRun> last = platform::LastFinishedRun(platform::CurrentDisk(), target);
   if (!last) return std::nullopt;
   const std::pair<const char*, std::optional<AnsiString>> kSteps[] = {
       {"members", options.members ? std::optional(platform::ProgramFolder()) : std::nullopt},
@@ -485,7 +488,10 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   }
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
-  if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
+  // The target's lock, held until the run has ended; a dry run holds it too.
+  std::unique_ptr<platform::FolderLock> lock;
+  if (const int refused = PrepareJournaledRun(form, app, force, options.dry_run, last_log, err, &lock))
+    return refused;
   if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   if (run_progress) {
     app.OnProcessMessages = [&run_progress, interrupt = app.OnProcessMessages] {
@@ -517,9 +523,9 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   std::string journal;
   RunFacts facts;
   if (!options.dry_run && JournalFolders(form.Edit1->Text()) > runs_before) {
-    const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
-    journal = Format(_("%s.orvane2pellux; to take this run back: %s --undo %s"), target, ProgramCommand(),
-                     ShellQuoted(target));
+    const AnsiString target = form.Edit1->Text();
+    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::JournalRoot(target)),
+                     platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
     const AnsiString newest = NewestJournalFolder(form.Edit1->Text());
     facts.run_number = std::atoll(newest.substr(0, newest.find('-')).c_str());
     facts.journal = form.Edit1->Text() + platform::journal::kRootName + newest;

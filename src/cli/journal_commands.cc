@@ -9,6 +9,7 @@
 #include "platform/disk.h"
 #include "platform/interrupt.h"
 #include "platform/message_format.h"
+#include "platform/process.h"
 #include "platform/translate.h"
 
 using platform::Cp932ToUtf8;
@@ -18,22 +19,30 @@ namespace {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 
+// A folder as the operator typed it, without a final separator (so that cmd.exe never
+// sees \"); a drive's root ends in "." instead.
+std::string FolderShown(std::string folder) {
+  while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
+    if (folder.size() == 3 && folder[1] == ':') return folder + ".";
+    folder.pop_back();
+  }
+  return folder;
+}
+
+std::string Command(const std::string& option, const std::string& folder) {
+  return ProgramCommand() + " " + option + " " + platform::ShellQuoted(FolderShown(folder));
+}
+
 std::string RunText(const platform::RecordedRun& run) {
   return Format(_("run %d (started %s)"), run.sequence, run.StartText());
 }
 
-// How a run ended, as the operator reads it (the journal keeps its own word).
 std::string OutcomeText(platform::journal::Outcome outcome) {
-  using Outcome = platform::journal::Outcome;
   switch (outcome) {
-    case Outcome::kFinished:
-      return _("finished");
-    case Outcome::kFailed:
-      return _("failed");
-    case Outcome::kInterrupted:
-      return _("interrupted");
-    default:
-      break;
+    case platform::journal::Outcome::kFinished: return _("finished");
+    case platform::journal::Outcome::kFailed: return _("failed");
+    case platform::journal::Outcome::kInterrupted: return _("interrupted");
+    case platform::journal::Outcome::kNone: break;
   }
   return _("unfinished");
 }
@@ -44,14 +53,62 @@ std::string ProblemLines(const std::vector<AnsiString>& problems) {
   return lines;
 }
 
-int ListRuns(const AnsiString& target, const std::string& shown, const TextSink& out) {
-  const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::NativeDisk(), target);
-  if (runs.empty()) out(Format(_("no run is recorded in %s"), shown) + "\n");
-  for (const platform::RecordedRun& run : runs) {
+// Who holds a target's lock, as far as its journal tells.
+std::string Holder(const AnsiString& target) {
+  const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
+  if (latest && latest->undo_begun) return Format(_("an undo of %s"), RunText(*latest));
+  if (latest && latest->outcome == platform::journal::Outcome::kNone) return Format(_("%s, still going"), RunText(*latest));
+  return _("a dry run or an undo");
+}
+
+std::string BusyText(const AnsiString& target, const std::string& shown) {
+  return kProgram +
+         Format(_("%s is in use by another run of this program: %s. Nothing was changed; try again once it has ended."),
+                shown, Holder(target)) +
+         "\n";
+}
+
+std::string ForeignText(const std::string& shown, const AnsiString& recorded) {
+  return kProgram +
+         Format(_("the journal in %s belongs to %s (this folder is a copy, or was moved): its runs cannot be undone "
+                  "here.\n  To delete it: %s"),
+                shown, Cp932ToUtf8(recorded), Command("--forget", shown)) +
+         "\n";
+}
+
+std::string OldFormatText(const std::string& shown) {
+  return kProgram +
+         Format(_("the journal in %s was written in an earlier format (journal format 1), which this version does not "
+                  "read.\n  To delete it: %s"),
+                shown, Command("--forget", shown)) +
+         "\n";
+}
+
+int ListRuns(const AnsiString& target, const std::string& shown, const TextSink& out, const TextSink& err) {
+  const platform::JournalState state = platform::ReadJournal(platform::NativeDisk(), target);
+  using Status = platform::JournalState::Status;
+  if (state.status == Status::kNoFolder) {
+    err(kProgram + Format(_("no such folder: %s"), shown) + "\n");
+    return kExitUsage;
+  }
+  if (state.status == Status::kForeign) {
+    err(ForeignText(shown, state.recorded));
+    return kExitUsage;
+  }
+  if (state.status == Status::kOldFormat) {
+    err(OldFormatText(shown));
+    return kExitUsage;
+  }
+  if (state.runs.empty()) {
+    err(kProgram + Format(_("no journal in %s"), shown) + "\n");
+    return kExitUsage;
+  }
+  for (const platform::RecordedRun& run : state.runs) {
     std::string steps;
     for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + step;
-    const std::string outcome =
-        run.undo_begun ? Format(_("%s (undo begun)"), OutcomeText(run.outcome)) : OutcomeText(run.outcome);
+    std::string outcome = OutcomeText(run.outcome);
+    if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
+    if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);
     out(Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
                steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes) +
         "\n");
@@ -76,16 +133,20 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
   } else {
     r = platform::UndoRun(platform::NativeDisk(), target, sequence, force);
   }
-  const std::string undo = ProgramCommand() + " --undo " + ShellQuoted(shown);
+  const std::string undo = Command("--undo", shown);
   switch (r.status) {
     case Status::kUndone:
       out(Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run), shown,
                  r.restored, r.removed) +
           "\n");
-      return kExitCompleted;
-    case Status::kNoRuns:
-      err(kProgram + Format(_("no run is recorded in %s"), shown) + "\n");
-      break;
+      if (r.skipped.empty()) return kExitCompleted;
+      err(kProgram + std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped));
+      return kExitError;
+    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
+    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
+    case Status::kForeign: err(ForeignText(shown, r.recorded)); return kExitUsage;
+    case Status::kOldFormat: err(OldFormatText(shown)); return kExitUsage;
+    case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
     case Status::kNotFound:
       err(kProgram + Format(_("no run %d is recorded in %s"), sequence, shown) + "\n");
       break;
@@ -99,12 +160,39 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
       err(kProgram + Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" +
           ProblemLines(r.problems) + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
       break;
+    case Status::kDamaged:
+      err(kProgram + Format(_("nothing was undone: the journal of %s is damaged or incomplete:"), RunText(r.run)) +
+          "\n" + ProblemLines(r.problems) +
+          Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) + "\n");
+      break;
     case Status::kIncomplete:
       err(kProgram + Format(_("%s was not completely undone:"), RunText(r.run)) + "\n" + ProblemLines(r.problems) +
           Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");
       break;
   }
   return kExitError;
+}
+
+int Forget(const AnsiString& target, const std::string& shown, int64_t keep, const TextSink& out,
+           const TextSink& err) {
+  using Status = platform::ForgetResult::Status;
+  const platform::ForgetResult r = platform::ForgetRuns(platform::NativeDisk(), target, keep);
+  switch (r.status) {
+    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
+    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
+    case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
+    case Status::kProblems:
+      err(kProgram + std::string(_("the journal could not be deleted whole:")) + "\n" + ProblemLines(r.problems));
+      return kExitError;
+    case Status::kForgotten: break;
+  }
+  if (keep > 0)
+    out(Format(_("%d older runs deleted from the journal of %s; the newest %d kept (%d bytes)"), r.forgotten, shown,
+               keep, platform::JournalBytes(platform::NativeDisk(), target)) +
+        "\n");
+  else
+    out(Format(_("the journal of %s is deleted"), shown) + "\n");
+  return kExitCompleted;
 }
 
 // The folder text of an option, as the run's own options give it: a final "/" added
@@ -115,11 +203,22 @@ std::optional<AnsiString> FolderText(const std::string& utf8) {
   return text;
 }
 
+// A count given to an option: digits only.
+bool ParseCount(const std::string& text, int64_t* value) {
+  if (text.empty() || text.size() > 12) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *value = std::stoll(text);
+  return true;
+}
+
 }  // namespace
+
+std::string UndoCommand(const AnsiString& target) { return Command("--undo", Cp932ToUtf8(target)); }
 
 std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force, const TextSink& out,
                                      const TextSink& err, ProgressLine* progress) {
-  std::string command, target, run;
+  std::string command, target, run, keep;
   std::vector<std::string> rest;
   std::optional<std::string> complaint;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -127,13 +226,13 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     const bool is_command = arg == "--undo" || arg == "--list-runs" || arg == "--forget";
     if (arg == "--force") {
       *force = true;
-    } else if (is_command || arg == "--run") {
+    } else if (is_command || arg == "--run" || arg == "--keep") {
       if (i + 1 == args.size()) {
         complaint = Format(_("%s needs a value"), arg);
         break;
       }
       if (is_command && !command.empty()) complaint = Format(_("%s and %s do not go together"), command, arg);
-      (is_command ? target : run) = args[++i];
+      (is_command ? target : arg == "--run" ? run : keep) = args[++i];
       if (is_command) command = arg;
     } else {
       rest.push_back(arg);
@@ -141,6 +240,7 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
   }
   if (command.empty() && !complaint) {
     if (!run.empty()) complaint = _("--run needs --undo");
+    if (!keep.empty()) complaint = _("--keep needs --forget");
     if (!complaint) {
       args = rest;
       return std::nullopt;
@@ -148,12 +248,12 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
   }
   if (!complaint && !rest.empty()) complaint = Format(_("%s does not go with '%s'"), command, rest[0]);
   if (!complaint && !run.empty() && command != "--undo") complaint = _("--run needs --undo");
-  int64_t sequence = 0;
-  if (!complaint && !run.empty()) {
-    for (char c : run)
-      if (c < '0' || c > '9' || run.size() > 12) complaint = Format(_("--run takes a run's number, not '%s'"), run);
-    if (!complaint) sequence = std::stoll(run);
-  }
+  if (!complaint && !keep.empty() && command != "--forget") complaint = _("--keep needs --forget");
+  int64_t sequence = 0, kept = 0;
+  if (!complaint && !run.empty() && !ParseCount(run, &sequence))
+    complaint = Format(_("--run takes a run's number, not '%s'"), run);
+  if (!complaint && !keep.empty() && (!ParseCount(keep, &kept) || kept == 0))
+    complaint = Format(_("--keep takes a number of runs from 1, not '%s'"), keep);
   if (!complaint) complaint = RepairFolderArgument(command, target);
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
   if (!complaint && (target.empty() || !folder))
@@ -162,22 +262,21 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     err(kProgram + *complaint + "\n");
     return kExitUsage;
   }
-  if (command == "--list-runs") return ListRuns(*folder, target, out);
+  if (command == "--list-runs") return ListRuns(*folder, target, out, err);
   if (command == "--undo") return Undo(*folder, target, sequence, *force, out, err, progress);
-  const std::vector<AnsiString> problems = platform::ForgetRuns(platform::NativeDisk(), *folder);
-  if (!problems.empty()) {
-    err(std::string(kProgram) + _("the journal could not be deleted whole:") + "\n" + ProblemLines(problems));
-    return kExitError;
-  }
-  out(Format(_("the journal of %s is deleted"), target) + "\n");
-  return kExitCompleted;
+  return Forget(*folder, target, kept, out, err);
 }
 
-int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, const AnsiString& last_log,
-                        const TextSink& err) {
+int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, bool dry_run,
+                        const AnsiString& last_log, const TextSink& err, std::unique_ptr<platform::FolderLock>* lock) {
   const AnsiString target = form.Edit1->Text();
   const std::string shown = Cp932ToUtf8(target);
-  const std::string undo = ProgramCommand() + " --undo " + ShellQuoted(shown);
+  const std::string undo = Command("--undo", shown);
+  if (const platform::OsError e = platform::CurrentDisk().LockFolder(target, lock);
+      e != 0 && platform::KindOf(e) == platform::ErrorKind::kBusy) {
+    err(BusyText(target, shown));
+    return kExitUsage;
+  }
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
   if (latest && latest->outcome != platform::journal::Outcome::kFinished && !force) {
     const platform::RecordedRun& run = *latest;
@@ -189,19 +288,28 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
                shown, RunText(run), OutcomeText(run.outcome), undo));
     return kExitUsage;
   }
+  form.RunLayer = RunDiskLayerFactory();  // a dry run keeps no journal
   // A run that cannot keep its journal is refused before it writes anything.
-  form.RunLayer = JournalLayer([&err, shown](const AnsiString& reason) {
-    err(kProgram + Format(_("no journal can be kept in %s: %s\nnothing was written. Without a journal (the run "
-                            "cannot be undone): add --no-journal\n"),
-                          shown, Cp932ToUtf8(reason)));
-    throw ui::ProgramTerminated{kExitUsage};
-  });
-  app.OnProcessMessages = [&app, &err, &last_log, undo] {
+  if (!dry_run)
+    form.RunLayer = JournalLayer(
+        [&err, shown](const AnsiString& reason) {
+          err(kProgram + Format(_("no journal can be kept in %s: %s\nnothing was written. Without a journal (the "
+                                  "run cannot be undone): add --no-journal\n"),
+                                shown, Cp932ToUtf8(reason)));
+          throw ui::ProgramTerminated{kExitUsage};
+        },
+        false);
+  app.OnProcessMessages = [&app, &err, &last_log, undo, dry_run] {
     const int code = platform::InterruptExitCode();
     if (code == 0) return;
-    err(kProgram + Format(code == platform::kTerminateExitCode ? _("terminated after: %s\nTo take the run back: %s\n")
-                                                               : _("interrupted after: %s\nTo take the run back: %s\n"),
-                          Cp932ToUtf8(last_log), undo));
+    const bool terminated = code == platform::kTerminateExitCode;
+    if (dry_run)
+      err(kProgram + Format(terminated ? _("terminated after: %s\n") : _("interrupted after: %s\n"),
+                            Cp932ToUtf8(last_log)));
+    else
+      err(kProgram + Format(terminated ? _("terminated after: %s\nTo take the run back: %s\n")
+                                       : _("interrupted after: %s\nTo take the run back: %s\n"),
+                            Cp932ToUtf8(last_log), undo));
     app.Terminate(code);
   };
   return 0;

@@ -50,6 +50,16 @@ class DryRunDisk : public Disk {
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override;
   OsError Rename(const AnsiString& from, const AnsiString& to) override;
   std::string NativePath(const AnsiString& path) override;
+  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    return below_.CanonicalPath(path, canonical);
+  }
+  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    return below_.LockFolder(path, lock);
+  }
+  // Changes nothing: the program never reads a mode or time back.
+  OsError SetAttributes(const AnsiString& path, int64_t, int64_t) override {
+    return Exists(path) ? 0 : ErrorOf(ErrorKind::kNotFound);
+  }
 
   // What the dry run has taken over, for the tests: the names it remembers changed,
   // and the bytes it keeps of written files.

@@ -3,23 +3,18 @@
 #include "disk_layers/undo.h"
 
 namespace platform {
-namespace {
 
-bool Finished(const RecordedRun& run) { return run.outcome == journal::Outcome::kFinished && !run.undo_begun; }
-
-FinishedRun Of(const RecordedRun& run) { return {run.sequence, run.StartText(), run.steps, {}}; }
-
-}  // namespace
-
-std::optional<FinishedRun> NewestFinishedRun(Disk& disk, const AnsiString& target) {
-  // Most often the newest run is the one: only its journal is read then.
-  const std::optional<RecordedRun> latest = LatestRun(disk, target);
-  if (!latest) return std::nullopt;
-  if (Finished(*latest)) return Of(*latest);
-  const std::vector<RecordedRun> runs = ListRuns(disk, target);
-  for (auto it = runs.rbegin(); it != runs.rend(); ++it)
-    if (Finished(*it)) return Of(*it);
-  return std::nullopt;
+std::optional<FinishedRun> LastFinishedRun(Disk& disk, const AnsiString& target) {
+  const std::optional<RecordedRun> run = NewestFinishedRun(disk, target);
+  if (!run || run->undo_begun) return std::nullopt;
+  FinishedRun finished{run->sequence, run->StartText(), run->steps, {}};
+  for (const AnsiString& step : run->steps) {
+    AnsiString source;
+    for (const auto& [planned, folder] : run->sources)
+      if (planned == step) source = folder;
+    finished.sources.push_back(source);
+  }
+  return finished;
 }
 
 }  // namespace platform

@@ -17,13 +17,13 @@ struct FinishedRun {
   std::string started;            // "2026-12-17 06:50:00"
   std::vector<AnsiString> steps;  // "members", "messages", "files", in the run's order
   // The source folder of each step, in the order of steps ("members": the folder of
-  // IDS.BBS); empty when the journal does not record them, and then each step counts
-  // as coming from the same sources.
+  // IDS.BBS), absolute as the journal records them; an empty one counts as the same
+  // source as any.
   std::vector<AnsiString> sources;
 };
 
 // The newest run in target (the target folder text) that finished and whose undo has
 // not begun; nullopt when there is none.
-std::optional<FinishedRun> NewestFinishedRun(Disk& disk, const AnsiString& target);
+std::optional<FinishedRun> LastFinishedRun(Disk& disk, const AnsiString& target);
 
 }  // namespace platform

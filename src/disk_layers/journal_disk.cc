@@ -1,50 +1,37 @@
 #include "disk_layers/journal_disk.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <random>
 #include <utility>
 
-#include "platform/codepage.h"
+#include "disk_layers/crc32c.h"
+#include "disk_layers/journal_paths.h"
+#include "disk_layers/undo.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
-#include "disk_layers/undo.h"
 
 namespace platform {
 namespace {
 
-constexpr int64_t kChunk = 1 << 20;  // old bytes move through a buffer of this size
+constexpr int64_t kChunk = 1 << 20;  // saved bytes move through a buffer of this size
 
-// The path as names are matched: ASCII letters of single-byte characters in lower case,
-// "/" as "\", no separator doubled or at the end. *parent_length gets the length of its
-// folder's part.
-AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr) {
-  AnsiString out;
-  out.reserve(path.size());
-  size_t parent = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const uint8_t b = static_cast<uint8_t>(path[i]);
-    if (InLeadRange(b) && i + 1 < path.size()) {
-      out += path[i];
-      out += path[++i];
-    } else if (b == '\\' || b == '/') {
-      if (!out.empty() && out.back() == '\\' && parent == out.size()) continue;
-      out += '\\';
-      parent = out.size();
-    } else {
-      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
-    }
-  }
-  if (!out.empty() && parent == out.size()) {
-    out.pop_back();
-    parent = 0;
-    for (size_t i = 0; i < out.size(); ++i) {  // the separator before the last name
-      if (InLeadRange(static_cast<uint8_t>(out[i])) && i + 1 < out.size())
-        ++i;
-      else if (out[i] == '\\')
-        parent = i + 1;
-    }
-  }
-  if (parent_length) *parent_length = parent == 0 ? 0 : parent - 1;
-  return out;
+using journal::Folded;
+
+// A text that no other run shares: 128 bits from the system's random source, the
+// clocks and this object's address.
+AnsiString NewRunId(const void* salt) {
+  std::random_device device;
+  std::seed_seq seed{device(), device(), device(), device(),
+                     static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()),
+                     static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
+                     static_cast<unsigned>(reinterpret_cast<uintptr_t>(salt))};
+  std::mt19937_64 random(seed);
+  char id[40];
+  std::snprintf(id, sizeof id, "%016llx%016llx", static_cast<unsigned long long>(random()),
+                static_cast<unsigned long long>(random()));
+  return id;
 }
 
 }  // namespace
@@ -76,8 +63,8 @@ class JournalDisk::JournaledFile : public DiskFile {
   std::unique_ptr<DiskFile> file_;
 };
 
-std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& target, AnsiString* why_not) {
-  const AnsiString root = JournalRoot(target);
+std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const RunPlan& plan, AnsiString* why_not) {
+  const AnsiString root = JournalRoot(plan.target);
   OsError err = below.CreateFolder(root);
   const bool made_root = err == 0;
   if (err != 0 && KindOf(err) == ErrorKind::kExists && below.Stat(root).type != PathInfo::Type::kFolder)
@@ -90,6 +77,7 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& t
     *why_not = OsErrorText(root, err);
     return nullptr;
   }
+  RemoveUndoneRuns(below, plan.target);
   int64_t sequence = 0;
   for (const AnsiString& name : names) sequence = std::max(sequence, journal::SequenceOf(name));
   const CivilDateTime now = DecodeDateTime(Now());
@@ -106,10 +94,45 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const AnsiString& t
     failed = disk->folder_ + journal::kEntriesName;
     err = below.Create(failed, &disk->entries_);
   }
+  AnsiString target;
+  if (err == 0) {
+    failed = plan.target;
+    err = below.CanonicalPath(plan.target, &target);
+  }
+  if (err == 0) {
+    // The reserve: room that an undo frees before it writes anything.
+    failed = disk->folder_ + journal::kReserveName;
+    std::unique_ptr<DiskFile> reserve;
+    err = below.Create(failed, &reserve);
+    const std::string zeros(static_cast<size_t>(journal::kReserveBytes), '\0');
+    int64_t done = 0;
+    if (err == 0) err = reserve->WriteAt(0, zeros.data(), journal::kReserveBytes, &done);
+    if (err == 0 && done != journal::kReserveBytes) err = ErrorOf(ErrorKind::kNoSpace);
+    if (err == 0) err = reserve->Sync();
+    if (reserve) {
+      const OsError closed = reserve->Close();
+      if (err == 0) err = closed;
+    }
+  }
+  if (err == 0) {
+    disk->Add(journal::Kind::kFormat, {journal::kFormat}, {});
+    disk->Add(journal::Kind::kRun, {}, NewRunId(disk.get()));
+    disk->Add(journal::Kind::kTarget, {}, target);
+    disk->Add(journal::Kind::kNotes, {}, disk->Absolute(plan.notes));
+    for (const auto& [step, source] : plan.sources) disk->Add(journal::Kind::kSource, {}, step, disk->Absolute(source));
+    int64_t done = 0;
+    failed = disk->folder_ + journal::kEntriesName;
+    err = disk->entries_->WriteAt(0, disk->pending_.data(), static_cast<int64_t>(disk->pending_.size()), &done);
+    if (err == 0 && done != static_cast<int64_t>(disk->pending_.size())) err = ErrorOf(ErrorKind::kNoSpace);
+    if (err == 0) err = disk->entries_->Sync();
+    disk->entries_size_ = done;
+    disk->pending_.clear();
+  }
   if (err != 0) {
     *why_not = OsErrorText(failed, err);
     disk.reset();
-    below.RemoveFolder(folder);
+    std::vector<AnsiString> problems;
+    RemoveRunFolder(below, folder + '\\', problems);
     if (made_root) below.RemoveFolder(root);  // the target stays as it was
     return nullptr;
   }
@@ -121,6 +144,30 @@ JournalDisk::JournalDisk(Disk& below, AnsiString folder)
 
 JournalDisk::~JournalDisk() { *self_ = nullptr; }
 
+AnsiString JournalDisk::Absolute(const AnsiString& path) {
+  AnsiString parent, name;
+  if (!journal::SplitLast(path, &parent, &name)) {
+    AnsiString canonical;
+    return below_.CanonicalPath(path.empty() ? AnsiString(".") : path, &canonical) == 0 ? canonical : path;
+  }
+  if (parent.empty()) parent = ".";
+  auto it = canonical_folders_.find(parent);
+  if (it == canonical_folders_.end()) {
+    AnsiString canonical;
+    if (below_.CanonicalPath(parent, &canonical) != 0) {
+      // A folder that is not there (the change will fail): resolved through its own.
+      if (parent == "." || parent == path) return path;
+      canonical = Absolute(parent);
+      return canonical + (canonical.find('\\') != AnsiString::npos ? '\\' : '/') + name;
+    }
+    it = canonical_folders_.emplace(parent, std::move(canonical)).first;
+  }
+  const AnsiString& folder = it->second;
+  const char separator = folder.find('\\') != AnsiString::npos ? '\\' : '/';
+  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
+  return folder + separator + name;
+}
+
 void JournalDisk::StepEnded(std::string_view step) {
   Add(journal::Kind::kStep, {}, AnsiString(step));
   Sync();
@@ -129,11 +176,13 @@ void JournalDisk::StepEnded(std::string_view step) {
 void JournalDisk::RunEnded(journal::Outcome outcome) {
   if (ended_) return;
   ended_ = true;
-  for (const auto& [path, state] : files_) {
-    if (state.kind == FileState::Kind::kSeen) continue;
+  auto left = [this](const AnsiString& path) {
     const PathInfo info = below_.Stat(path);
-    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, path);
-  }
+    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, Absolute(path));
+  };
+  for (const auto& [path, state] : files_)
+    if (state.kind != FileState::Kind::kSeen) left(path);
+  for (const AnsiString& path : copied_) left(path);
   Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));
   Sync();
 }
@@ -159,7 +208,7 @@ OsError JournalDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* f
 OsError JournalDisk::CreateFolder(const AnsiString& path) {
   const bool fresh = below_.Stat(path).type == PathInfo::Type::kNone;
   if (fresh) {
-    Add(journal::Kind::kCreatedFolder, {}, path);
+    Add(journal::Kind::kCreatedFolder, {}, Absolute(path));
     Flush();
   }
   const OsError err = below_.CreateFolder(path);
@@ -173,16 +222,21 @@ OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target
   // names can exist, so the disk is not asked.
   const bool recorded = !CreatedByRun(target) &&
                         (InFolderCreatedByRun(target) || below_.Stat(target).type == PathInfo::Type::kNone);
+  AnsiString absolute;
   if (recorded) {
-    Add(journal::Kind::kCreatedCopy, {}, target, source);
+    absolute = Absolute(target);
+    Add(journal::Kind::kCreatedCopy, {}, absolute, Absolute(source));
     Flush();
   }
   const OsError err = below_.CopyFile(source, target);
-  if (recorded && err != 0 && KindOf(err) == ErrorKind::kExists) {
-    Add(journal::Kind::kKept, {}, target);  // another program made it meanwhile
+  if (recorded && err != 0) {
+    // Another program made it meanwhile, or the copy failed and its half is gone: the
+    // name is not the run's.
+    Add(journal::Kind::kKept, {}, absolute);
     Flush();
   } else if (recorded) {
     created_files_.insert(Folded(target));
+    copied_.push_back(target);
   }
   return err;
 }
@@ -194,7 +248,7 @@ OsError JournalDisk::DeleteFile(const AnsiString& path) {
 
 OsError JournalDisk::RemoveFolder(const AnsiString& path) {
   if (below_.Stat(path).type == PathInfo::Type::kFolder) {
-    Add(journal::Kind::kRemovedFolder, {}, path);
+    Add(journal::Kind::kRemovedFolder, {}, Absolute(path));
     Flush();
   }
   return below_.RemoveFolder(path);
@@ -206,13 +260,26 @@ OsError JournalDisk::Rename(const AnsiString& from, const AnsiString& to) {
   return below_.Rename(from, to);
 }
 
+OsError JournalDisk::SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) {
+  auto it = files_.find(path);
+  if (it == files_.end() && !CreatedByRun(path) && below_.Stat(path).type == PathInfo::Type::kFile) {
+    it = files_.try_emplace(path).first;
+    it->second.length = below_.Stat(path).size;
+  }
+  if (it != files_.end() && it->second.kind == FileState::Kind::kSeen) {
+    SaveLength(path, it->second);
+    Flush();
+  }
+  return below_.SetAttributes(path, mode, modified);
+}
+
 void JournalDisk::BeforeWrite(const AnsiString& path, FileState& state, DiskFile& file, int64_t offset,
                               int64_t length) {
   if (state.kind == FileState::Kind::kCreated || state.kind == FileState::Kind::kCopied) return;
   const bool inside = offset < state.length && length > 0;
   if (!inside && state.kind == FileState::Kind::kLength) return;
-  if (inside) SaveOldBytes(path, file, offset, std::min(length, state.length - offset));
   if (state.kind == FileState::Kind::kSeen) SaveLength(path, state);
+  if (inside) SaveOldBytes(path, file, offset, std::min(length, state.length - offset));
   Flush();
 }
 
@@ -220,8 +287,8 @@ void JournalDisk::BeforeTruncate(const AnsiString& path, FileState& state, DiskF
   if (state.kind == FileState::Kind::kCreated || state.kind == FileState::Kind::kCopied) return;
   const bool cuts = size < state.length;
   if (!cuts && state.kind == FileState::Kind::kLength) return;
-  if (cuts) SaveOldBytes(path, file, size, state.length - size);
   if (state.kind == FileState::Kind::kSeen) SaveLength(path, state);
+  if (cuts) SaveOldBytes(path, file, size, state.length - size);
   Flush();
 }
 
@@ -238,7 +305,7 @@ void JournalDisk::BeforeReplace(const AnsiString& path) {
   }
   const PathInfo info = InFolderCreatedByRun(path) ? PathInfo{} : below_.Stat(path);
   if (info.type == PathInfo::Type::kNone) {
-    Add(journal::Kind::kCreatedFile, {}, path);
+    Add(journal::Kind::kCreatedFile, {}, Absolute(path));
     Flush();
     files_[path].kind = FileState::Kind::kCreated;
     created_files_.insert(Folded(path));
@@ -270,7 +337,8 @@ void JournalDisk::BeforeRemove(const AnsiString& path) {
 }
 
 void JournalDisk::SaveLength(const AnsiString& path, FileState& state) {
-  Add(journal::Kind::kLength, {state.length}, path);
+  const PathInfo info = below_.Stat(path);
+  Add(journal::Kind::kLength, {state.length, info.mode, info.modified}, Absolute(path));
   state.kind = FileState::Kind::kLength;
 }
 
@@ -283,6 +351,7 @@ void JournalDisk::SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t o
   const int64_t at = old_bytes_size_;
   std::string buffer(static_cast<size_t>(std::min(length, kChunk)), '\0');
   int64_t saved = 0;
+  uint32_t crc = 0;
   while (saved < length) {
     int64_t got = 0;
     const OsError read = file.ReadAt(offset + saved, buffer.data(), std::min(length - saved, kChunk), &got);
@@ -291,18 +360,41 @@ void JournalDisk::SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t o
     int64_t put = 0;
     const OsError write = old_bytes_->WriteAt(old_bytes_size_, buffer.data(), got, &put);
     if (write != 0 || put != got) Fail(name, write != 0 ? write : ErrorOf(ErrorKind::kIo));
+    crc = Crc32c(std::string_view(buffer.data(), static_cast<size_t>(got)), crc);
     old_bytes_size_ += got;
     saved += got;
   }
-  Add(journal::Kind::kOldBytes, {offset, saved, at}, path);
+  Add(journal::Kind::kOldBytes, {offset, saved, at, crc}, Absolute(path));
 }
 
 void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
   const AnsiString name = folder_ + journal::kCopyPrefix + std::to_string(++copies_);
-  const OsError err = below_.CopyFile(path, name);
+  const PathInfo info = below_.Stat(path);
+  std::unique_ptr<DiskFile> in, out;
+  int64_t size = 0;
+  OsError err = below_.Open(path, OpenMode::kRead, &in, &size);
+  if (err != 0) Fail(path, err);
+  err = below_.Create(name, &out);
+  if (err != 0) Fail(name, err);
+  // Copied through a buffer, so that its checksum is taken from the bytes as they go.
+  std::string buffer(static_cast<size_t>(std::min(std::max(size, int64_t{1}), kChunk)), '\0');
+  uint32_t crc = 0;
+  int64_t copied = 0;
+  for (;;) {
+    int64_t got = 0;
+    err = in->ReadAt(copied, buffer.data(), static_cast<int64_t>(buffer.size()), &got);
+    if (err != 0) Fail(path, err);
+    if (got == 0) break;
+    int64_t put = 0;
+    err = out->WriteAt(copied, buffer.data(), got, &put);
+    if (err != 0 || put != got) Fail(name, err != 0 ? err : ErrorOf(ErrorKind::kNoSpace));
+    crc = Crc32c(std::string_view(buffer.data(), static_cast<size_t>(got)), crc);
+    copied += got;
+  }
+  err = out->Close();
   if (err != 0) Fail(name, err);
   unsynced_copies_.push_back(name);
-  Add(journal::Kind::kCopy, {copies_}, path);
+  Add(journal::Kind::kCopy, {copies_, copied, crc, info.mode, info.modified}, Absolute(path));
   state.kind = FileState::Kind::kCopied;
 }
 
@@ -326,7 +418,7 @@ void JournalDisk::Flush() {
   const int64_t length = static_cast<int64_t>(pending_.size());
   const OsError err = entries_->WriteAt(entries_size_, pending_.data(), length, &done);
   if (err != 0 || done != length) {
-    entries_->Truncate(entries_size_);  // no line cut short for the entries after it
+    entries_->Truncate(entries_size_);  // no record cut short for the records after it
     Fail(folder_ + journal::kEntriesName, err != 0 ? err : ErrorOf(ErrorKind::kIo));
   }
   entries_size_ += length;

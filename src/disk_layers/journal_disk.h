@@ -1,37 +1,70 @@
 #pragma once
 // The journal of a run: a disk layer that, before it passes each change on to the disk
-// below, writes what is needed to put the change back (journal_format.h): the length of
-// a file before the run first appends to it, the old bytes before they are overwritten
-// or cut off, a copy of a file before it is replaced whole or deleted, the name of each
-// file and folder before the run creates it. Reads pass through untouched. The
-// journal's own files are written on the disk below and are never journaled.
+// below, writes what is needed to put the change back (journal_format.h holds the
+// records): the length, mode and time of a file before the run first appends to it or
+// writes in it, the old bytes before they are overwritten or cut off, a copy of a file
+// before it is replaced whole or deleted, the name of each file and folder before the
+// run creates it. Reads pass through untouched. The journal's own files are written on
+// the disk below and are never journaled.
 //
-// Each entry is written to its file before the change it guards, so a process ended at
-// any point has changed no more than its journal says; the journal is synced to the
-// disk at the end of each step and of the run. A journal write that fails raises
-// InOutError naming the journal's file, and the change it guards is not made.
+// Invariants (what undo.h relies on):
+//  1. Write ahead. A record reaches the journal's file before the change it guards is
+//     made; a change whose record cannot be written is not made (InOutError naming the
+//     journal's file). So a process ended at any point has changed no more than its
+//     records say, and at most the change of its last record is half made.
+//  2. Checked. Every record carries its CRC-32C; every saved copy and every range of
+//     old bytes carries the CRC-32C of its bytes in its record. A bad record is a torn
+//     tail only where nothing good follows it in a run without an end record (or among
+//     the records an undo of a later run appended after the end); anywhere else it is
+//     damage, and an undo refuses before it changes anything.
+//  3. Bound to its target. Paths are recorded absolute, resolved when the change is
+//     made (the folder's canonical path and the name); the run's first records name
+//     the format, the run's identity, the target's canonical path, the notes folder and
+//     each step's source folder. A journal is only read for the folder whose canonical
+//     path it names, and an undo changes no path outside that folder and the run's
+//     notes folder.
+//  4. One writer. A run, a dry run and an undo hold the target folder's lock
+//     (Disk::LockFolder) from before they look at the journal until they end.
+//  5. Room for the undo. Each run folder keeps a reserve file that an undo deletes
+//     before it writes anything, so an undo can start on a full disk; it then only
+//     cuts, deletes, renames and writes inside old lengths.
+//  6. Durable at boundaries. The records, old bytes and copies are synced at the end of
+//     each step and of the run; a copy is whole and checked before its record is
+//     written.
+//  7. A copy is made by the run once it has succeeded; a copy that failed is recorded
+//     as "kept" (not the run's) and its half-made target is gone.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
-#include "platform/disk.h"
 #include "disk_layers/journal_format.h"
+#include "platform/disk.h"
 
 namespace platform {
 
+// What a run is about to do: where it writes and what it reads.
+struct RunPlan {
+  AnsiString target;                                        // the target folder text
+  AnsiString notes;                                         // the notes folder text
+  std::vector<std::pair<AnsiString, AnsiString>> sources;  // each step and the folder it reads
+};
+
 class JournalDisk : public Disk {
  public:
-  // Starts the journal of a run into `target` (the target folder text): creates
-  // target + ".orvane2pellux\" when missing and a new run folder in it, numbered after
-  // the runs already there. nullptr when it cannot be started (the target folder is
-  // missing, is no folder or cannot be written), with *why_not set to the reason
-  // ("<path>: <the operating system's reason>").
-  static std::unique_ptr<JournalDisk> Start(Disk& below, const AnsiString& target, AnsiString* why_not);
-  ~JournalDisk() override;  // closes the journal's files; an ended run has its end entry
+  // Starts the journal of a run: creates target + ".orvane2pellux\" when missing and a
+  // new run folder in it, numbered after the runs already there, with the run's first
+  // records and its reserve. nullptr when it cannot be started (the target folder is
+  // missing, is no folder or cannot be written, or the disk is full), with *why_not set
+  // to the reason ("<path>: <the operating system's reason>"); the target is then left
+  // as it was.
+  static std::unique_ptr<JournalDisk> Start(Disk& below, const RunPlan& plan, AnsiString* why_not);
+  ~JournalDisk() override;  // closes the journal's files; an ended run has its end record
 
   // The run's folder, ending in "\".
   const AnsiString& Folder() const { return folder_; }
@@ -55,6 +88,17 @@ class JournalDisk : public Disk {
   }
   OsError Rename(const AnsiString& from, const AnsiString& to) override;
   std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
+  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    return below_.CanonicalPath(path, canonical);
+  }
+  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    return below_.LockFolder(path, lock);
+  }
+  OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override;
+
+  // The absolute form of a path as the journal records it: the canonical path of its
+  // folder and its own name.
+  AnsiString Absolute(const AnsiString& path);
 
  private:
   class JournaledFile;
@@ -87,7 +131,7 @@ class JournalDisk : public Disk {
   bool CreatedByRun(const AnsiString& path) const;
   bool InFolderCreatedByRun(const AnsiString& path) const;
   void Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text, const AnsiString& source = {});
-  // Writes the entries not yet written; raises naming the journal's file.
+  // Writes the records not yet written; raises naming the journal's file.
   void Flush();
   void Sync();
   [[noreturn]] void Fail(const AnsiString& path, OsError err);
@@ -102,10 +146,12 @@ class JournalDisk : public Disk {
   int64_t copies_ = 0;
   std::vector<AnsiString> unsynced_copies_;
   std::map<AnsiString, FileState> files_;  // opened or created, by the path as given
+  std::vector<AnsiString> copied_;         // the files the run copied, as given
   // Files and folders the run created, by their paths with ASCII letters in lower case
   // and one kind of separator, as names are found without regard to case.
   std::unordered_set<AnsiString> created_files_;
   std::unordered_set<AnsiString> created_folders_;
+  std::unordered_map<AnsiString, AnsiString> canonical_folders_;  // by the folder's text
   bool ended_ = false;
   std::shared_ptr<JournalDisk*> self_;  // seen by the files it opened; null once it is gone
 };

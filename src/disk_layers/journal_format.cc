@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "disk_layers/crc32c.h"
+
 namespace platform::journal {
 namespace {
 
@@ -13,12 +15,15 @@ struct KindInfo {
 };
 
 constexpr KindInfo kKinds[] = {
-    {Kind::kCreatedFile, "created-file", 0, 1}, {Kind::kCreatedCopy, "created-copy", 0, 2},
-    {Kind::kKept, "kept", 0, 1},                {Kind::kCreatedFolder, "created-folder", 0, 1},
-    {Kind::kLength, "length", 1, 1},            {Kind::kOldBytes, "old-bytes", 3, 1},
-    {Kind::kCopy, "copy", 1, 1},                {Kind::kRemovedFolder, "removed-folder", 0, 1},
-    {Kind::kLeft, "left", 2, 1},                {Kind::kStep, "step", 0, 1},
-    {Kind::kEnd, "end", 0, 1},                  {Kind::kUndo, "undo", 0, 0},
+    {Kind::kFormat, "format", 1, 0},          {Kind::kRun, "run", 0, 1},
+    {Kind::kTarget, "target", 0, 1},          {Kind::kNotes, "notes", 0, 1},
+    {Kind::kSource, "source", 0, 2},          {Kind::kCreatedFile, "created-file", 0, 1},
+    {Kind::kCreatedCopy, "created-copy", 0, 2}, {Kind::kKept, "kept", 0, 1},
+    {Kind::kCreatedFolder, "created-folder", 0, 1}, {Kind::kLength, "length", 3, 1},
+    {Kind::kOldBytes, "old-bytes", 4, 1},     {Kind::kCopy, "copy", 5, 1},
+    {Kind::kRemovedFolder, "removed-folder", 0, 1}, {Kind::kLeft, "left", 2, 1},
+    {Kind::kStep, "step", 0, 1},              {Kind::kEnd, "end", 0, 1},
+    {Kind::kUndo, "undo", 0, 0},
 };
 
 const KindInfo& InfoOf(Kind kind) {
@@ -44,6 +49,49 @@ bool Take(std::string_view bytes, size_t& at, char c) {
   return true;
 }
 
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// The record that starts at `at`, its checksum checked; *end gets where it ends.
+bool ParseRecord(std::string_view bytes, size_t at, Entry* entry, size_t* end) {
+  const size_t start = at;
+  const size_t word_end = bytes.find_first_of(" \n", at);
+  if (word_end == std::string_view::npos) return false;
+  const std::string_view word = bytes.substr(at, word_end - at);
+  const KindInfo* info = nullptr;
+  for (const KindInfo& k : kKinds)
+    if (word == k.word) info = &k;
+  if (info == nullptr) return false;
+  at = word_end;
+  *entry = Entry{info->kind, {}, {}, {}};
+  for (int i = 0; i < info->numbers; ++i) {
+    int64_t value = 0;
+    if (!Take(bytes, at, ' ') || !ReadNumber(bytes, at, &value)) return false;
+    entry->numbers.push_back(value);
+  }
+  for (int i = 0; i < info->texts; ++i) {
+    int64_t length = 0;
+    if (!Take(bytes, at, ' ') || !ReadNumber(bytes, at, &length) || length < 0 || !Take(bytes, at, ':') ||
+        bytes.size() - at < static_cast<size_t>(length))
+      return false;
+    (i == 0 ? entry->text : entry->source).assign(bytes.substr(at, length));
+    at += length;
+  }
+  if (!Take(bytes, at, ' ') || bytes.size() - at < 9) return false;
+  uint32_t crc = 0;
+  for (int i = 0; i < 8; ++i) {
+    const int d = HexDigit(bytes[at + i]);
+    if (d < 0) return false;
+    crc = crc << 4 | static_cast<uint32_t>(d);
+  }
+  if (bytes[at + 8] != '\n' || Crc32c(bytes.substr(start, at - start)) != crc) return false;
+  *end = at + 9;
+  return true;
+}
+
 }  // namespace
 
 const char* OutcomeWord(Outcome outcome) {
@@ -62,43 +110,49 @@ std::string EncodeEntry(const Entry& entry) {
   for (int i = 0; i < info.numbers; ++i) line += ' ' + std::to_string(entry.numbers.at(i));
   if (info.texts >= 1) line += ' ' + std::to_string(entry.text.size()) + ':' + entry.text;
   if (info.texts >= 2) line += ' ' + std::to_string(entry.source.size()) + ':' + entry.source;
-  line += '\n';
-  return line;
+  line += ' ';
+  char crc[16];
+  std::snprintf(crc, sizeof crc, "%08x\n", static_cast<unsigned>(Crc32c(line)));
+  return line + crc;
 }
 
-std::vector<Entry> DecodeEntries(std::string_view bytes) {
-  std::vector<Entry> entries;
+Decoded DecodeEntries(std::string_view bytes) {
+  Decoded decoded;
   size_t at = 0;
   while (at < bytes.size()) {
-    const size_t word_end = bytes.find_first_of(" \n", at);
-    if (word_end == std::string_view::npos) break;
-    const std::string_view word = bytes.substr(at, word_end - at);
-    const KindInfo* info = nullptr;
-    for (const KindInfo& k : kKinds)
-      if (word == k.word) info = &k;
-    if (info == nullptr) break;
-    at = word_end;
-    Entry entry{info->kind, {}, {}};
-    bool whole = true;
-    for (int i = 0; i < info->numbers && whole; ++i) {
-      int64_t value = 0;
-      whole = Take(bytes, at, ' ') && ReadNumber(bytes, at, &value);
-      entry.numbers.push_back(value);
+    Entry entry;
+    size_t end = 0;
+    if (ParseRecord(bytes, at, &entry, &end)) {
+      if (decoded.entries.empty() && decoded.damaged.empty())
+        decoded.format = entry.kind == Kind::kFormat ? entry.numbers[0] : 0;
+      decoded.entries.push_back(std::move(entry));
+      decoded.offsets.push_back(static_cast<int64_t>(at));
+      at = end;
+      continue;
     }
-    for (int i = 0; i < info->texts && whole; ++i) {
-      int64_t length = 0;
-      whole = Take(bytes, at, ' ') && ReadNumber(bytes, at, &length) && length >= 0 && Take(bytes, at, ':') &&
-              bytes.size() - at > static_cast<size_t>(length);
-      if (whole) {
-        (i == 0 ? entry.text : entry.source).assign(bytes.substr(at, length));
-        at += length;
+    // A bad record: damage when a good one follows it, a torn tail when none does.
+    size_t next = at;
+    bool resumed = false;
+    while ((next = bytes.find('\n', next)) != std::string_view::npos) {
+      ++next;
+      if (next < bytes.size() && ParseRecord(bytes, next, &entry, &end)) {
+        resumed = true;
+        break;
       }
     }
-    whole = whole && Take(bytes, at, '\n');
-    if (!whole) break;
-    entries.push_back(std::move(entry));
+    if (!resumed) {
+      decoded.torn_at = static_cast<int64_t>(at);
+      break;
+    }
+    decoded.damaged.push_back(static_cast<int64_t>(at));
+    at = next;
   }
-  return entries;
+  if (decoded.entries.empty() && !bytes.empty()) {
+    // Lines without checksums: the format before records were checked.
+    for (const char* word : {"created-", "length ", "copy ", "old-bytes ", "kept ", "step ", "end ", "left "})
+      if (bytes.substr(0, std::char_traits<char>::length(word)) == word) decoded.format = 1;
+  }
+  return decoded;
 }
 
 AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hour, int minute, int second) {

@@ -1,30 +1,37 @@
 #pragma once
-// The journal that makes a run undoable, as it lies on the disk. Each run into a target
-// folder keeps one folder below the target's ".orvane2pellux\", named by a sequence
-// number that orders the runs and the local start time ("000003-20261217-065000"),
-// holding:
-//   journal    the entries, one a line, each written before the change it guards
+// The journal that makes a run undoable, as it lies on the disk (journal_disk.h states
+// its rules). Each run into a target folder keeps one folder below the target's
+// ".orvane2pellux\", named by a sequence number that orders the runs and the local
+// start time ("000003-20261217-065000"), holding:
+//   journal    the records, one a line, each written before the change it guards
 //   old-bytes  bytes that the run overwrote inside files that existed before it
 //   copy-<n>   whole copies of files that the run replaced or deleted
+//   reserve    room kept on the disk for the undo, which deletes it first
+// A run folder whose name ends in "-undone" is one whose undo has completed; what is
+// left of it is deleted by the next command.
 //
-// An entry is a line: a kind word, the kind's numbers (decimal), and for most kinds one
-// or two texts last, each written as its byte count, ":" and its bytes (a path may hold
-// any byte):
-//   created-file P              P did not exist; the run creates it (undo: delete)
-//   created-copy P S            P did not exist; the run copies S to it (undo: delete;
-//                               P is as the run left it while it matches S in size and
-//                               modification time, which the copy keeps)
-//   kept P                      P was there after all (another program made it): keep
-//   created-folder P            folder P did not exist (undo: remove it when empty)
-//   length N P                  P held N bytes; the run appends (undo: cut back to N)
-//   old-bytes OFF COUNT AT P    COUNT bytes of P at OFF, kept at AT in old-bytes
-//   copy N P                    P as it was, kept in copy-N (undo: put the copy back)
-//   removed-folder P            folder P existed (undo: create it)
-//   left SIZE MODIFIED P        P as the run left it, written at the run's end
-//   step NAME                   a step of the run ended
-//   end OUTCOME                 the run ended: finished, failed or interrupted
-//   undo                        an undo of this run began
-// A line cut short (the process ended while writing it) ends the entries.
+// A record is a line: a kind word, the kind's numbers (decimal), for most kinds one or
+// two texts, each written as its byte count, ":" and its bytes (a path may hold any
+// byte), and last the record's CRC-32C (crc32c.h) in 8 hex digits over everything
+// before it on the line. Paths are absolute, as the run resolved them when it started.
+//   format 2                      the first record: the journal's format
+//   run ID                        the run's identity, unique to it
+//   target P                      the target folder's canonical path (Disk::CanonicalPath)
+//   notes P                       the canonical folder of the note files
+//   source STEP P                 a step the run takes and the source folder it reads
+//   created-file P                P did not exist; the run creates it (undo: delete)
+//   created-copy P S              P did not exist; the run copies S to it (undo: delete)
+//   kept P                        P was there after all or the copy failed: not the run's
+//   created-folder P              folder P did not exist (undo: remove it when empty)
+//   length N MODE TIME P          P held N bytes, had that mode and modification time;
+//                                 the run appends or writes in it (undo: cut back to N)
+//   old-bytes OFF COUNT AT CRC P  COUNT bytes of P at OFF, kept at AT in old-bytes
+//   copy N SIZE CRC MODE TIME P   P as it was, kept whole in copy-N (undo: rename back)
+//   removed-folder P              folder P existed (undo: create it)
+//   left SIZE TIME P              P as the run left it, written at the run's end
+//   step NAME                     a step of the run ended
+//   end OUTCOME                   the run ended: finished, failed or interrupted
+//   undo                          an undo of this run began
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,8 +45,18 @@ inline constexpr char kRootName[] = ".orvane2pellux\\";
 inline constexpr char kEntriesName[] = "journal";
 inline constexpr char kOldBytesName[] = "old-bytes";
 inline constexpr char kCopyPrefix[] = "copy-";
+inline constexpr char kReserveName[] = "reserve";
+inline constexpr char kUndoneSuffix[] = "-undone";
+inline constexpr int64_t kFormat = 2;
+// A file of this size takes a block of the file system, all an undo's own records need.
+inline constexpr int64_t kReserveBytes = 1024;
 
 enum class Kind {
+  kFormat,
+  kRun,
+  kTarget,
+  kNotes,
+  kSource,
   kCreatedFile,
   kCreatedCopy,
   kKept,
@@ -57,19 +74,26 @@ enum class Kind {
 struct Entry {
   Kind kind = Kind::kUndo;
   std::vector<int64_t> numbers = {};  // as many as the kind takes
-  AnsiString text = {};               // a path, a step's name or an outcome
-  AnsiString source = {};             // created-copy: the file copied
+  AnsiString text = {};               // a path, a step's name, an outcome or an identity
+  AnsiString source = {};             // created-copy: the file copied; source: the folder
 };
 
-// How a run ended, as its end entry says; kNone when it has none (it was killed).
+// How a run ended, as its end record says; kNone when it has none (it was killed).
 enum class Outcome { kNone, kFinished, kFailed, kInterrupted };
 const char* OutcomeWord(Outcome outcome);
 
-// The line of an entry, "\n" included.
+// The line of a record, its checksum and "\n" included.
 std::string EncodeEntry(const Entry& entry);
-// The entries of a journal's bytes, up to the first line that is cut short or not an
-// entry.
-std::vector<Entry> DecodeEntries(std::string_view bytes);
+
+// What the bytes of a journal hold.
+struct Decoded {
+  std::vector<Entry> entries;          // every record whose checksum holds, in order
+  std::vector<int64_t> offsets;        // where each of them starts
+  std::vector<int64_t> damaged;        // offsets of bad records that good ones follow
+  int64_t torn_at = -1;                // the offset of a bad record nothing good follows
+  int64_t format = 0;                  // of the first record; 1: lines of the earlier format
+};
+Decoded DecodeEntries(std::string_view bytes);
 
 // The run folder's name for a sequence number and a local start time.
 AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hour, int minute, int second);

@@ -23,7 +23,7 @@ namespace platform {
 using OsError = int;
 
 // The kinds of failure that callers tell apart. KindOf and ErrorOf are per OS.
-enum class ErrorKind { kOther, kNotFound, kAccessDenied, kExists, kInvalid, kIo, kNoSpace, kIsFolder };
+enum class ErrorKind { kOther, kNotFound, kAccessDenied, kExists, kInvalid, kIo, kNoSpace, kIsFolder, kBusy };
 ErrorKind KindOf(OsError err);
 // The OS's own number for a kind (ENOENT / ERROR_FILE_NOT_FOUND, EIO / ERROR_..., ...).
 OsError ErrorOf(ErrorKind kind);
@@ -34,8 +34,24 @@ struct PathInfo {
   Type type = Type::kNone;
   bool read_only = false;  // a file whose write bits are all clear (POSIX), the attribute (Windows)
   int64_t size = 0;        // bytes, for a file
-  int64_t modified = 0;    // modification time in the OS's own units; only compared
+  int64_t modified = 0;    // modification time in the OS's own units; only compared and put back
+  int64_t mode = 0;        // permission bits (POSIX), attributes (Windows); only put back
 };
+
+// A lock held on a folder while the object lives; the operating system lets it go when
+// the process ends, however it ends.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+// Whether two canonical paths (Disk::CanonicalPath) name the same place: exactly equal
+// on POSIX, equal without regard to letter case on Windows.
+bool SameCanonicalPath(const AnsiString& a, const AnsiString& b);
+
+// A mode (PathInfo::mode) with the file made writable: the owner's write bit (POSIX),
+// the read-only attribute cleared (Windows).
+int64_t WritableMode(int64_t mode);
 
 // An open file. Positions are byte offsets; nothing here moves a file pointer.
 class DiskFile {
@@ -89,6 +105,16 @@ class Disk {
   virtual OsError Rename(const AnsiString& from, const AnsiString& to) = 0;
   // The file system's own name for the path (for display and tests).
   virtual std::string NativePath(const AnsiString& path) = 0;
+  // The absolute path of an existing file or folder with every link, "." and ".."
+  // resolved and the names as the file system stores them (realpath on POSIX, the
+  // final path of an open handle on Windows), no separator at its end.
+  virtual OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) = 0;
+  // Locks an existing folder for this process alone, held while *lock lives; kBusy
+  // at once when another holder has it (another process, or another lock of this one).
+  // Nothing is written on the disk.
+  virtual OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) = 0;
+  // Sets a file's mode (PathInfo::mode, as Stat gave it) and modification time.
+  virtual OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) = 0;
 };
 
 // The operating system's disk.

@@ -24,4 +24,9 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // may end in '"'.
 bool TrailingQuoteIsSeparator();
 
+// A UTF-8 text quoted as one argument for the platform's shell, so that a command
+// printed with it runs as printed when pasted: in single quotes for a POSIX shell (a
+// quote inside as '\''), in double quotes for cmd.exe.
+std::string ShellQuoted(const std::string& utf8);
+
 }  // namespace platform

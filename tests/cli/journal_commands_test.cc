@@ -40,6 +40,9 @@ TEST_F(JournalCommands, MisuseIsNamedAndNothingRuns) {
       {{"--undo", t, "--run", "two"}, "--run takes a run's number, not 'two'"},
       {{"--undo", ""}, "--undo needs a folder that code page 932 can hold"},
       {{"--undo", t + "\xF0\x9F\x98\x80"}, "--undo needs a folder that code page 932 can hold"},
+      {{"--forget", t, "--keep", "0"}, "--keep takes a number of runs from 1, not '0'"},
+      {{"--undo", t, "--keep", "2"}, "--keep needs --forget"},
+      {{"--keep", "2"}, "--keep needs --forget"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.complaint);
@@ -50,16 +53,35 @@ TEST_F(JournalCommands, MisuseIsNamedAndNothingRuns) {
   EXPECT_EQ(forms_made, 0);
 }
 
-TEST_F(JournalCommands, ATargetWithoutRunsSaysSo) {
-  const std::string t = dir.Native() + "target";
+TEST_F(JournalCommands, AMissingFolderOrOneWithoutAJournalIsRefused) {
   dir.MakeDir("target");
-  EXPECT_EQ(Run({"--list-runs", t}), kExitCompleted);
-  EXPECT_EQ(out, "no run is recorded in " + t + "\n");
-  EXPECT_EQ(Run({"--undo", t}), kExitError);
-  EXPECT_EQ(err, "orvane2pellux-cli: no run is recorded in " + t + "\n");
-  EXPECT_EQ(Run({"--forget", t}), kExitCompleted);
-  EXPECT_EQ(out, "the journal of " + t + " is deleted\n");
+  const struct {
+    std::string folder;
+    std::string complaint;
+  } kFolders[] = {
+      {dir.Native() + "missing", "no such folder: " + dir.Native() + "missing"},
+      {dir.Native() + "target", "no journal in " + dir.Native() + "target"},
+      {dir.Native() + "target/", "no journal in " + dir.Native() + "target/"},
+  };
+  for (const auto& f : kFolders) {
+    for (const char* command : {"--list-runs", "--undo", "--forget"}) {
+      SCOPED_TRACE(std::string(command) + " " + f.folder);
+      EXPECT_EQ(Run({command, f.folder}), kExitUsage);
+      EXPECT_EQ(err, "orvane2pellux-cli: " + f.complaint + "\n");
+      EXPECT_EQ(out, "");
+    }
+  }
   EXPECT_EQ(dir.List(), std::vector<std::string>{"target/"});
+}
+
+TEST_F(JournalCommands, ThePrintedCommandQuotesTheFolderForTheShellWithoutAFinalSeparator) {
+#ifdef _WIN32
+  EXPECT_EQ(UndoCommand("C:\\a b\\target\\"), "orvane2pellux-cli --undo \"C:\\a b\\target\"");
+  EXPECT_EQ(UndoCommand("C:\\"), "orvane2pellux-cli --undo \"C:\\.\"");
+#else
+  EXPECT_EQ(UndoCommand("/a b/it's/"), "orvane2pellux-cli --undo '/a b/it'\\''s'");
+  EXPECT_EQ(UndoCommand("/"), "orvane2pellux-cli --undo '/'");
+#endif
 }
 
 TEST_F(JournalCommands, TheHelpDescribesTheJournal) {

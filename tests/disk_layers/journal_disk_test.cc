@@ -12,17 +12,19 @@
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/record_file.h"
+#include "disk_layers/crc32c.h"
 #include "disk_layers/undo.h"
 #include "support/os_texts.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
+#include "disk_layers/journal_fixture.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
 
 namespace {
 
-using journal::Outcome;
+using namespace journal_test;
 
 // A layer under the journal whose writes to one file fail, as a full disk's would.
 class FailingWritesDisk : public Disk {
@@ -41,6 +43,9 @@ class FailingWritesDisk : public Disk {
   OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
   OsError Rename(const AnsiString& a, const AnsiString& b) override { return below_.Rename(a, b); }
   std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
+  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
+  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
+  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
 
   bool failing = false;
 
@@ -69,63 +74,6 @@ class FailingWritesDisk : public Disk {
 
   Disk& below_;
   std::string name_part_;
-};
-
-void Append(const AnsiString& path, const std::string& bytes) {
-  RecordFile f;
-  f.OpenExisting(path, 1);
-  f.Seek(f.Size());
-  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  f.Close();
-}
-
-void WriteAt(const AnsiString& path, int64_t at, const std::string& bytes) {
-  RecordFile f;
-  f.OpenExisting(path, 1);
-  f.Seek(at);
-  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  f.Close();
-}
-
-void CreateWith(const AnsiString& path, const std::string& bytes) {
-  RecordFile f;
-  f.Create(path, 1);
-  f.Write(bytes.data(), static_cast<int64_t>(bytes.size()));
-  f.Close();
-}
-
-class Journal : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir.MakeDir("t");
-    dir.MakeDir("t/sub");
-    dir.Write("t/log.txt", "0123456789");
-    dir.Write("t/table.dat", "old table");
-    dir.Write("t/empty.dat", "");
-    dir.Write("t/stale.txt", "stale");
-    dir.Write("t/kept.bin", "there before");
-    dir.Write("t/sub/idx", std::string(300, 'i'));
-    dir.Write("upload.bin", "uploaded bytes");
-    dir.MakeDir("home");
-    dir.Write("home/note.txt", "note\r\n");
-    target = dir.Ansi() + "t/";
-  }
-
-  // A run of `changes` under a journal, ended as `outcome` (kNone: as if killed).
-  void Run(const std::function<void()>& changes, Outcome outcome = Outcome::kFinished) {
-    AnsiString why_not;
-    std::unique_ptr<JournalDisk> journal = JournalDisk::Start(NativeDisk(), target, &why_not);
-    ASSERT_TRUE(journal) << why_not;
-    ScopedDisk scoped(*journal);
-    changes();
-    journal->StepEnded("members");
-    if (outcome != Outcome::kNone) journal->RunEnded(outcome);
-  }
-
-  std::map<std::string, std::string> Tree() { return TreeSnapshot(dir.Native()); }
-
-  TempDir dir;
-  AnsiString target;
 };
 
 TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
@@ -219,8 +167,8 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
   ASSERT_EQ(undo.problems.size(), 2u);  // both folders are not empty
-  EXPECT_EQ(undo.problems[0].rfind(target + "File\\Board\\: ", 0), 0u) << undo.problems[0];
-  EXPECT_EQ(undo.problems[1].rfind(target + "File\\: ", 0), 0u) << undo.problems[1];
+  EXPECT_EQ(undo.problems[0].rfind(Recorded("t/File/Board: "), 0), 0u) << undo.problems[0];
+  EXPECT_EQ(undo.problems[1].rfind(Recorded("t/File: "), 0), 0u) << undo.problems[1];
   EXPECT_EQ(dir.Read("t/File/Board/theirs.bin"), "theirs");
   EXPECT_FALSE(dir.Exists("t/File/Board/A.BIN"));
   fs::remove(dir.PathOf("t/File/Board/theirs.bin"));
@@ -228,15 +176,20 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   EXPECT_EQ(Tree(), before);
 }
 
-TEST_F(Journal, ACopyChangedSinceTheRunNoLongerMatchesItsSource) {
+TEST_F(Journal, ACopyChangedSinceTheRunIsNamedButNotItsSourceTouchedSince) {
+  const auto before_source = dir.Read("upload.bin");
   Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
-  // Same size, another modification time: the copy kept the source's.
-  dir.Write("t/copied.bin", "uploaded BYTES");
+  dir.Write("t/copied.bin", "uploaded BYTES");  // same size, another modification time
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
-  EXPECT_EQ(undo.problems, std::vector<AnsiString>{target + "copied.bin: it was changed since the run (it no longer matches " +
-                                                   dir.Ansi() + "upload.bin)"});
+  EXPECT_EQ(undo.problems, std::vector<AnsiString>{Recorded("t/copied.bin: it was modified since the run")});
   EXPECT_TRUE(dir.Exists("t/copied.bin"));
+  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+
+  Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
+  dir.Write("upload.bin", "the source, changed after the run");
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_FALSE(dir.Exists("t/copied.bin"));
 }
 
 TEST_F(Journal, AnAppendedFileIsNotCopied) {
@@ -244,7 +197,7 @@ TEST_F(Journal, AnAppendedFileIsNotCopied) {
   Run([&] { Append(target + "big.txt", "tail"); });
   const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
   ASSERT_EQ(runs.size(), 1u);
-  EXPECT_LT(runs[0].bytes, 1000);
+  EXPECT_LT(runs[0].bytes, journal::kReserveBytes + 1000);
   EXPECT_EQ(runs[0].steps, std::vector<AnsiString>{"members"});
   EXPECT_EQ(runs[0].outcome, Outcome::kFinished);
 }
@@ -300,7 +253,7 @@ TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
     const auto changed = Tree();
     const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
-    EXPECT_EQ(undo.problems, std::vector<AnsiString>{dir.Ansi() + c.problem});
+    EXPECT_EQ(undo.problems, std::vector<AnsiString>{Recorded(c.problem)});
     EXPECT_EQ(Tree(), changed);  // nothing touched
     EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
     EXPECT_EQ(Tree(), before);
@@ -317,7 +270,7 @@ TEST_F(Journal, AnUndoThatCannotFinishKeepsItsJournalAndCanBeRepeated) {
   const UndoResult first = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(first.status, UndoResult::Status::kIncomplete);
   ASSERT_EQ(first.problems.size(), 1u);
-  EXPECT_EQ(first.problems[0].rfind(target + "MES\\: ", 0), 0u) << first.problems[0];  // not empty
+  EXPECT_EQ(first.problems[0].rfind(Recorded("t/MES: "), 0), 0u) << first.problems[0];  // not empty
   EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
   ASSERT_EQ(ListRuns(NativeDisk(), target).size(), 1u);
   EXPECT_TRUE(ListRuns(NativeDisk(), target)[0].undo_begun);
@@ -339,7 +292,7 @@ TEST_F(Journal, AJournalThatCannotBeStartedSaysWhy) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     AnsiString why_not;
-    EXPECT_EQ(JournalDisk::Start(NativeDisk(), dir.Ansi() + c.target, &why_not), nullptr);
+    EXPECT_EQ(JournalDisk::Start(NativeDisk(), {dir.Ansi() + c.target, dir.Ansi(), {}}, &why_not), nullptr);
     EXPECT_EQ(why_not, dir.Ansi() + c.why);
   }
   EXPECT_FALSE(dir.Exists("gone"));
@@ -349,7 +302,7 @@ TEST_F(Journal, AFailingJournalWriteStopsTheChangeAndNamesTheJournal) {
   const auto before = Tree();
   FailingWritesDisk below(NativeDisk(), "journal");
   AnsiString why_not;
-  std::unique_ptr<JournalDisk> journal = JournalDisk::Start(below, target, &why_not);
+  std::unique_ptr<JournalDisk> journal = JournalDisk::Start(below, Plan(), &why_not);
   ASSERT_TRUE(journal) << why_not;
   {
     ScopedDisk scoped(*journal);
@@ -389,34 +342,56 @@ TEST_F(Journal, ForgetRemovesEveryRunAndTheFolder) {
   const auto before = Tree();
   Run([&] { Append(target + "log.txt", "1"); });
   Run([&] { Append(target + "log.txt", "2"); });
-  EXPECT_EQ(ForgetRuns(NativeDisk(), target), std::vector<AnsiString>{});
+  EXPECT_EQ(ForgetRuns(NativeDisk(), target).problems, std::vector<AnsiString>{});
   EXPECT_FALSE(dir.Exists("t/.orvane2pellux"));
   EXPECT_EQ(dir.Read("t/log.txt"), "012345678912");
   EXPECT_TRUE(ListRuns(NativeDisk(), target).empty());
 }
 
-TEST(JournalFormat, EntriesReadBackAndALineCutShortEndsThem) {
+TEST(JournalFormat, RecordsReadBackCheckedATornTailFromDamage) {
+  EXPECT_EQ(Crc32c("123456789"), 0xE3069283u);  // the checksum's published check value
   using journal::Entry;
   using journal::Kind;
   const std::vector<Entry> entries = {
-      {Kind::kCreatedFile, {}, "a\\b c\nd"}, {Kind::kLength, {12}, "x"},  {Kind::kOldBytes, {1, 2, 3}, "y"},
-      {Kind::kCopy, {4}, ""},                {Kind::kLeft, {5, -6}, "z"}, {Kind::kUndo, {}, {}},
-      {Kind::kEnd, {}, "finished"},
+      {Kind::kFormat, {2}, {}},         {Kind::kCreatedFile, {}, "a\\b c\nd"}, {Kind::kLength, {12, 420, 7}, "x"},
+      {Kind::kOldBytes, {1, 2, 3, 4}, "y"}, {Kind::kCopy, {4, 5, 6, 7, -8}, ""}, {Kind::kLeft, {5, -6}, "z"},
+      {Kind::kSource, {}, "files", "/src"}, {Kind::kUndo, {}, {}},            {Kind::kEnd, {}, "finished"},
   };
   std::string bytes;
   for (const Entry& e : entries) bytes += journal::EncodeEntry(e);
-  EXPECT_EQ(journal::EncodeEntry(entries[2]), "old-bytes 1 2 3 1:y\n");
-  const std::vector<Entry> back = journal::DecodeEntries(bytes);
-  ASSERT_EQ(back.size(), entries.size());
-  for (size_t i = 0; i < back.size(); ++i) {
-    EXPECT_EQ(back[i].kind, entries[i].kind);
-    EXPECT_EQ(back[i].numbers, entries[i].numbers);
-    EXPECT_EQ(back[i].text, entries[i].text);
+  EXPECT_EQ(journal::EncodeEntry(entries[3]), "old-bytes 1 2 3 4 1:y a9ca6a9e\n");
+  const journal::Decoded back = journal::DecodeEntries(bytes);
+  ASSERT_EQ(back.entries.size(), entries.size());
+  EXPECT_EQ(back.format, 2);
+  EXPECT_EQ(back.torn_at, -1);
+  EXPECT_TRUE(back.damaged.empty());
+  for (size_t i = 0; i < back.entries.size(); ++i) {
+    EXPECT_EQ(back.entries[i].kind, entries[i].kind);
+    EXPECT_EQ(back.entries[i].numbers, entries[i].numbers);
+    EXPECT_EQ(back.entries[i].text, entries[i].text);
+    EXPECT_EQ(back.entries[i].source, entries[i].source);
   }
-  const std::string first_two = journal::EncodeEntry(entries[0]) + journal::EncodeEntry(entries[1]);
-  for (size_t cut = first_two.size() - 1; cut > journal::EncodeEntry(entries[0]).size(); --cut)
-    EXPECT_EQ(journal::DecodeEntries(first_two.substr(0, cut)).size(), 1u) << cut;
-  EXPECT_EQ(journal::DecodeEntries("length x 1:a\n").size(), 0u);
+  // Cut anywhere in the last record: a torn tail, the records before it whole.
+  const size_t last = bytes.size() - journal::EncodeEntry(entries.back()).size();
+  for (size_t cut = bytes.size() - 1; cut > last; --cut) {
+    const journal::Decoded d = journal::DecodeEntries(bytes.substr(0, cut));
+    EXPECT_EQ(d.entries.size(), entries.size() - 1) << cut;
+    EXPECT_EQ(d.torn_at, static_cast<int64_t>(last)) << cut;
+    EXPECT_TRUE(d.damaged.empty()) << cut;
+  }
+  // One byte changed in the middle, a number or a letter: damage, the records after it
+  // still read.
+  const size_t third = journal::EncodeEntry(entries[0]).size() + journal::EncodeEntry(entries[1]).size();
+  for (size_t at : {third + 7, third + 9, third + 14}) {
+    std::string changed = bytes;
+    changed[at] = changed[at] == '1' ? '2' : '1';
+    const journal::Decoded d = journal::DecodeEntries(changed);
+    EXPECT_EQ(d.entries.size(), entries.size() - 1) << at;
+    EXPECT_EQ(d.damaged, std::vector<int64_t>{static_cast<int64_t>(third)}) << at;
+    EXPECT_EQ(d.torn_at, -1) << at;
+  }
+  // Lines without checksums: the earlier format.
+  EXPECT_EQ(journal::DecodeEntries("length 3 1:a\nstep 7:members\n").format, 1);
 }
 
 }  // namespace

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "cli/command_line.h"
 #include "programs/program_steps.h"
@@ -19,6 +21,7 @@
 #include "platform/process.h"
 #include "sample_generator.h"
 #include "support/failing_disk.h"
+#include "support/killing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -198,8 +201,8 @@ TEST_F(UndoRun, ACompleteRunIsTakenBackWhole) {
   ASSERT_EQ(Undo(), 0) << err;
   EXPECT_EQ(out.rfind("undid run 1 (started ", 0), 0u) << out;
   EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(Undo(), 1);
-  EXPECT_EQ(err, "orvane2pellux-cli: no run is recorded in " + work.PathOf("target") + "\n");
+  EXPECT_EQ(Undo(), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: no journal in " + work.PathOf("target") + "\n");
 }
 
 TEST_F(UndoRun, ARunIntoConvertedDataIsTakenBackToThatData) {
@@ -265,7 +268,7 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
           << err;
       EXPECT_NE(err.find("), did not complete (failed); a run over it would convert the same data twice.\n"
                          "  take it back first: orvane2pellux-cli --undo '" +
-                         target + "'\n  or go on anyway:   add --force (its journal is kept)\n"),
+                         work.PathOf("target") + "'\n  or go on anyway:   add --force (its journal is kept)\n"),
                 std::string::npos)
           << err;
     }
@@ -295,8 +298,8 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == kKilledCode) {
       ++killed;
-      ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
-      if (out.find("no run is recorded in ") != std::string::npos) {
+      const int listed = Cli({"--list-runs", work.PathOf("target")});
+      if (listed == 2 && err.find("no journal in ") != std::string::npos) {
         // Ended in the checks or while the journal was being started: nothing else was
         // written (the next run's checks would take a probe file away).
         EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before);
@@ -304,10 +307,11 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
         for (const char* folder : {"target/", "home/"}) fs::remove(work.PathOf(folder) + ".orvane2pellux-probe");
         continue;
       }
+      ASSERT_EQ(listed, 0) << err;
       // Unfinished, or finished when the end fell after the run's last entry: a new run is
       // refused either way (over an unfinished run, or as the same conversion again).
-      EXPECT_TRUE(out.find("  unfinished  journal ") != std::string::npos ||
-                  (n >= operations - 2 && out.find("  finished  journal ") != std::string::npos))
+      EXPECT_TRUE(out.find("  unfinished") != std::string::npos ||
+                  (n >= operations - 2 && out.find("  finished") != std::string::npos))
           << out;
       EXPECT_EQ(Run(), 2);
     } else {
@@ -317,6 +321,40 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_GT(killed, 30);
+}
+
+TEST_F(UndoRun, ARunKilledMidChangeInAnyStepIsTakenBackByAPlainUndo) {
+  const auto before = Tree();
+  int64_t changes = 0;
+  {
+    KillingDisk counting(platform::CurrentDisk(), 0);
+    platform::ScopedDisk installed(counting);
+    ASSERT_EQ(Run(), 0) << err;
+    changes = counting.Changes();
+  }
+  ASSERT_EQ(Undo(), 0) << err;
+  std::set<std::string> steps_done;  // as --list-runs names the steps ended before the kill
+  for (int i = 1; i <= 24; ++i) {
+    const int64_t n = changes * i / 25 + i % 3;  // spread over the run, writes torn half-way
+    SCOPED_TRACE("change " + std::to_string(n) + " of " + std::to_string(changes));
+    const pid_t pid = fork();
+    if (pid == 0) {
+      KillingDisk killing(platform::CurrentDisk(), n);
+      platform::ScopedDisk installed(killing);
+      _exit(Run());
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), KillingDisk::kKilledCode);
+    if (Cli({"--list-runs", work.PathOf("target")}) == 0) {
+      const size_t at = out.find("  steps ") + 8;
+      steps_done.insert(out.substr(at, out.find(' ', at) - at));
+    }
+    ASSERT_EQ(Undo(), 0) << err;  // no --force: the half-made change is the run's own
+    EXPECT_EQ(Tree(), before);
+  }
+  EXPECT_EQ(steps_done, (std::set<std::string>{"none", "members", "members,messages"}));
 }
 
 TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
@@ -347,7 +385,7 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                   &err_text);
       EXPECT_EQ(code, c.code) << err_text;
       // The program is not on PATH: the hint names it by the path it was started by.
-      const std::string undo = std::string(ORVANE_CLI) + " --undo '" + work.PathOf("target/") + "'\n";
+      const std::string undo = std::string(ORVANE_CLI) + " --undo '" + work.PathOf("target") + "'\n";
       if (c.times == 1 && c.signal != SIGKILL) {
         const std::string head = c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: "
                                                     : "orvane2pellux-cli: terminated after: ";
@@ -365,6 +403,78 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
       EXPECT_EQ(Tree(), before);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UndoRun, ARunGoingOnHoldsItsTargetAgainstAnotherRunAndAnUndo) {
+  UseSample("large");
+  const auto before = Tree();
+  std::string err_text;
+  std::string second_run, undo;
+  int second_code = 0, undo_code = 0;
+  const int code = RunProgram(RunArgs(), 0,
+                              [&](pid_t) {
+                                second_code = Run();
+                                second_run = err;
+                                undo_code = Undo({"--force"});
+                                undo = err;
+                              },
+                              &err_text);
+  EXPECT_TRUE(code == 0 || code == kExitLeftBehind) << err_text;
+  const std::string busy = "orvane2pellux-cli: " + work.PathOf("target/") +
+                           " is in use by another run of this program: run 1 (started ";
+  EXPECT_EQ(second_code, 2);
+  EXPECT_EQ(second_run.rfind(busy, 0), 0u) << second_run;
+  EXPECT_NE(second_run.find("), still going. Nothing was changed; try again once it has ended.\n"), std::string::npos)
+      << second_run;
+  EXPECT_EQ(undo_code, 2);
+  EXPECT_EQ(undo.rfind("orvane2pellux-cli: " + work.PathOf("target") + " is in use by another run", 0), 0u) << undo;
+  EXPECT_EQ(undo.find("--undo"), std::string::npos) << undo;  // no undo of a run still going is advised
+  ASSERT_EQ(Undo(), 0) << err;  // once it has ended
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(UndoRun, ADryRunStoppedByCtrlCNamesNoUndo) {
+  UseSample("large");
+  ASSERT_EQ(Run(), 0) << err;
+  const auto converted = Tree();
+  std::vector<std::string> args = RunArgs();
+  args.push_back("--dry-run");
+  args.push_back("--force");
+  std::string err_text;
+  const int code = RunProgram(args, 0,
+                              [](pid_t pid) {
+                                kill(pid, SIGINT);
+                                WaitUntilDelivered(pid, SIGINT);
+                              },
+                              &err_text);
+  EXPECT_EQ(code, 130);
+  EXPECT_EQ(err_text.rfind("orvane2pellux-cli: interrupted after: ", 0), 0u) << err_text;
+  EXPECT_EQ(err_text.find("--undo"), std::string::npos) << err_text;
+  EXPECT_EQ(Tree(), converted);
+}
+
+TEST_F(UndoRun, TheSummaryGivesTheJournalsSizeAndForgetKeepsTheNewest) {
+  ASSERT_EQ(Run(), 0) << err;
+  ASSERT_EQ(Run({"--force"}), 0) << err;
+  const std::string root = work.PathOf("target/.orvane2pellux");
+  int64_t bytes = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root))
+    if (entry.is_regular_file()) bytes += static_cast<int64_t>(entry.file_size());
+  EXPECT_NE(err.find("  journal: " + work.PathOf("target/") + ".orvane2pellux (" + std::to_string(bytes) +
+                     " bytes); to take this run back: orvane2pellux-cli --undo '" + work.PathOf("target") + "'\n"),
+            std::string::npos)
+      << err;
+  ASSERT_EQ(Cli({"--forget", work.PathOf("target"), "--keep", "1"}), 0) << err;
+  EXPECT_EQ(out.rfind("1 older runs deleted from the journal of " + work.PathOf("target") + "; the newest 1 kept (", 0),
+            0u)
+      << out;
+  ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
+  EXPECT_EQ(out.rfind("run 2  started ", 0), 0u) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 
 }  // namespace

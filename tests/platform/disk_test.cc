@@ -45,6 +45,9 @@ class NotingDisk : public Disk {
   OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
   OsError Rename(const AnsiString& a, const AnsiString& b) override { return below_.Rename(a, b); }
   std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
+  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
+  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
+  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
 
  private:
   Disk& below_;

@@ -128,8 +128,8 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
        "'--mesages' というオプションはありません。--messages のことですか？\n使い方:"},
       {kC, {"--mesages", missing}, 2, "unknown option '--mesages'; did you mean --messages?\nusage:"},
       {kC, {"--lang", "de", "--help"}, 2, "orvane2pellux-cli: --lang takes ja or en, not 'de'\n"},
-      {kJapanese, {"--undo", missing}, 1, "orvane2pellux-cli: " + missing + " に実行の記録はありません\n"},
-      {kJapanese, {"--lang", "en", "--undo", missing}, 1, "orvane2pellux-cli: no run is recorded in " + missing},
+      {kJapanese, {"--undo", missing}, 2, "orvane2pellux-cli: そのフォルダはありません: " + missing + "\n"},
+      {kJapanese, {"--lang", "en", "--undo", missing}, 2, "orvane2pellux-cli: no such folder: " + missing},
       // The operating system's reason in the language of the message around it.
       {kJapanese,
        {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
@@ -271,8 +271,8 @@ TEST_F(LanguageRun, TheSummaryAndTheUndoSpeakJapaneseWhileTheLogAndTheFilesStayT
                                                      "か所を元に戻し、ファイルとフォルダ \\d+ 個を削除しました\n$")))
       << undo.out;
   const Result again = RunCli(work, kJapanese, {"--undo", target});
-  EXPECT_EQ(again.code, 1);
-  EXPECT_EQ(again.err, "orvane2pellux-cli: " + target + " に実行の記録はありません\n");
+  EXPECT_EQ(again.code, 2);
+  EXPECT_EQ(again.err, "orvane2pellux-cli: " + target + " にはジャーナルがありません\n");
   const Result en_undo = RunCli(work, kC, {"--undo", work.PathOf("en/target/")});
   EXPECT_TRUE(Has(en_undo.out, "undid run 1 (started ")) << en_undo.out;
 }

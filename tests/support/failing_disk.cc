@@ -134,3 +134,8 @@ OsError FailingDisk::Rename(const AnsiString& from, const AnsiString& to) {
   if (faults_->Fall("Rename", from)) return ErrorOf(ErrorKind::kIo);
   return below_.Rename(from, to);
 }
+
+OsError FailingDisk::SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) {
+  if (faults_->Fall("SetAttributes", path)) return ErrorOf(ErrorKind::kIo);
+  return below_.SetAttributes(path, mode, modified);
+}

@@ -13,9 +13,10 @@
 //   disk.Clear();                          // no fault
 //
 // Counted, each once, before it reaches the disk below: on the disk Open, Create,
-// CreateFolder, CopyFile, DeleteFile, RemoveFolder, ListFolder, Rename; on a file it
-// opened or created ReadAt, WriteAt, Truncate, Sync, Close. Not counted: Stat and
-// NativePath (they cannot fail), and the closing by a file's destructor.
+// CreateFolder, CopyFile, DeleteFile, RemoveFolder, ListFolder, Rename, SetAttributes; on
+// a file it opened or created ReadAt, WriteAt, Truncate, Sync, Close. Not counted: Stat,
+// NativePath, CanonicalPath and LockFolder (they change nothing), and the closing by a
+// file's destructor.
 //
 // A failing operation returns the OS's EIO (ErrorOf(ErrorKind::kIo)) and leaves the disk
 // as it was: nothing opened, read, written, made or removed (*done = 0). A failing
@@ -71,6 +72,13 @@ class FailingDisk : public platform::Disk {
   platform::OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override;
   platform::OsError Rename(const AnsiString& from, const AnsiString& to) override;
   std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
+  platform::OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    return below_.CanonicalPath(path, canonical);
+  }
+  platform::OsError LockFolder(const AnsiString& path, std::unique_ptr<platform::FolderLock>* lock) override {
+    return below_.LockFolder(path, lock);
+  }
+  platform::OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override;
 
  private:
   struct Faults;  // the count and the pending faults, shared with the files handed out

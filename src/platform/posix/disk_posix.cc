@@ -2,11 +2,14 @@
 // case through the folder cache), files as descriptors with positioned transfers.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -134,6 +137,17 @@ class PosixFile : public DiskFile {
   int fd_;
 };
 
+// A lock on an open descriptor of the folder (flock): one per open, so a second lock
+// of the same process is refused as another process's is.
+class PosixFolderLock : public FolderLock {
+ public:
+  explicit PosixFolderLock(int fd) : fd_(fd) {}
+  ~PosixFolderLock() override { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
 class PosixDisk : public Disk {
  public:
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
@@ -185,6 +199,7 @@ class PosixDisk : public Disk {
     info.read_only = ReadOnly(st);
     info.size = st.st_size;
     info.modified = int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec;
+    info.mode = st.st_mode & 07777;
     return info;
   }
 
@@ -293,9 +308,51 @@ class PosixDisk : public Disk {
     bool exists = false;
     return posix::ResolveCaseless(posix::ToNative(path), &exists);
   }
+
+  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    struct stat st;
+    const std::string native = FindExisting(path, &st);
+    if (native.empty()) return ENOENT;
+    char* real = realpath(native.c_str(), nullptr);
+    if (real == nullptr) return errno;
+    const std::string utf8 = real;
+    free(real);
+    const std::optional<AnsiString> ansi = Utf8ToCp932(utf8);
+    *canonical = ansi ? *ansi : utf8;
+    return 0;
+  }
+
+  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    struct stat st;
+    const std::string native = FindExisting(path, &st);
+    if (native.empty()) return ENOENT;
+    const int fd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+      const int err = errno == EWOULDBLOCK ? EWOULDBLOCK : errno;
+      ::close(fd);
+      return err;
+    }
+    *lock = std::make_unique<PosixFolderLock>(fd);
+    return 0;
+  }
+
+  OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    struct stat st;
+    const std::string native = FindExisting(path, &st);
+    if (native.empty()) return ENOENT;
+    if (chmod(native.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return errno;
+    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified / 1000000000), static_cast<long>(modified % 1000000000)}};
+    if (utimensat(AT_FDCWD, native.c_str(), times, 0) != 0) return errno;
+    return 0;
+  }
 };
 
 }  // namespace
+
+bool SameCanonicalPath(const AnsiString& a, const AnsiString& b) { return a == b; }
+
+int64_t WritableMode(int64_t mode) { return mode | S_IWUSR; }
 
 Disk& NativeDisk() {
   static PosixDisk disk;
@@ -315,6 +372,7 @@ ErrorKind KindOf(OsError err) {
     case EFBIG:
     case EDQUOT: return ErrorKind::kNoSpace;
     case EISDIR: return ErrorKind::kIsFolder;
+    case EWOULDBLOCK: return ErrorKind::kBusy;
     default: return ErrorKind::kOther;
   }
 }
@@ -328,6 +386,7 @@ OsError ErrorOf(ErrorKind kind) {
     case ErrorKind::kIo: return EIO;
     case ErrorKind::kNoSpace: return ENOSPC;
     case ErrorKind::kIsFolder: return EISDIR;
+    case ErrorKind::kBusy: return EWOULDBLOCK;
     case ErrorKind::kOther: break;
   }
   return EIO;

@@ -27,4 +27,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 bool TrailingQuoteIsSeparator() { return false; }
 
+std::string ShellQuoted(const std::string& utf8) {
+  std::string out = "'";
+  for (char c : utf8) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 }  // namespace platform

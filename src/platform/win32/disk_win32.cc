@@ -5,6 +5,8 @@
 #include "platform/win32/windows_api.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cwchar>
 
 #include "platform/disk.h"
 #include "platform/win32/long_path.h"
@@ -105,6 +107,44 @@ OsError OpenError(const std::wstring& path) {
 
 bool EndsInSeparator(const std::wstring& w) { return !w.empty() && (w.back() == L'\\' || w.back() == L'/'); }
 
+// The named semaphore of a folder, one count: the object lives while some process has
+// it open, so the count comes back when the holder ends, however it ends.
+class Win32FolderLock : public FolderLock {
+ public:
+  explicit Win32FolderLock(HANDLE h) : h_(h) {}
+  ~Win32FolderLock() override {
+    ReleaseSemaphore(h_, 1, nullptr);
+    CloseHandle(h_);
+  }
+
+ private:
+  HANDLE h_;
+};
+
+// The final path of an open handle, without the "\\?\" the system puts before it.
+OsError FinalPath(const std::wstring& path, std::wstring* final_path) {
+  const HANDLE h = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return LastError();
+  std::wstring buffer(512, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetFinalPathNameByHandleW(h, buffer.data(), static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+  }
+  const OsError err = n == 0 ? LastError() : 0;
+  CloseHandle(h);
+  if (err != 0) return err;
+  buffer.resize(n);
+  if (buffer.rfind(L"\\\\?\\UNC\\", 0) == 0)
+    buffer = L"\\\\" + buffer.substr(8);
+  else if (buffer.rfind(L"\\\\?\\", 0) == 0)
+    buffer = buffer.substr(4);
+  while (buffer.size() > 3 && (buffer.back() == L'\\' || buffer.back() == L'/')) buffer.pop_back();
+  *final_path = buffer;
+  return 0;
+}
+
 class Win32Disk : public Disk {
  public:
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
@@ -166,6 +206,7 @@ class Win32Disk : public Disk {
       info.size = static_cast<int64_t>((uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow);
     }
     info.read_only = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    info.mode = data.dwFileAttributes;
     info.modified = static_cast<int64_t>((uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
                                          data.ftLastWriteTime.dwLowDateTime);
     return info;
@@ -235,6 +276,49 @@ class Win32Disk : public Disk {
     out.resize(n > 0 ? n : 0);
     return out;
   }
+
+  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    std::wstring final_path;
+    if (const OsError err = FinalPath(win32::Widen(path), &final_path)) return err;
+    *canonical = win32::Narrow(final_path);
+    return 0;
+  }
+
+  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    std::wstring final_path;
+    if (const OsError err = FinalPath(win32::Widen(path), &final_path)) return err;
+    CharLowerBuffW(final_path.data(), static_cast<DWORD>(final_path.size()));
+    uint64_t hash = 14695981039346656037ull;  // FNV-1a of the folder's name in lower case
+    for (wchar_t c : final_path) hash = (hash ^ static_cast<uint16_t>(c)) * 1099511628211ull;
+    wchar_t name[64];
+    swprintf(name, 64, L"Local\\orvane2pellux-%016llx", static_cast<unsigned long long>(hash));
+    const HANDLE h = CreateSemaphoreW(nullptr, 1, 1, name);
+    if (h == nullptr) return LastError();
+    if (WaitForSingleObject(h, 0) != WAIT_OBJECT_0) {
+      CloseHandle(h);
+      return ERROR_BUSY;
+    }
+    *lock = std::make_unique<Win32FolderLock>(h);
+    return 0;
+  }
+
+  OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    const std::wstring w = win32::Widen(path);
+    const HANDLE h = CreateFileW(w.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return OpenError(w);
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(modified);
+    time.dwHighDateTime = static_cast<DWORD>(static_cast<uint64_t>(modified) >> 32);
+    const bool timed = SetFileTime(h, nullptr, nullptr, &time);
+    const OsError err = timed ? 0 : LastError();
+    CloseHandle(h);
+    if (err != 0) return err;
+    const DWORD settable = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                           FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    const DWORD attributes = static_cast<DWORD>(mode) & settable;
+    return SetFileAttributesW(w.c_str(), attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes) ? 0 : LastError();
+  }
 };
 
 }  // namespace
@@ -269,6 +353,8 @@ ErrorKind KindOf(OsError err) {
       return ErrorKind::kNoSpace;
     case win32::kErrorDirectoryNotSupported:
       return ErrorKind::kIsFolder;
+    case ERROR_BUSY:
+      return ErrorKind::kBusy;
     default:
       return ErrorKind::kOther;
   }
@@ -283,10 +369,19 @@ OsError ErrorOf(ErrorKind kind) {
     case ErrorKind::kIo: return ERROR_IO_DEVICE;
     case ErrorKind::kNoSpace: return ERROR_DISK_FULL;
     case ErrorKind::kIsFolder: return win32::kErrorDirectoryNotSupported;
+    case ErrorKind::kBusy: return ERROR_BUSY;
     case ErrorKind::kOther: break;
   }
   return ERROR_GEN_FAILURE;
 }
+
+bool SameCanonicalPath(const AnsiString& a, const AnsiString& b) {
+  const std::wstring wa = win32::Widen(a), wb = win32::Widen(b);
+  return CompareStringOrdinal(wa.data(), static_cast<int>(wa.size()), wb.data(), static_cast<int>(wb.size()), TRUE) ==
+         CSTR_EQUAL;
+}
+
+int64_t WritableMode(int64_t mode) { return mode & ~int64_t{FILE_ATTRIBUTE_READONLY}; }
 
 Disk& NativeDisk() {
   static Win32Disk disk;

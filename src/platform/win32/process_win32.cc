@@ -47,4 +47,7 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 bool TrailingQuoteIsSeparator() { return true; }
 
+// A path holds no double quote on Windows; cmd.exe passes everything between the two.
+std::string ShellQuoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
+
 }  // namespace platform

@@ -1,0 +1,79 @@
+#include "disk_layers/journal_paths.h"
+
+#include <string>
+
+#include "platform/codepage.h"
+#include "platform/disk.h"
+
+namespace platform::journal {
+
+AnsiString Folded(const AnsiString& path, size_t* parent_length) {
+  AnsiString out;
+  out.reserve(path.size());
+  size_t parent = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const uint8_t b = static_cast<uint8_t>(path[i]);
+    if (InLeadRange(b) && i + 1 < path.size()) {
+      out += path[i];
+      out += path[++i];
+    } else if (b == '\\' || b == '/') {
+      if (!out.empty() && out.back() == '\\' && parent == out.size()) continue;
+      out += '\\';
+      parent = out.size();
+    } else {
+      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+    }
+  }
+  if (!out.empty() && parent == out.size()) {
+    out.pop_back();
+    parent = 0;
+    for (size_t i = 0; i < out.size(); ++i) {  // the separator before the last name
+      if (InLeadRange(static_cast<uint8_t>(out[i])) && i + 1 < out.size())
+        ++i;
+      else if (out[i] == '\\')
+        parent = i + 1;
+    }
+  }
+  if (parent_length) *parent_length = parent == 0 ? 0 : parent - 1;
+  return out;
+}
+
+bool SplitLast(const AnsiString& path, AnsiString* parent, AnsiString* name) {
+  size_t separator = AnsiString::npos;  // the last one with a name after it
+  size_t pending = AnsiString::npos;
+  size_t name_start = 0, name_end = 0;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const bool lead = InLeadRange(static_cast<uint8_t>(path[i])) && i + 1 < path.size();
+    if (!lead && (path[i] == '\\' || path[i] == '/')) {
+      pending = i;
+      continue;
+    }
+    if (pending != AnsiString::npos) {
+      separator = pending;
+      name_start = i;
+      pending = AnsiString::npos;
+    }
+    if (lead) ++i;
+    name_end = i + 1;
+  }
+  if (name_end == 0) return false;
+  if (separator == AnsiString::npos) {
+    *parent = AnsiString();
+    *name = path.substr(0, name_end);
+  } else {
+    *parent = path.substr(0, separator + 1);
+    *name = path.substr(name_start, name_end - name_start);
+  }
+  return true;
+}
+
+bool Within(const AnsiString& path, const AnsiString& folder) {
+  if (folder.empty() || path.size() < folder.size()) return false;
+  if (!SameCanonicalPath(path.substr(0, folder.size()), folder)) return false;
+  if (path.size() == folder.size()) return true;
+  const char next = path[folder.size()];
+  const char last = folder.back();
+  return next == '\\' || next == '/' || last == '\\' || last == '/';
+}
+
+}  // namespace platform::journal

@@ -1,0 +1,444 @@
+// What makes an undo safe: bound to its own target whatever way it is reached, one
+// holder of a target at a time, damaged pieces refused before anything changes, room
+// on a full disk, and files given back with their modes and times.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "disk_layers/journal_fixture.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace journal_test;
+
+std::string ReadPath(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+void WritePath(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// A disk with no room left: a write that makes a file longer, or a copy, succeeds only
+// within the room that deletions and cuts have freed.
+class FullDisk : public Disk {
+ public:
+  explicit FullDisk(Disk& below) : below_(below) {}
+  int refused = 0;
+
+  OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
+    const OsError err = below_.Open(p, m, f, s);
+    if (err == 0) *f = std::make_unique<File>(*this, std::move(*f), *s);
+    return err;
+  }
+  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override {
+    free_ += below_.Stat(p).size;
+    const OsError err = below_.Create(p, f);
+    if (err == 0) *f = std::make_unique<File>(*this, std::move(*f), 0);
+    return err;
+  }
+  PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
+  OsError CreateFolder(const AnsiString& p) override { return below_.CreateFolder(p); }
+  OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
+    if (!Take(below_.Stat(a).size)) return ErrorOf(ErrorKind::kNoSpace);
+    return below_.CopyFile(a, b);
+  }
+  OsError DeleteFile(const AnsiString& p) override {
+    const int64_t size = below_.Stat(p).size;
+    const OsError err = below_.DeleteFile(p);
+    if (err == 0) free_ += size;
+    return err;
+  }
+  OsError RemoveFolder(const AnsiString& p) override { return below_.RemoveFolder(p); }
+  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
+  OsError Rename(const AnsiString& a, const AnsiString& b) override {
+    const int64_t replaced = below_.Stat(b).size;
+    const OsError err = below_.Rename(a, b);
+    if (err == 0) free_ += replaced;
+    return err;
+  }
+  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
+  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
+  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
+  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
+
+ private:
+  bool Take(int64_t bytes) {
+    if (bytes > free_) {
+      ++refused;
+      return false;
+    }
+    free_ -= bytes;
+    return true;
+  }
+
+  class File : public DiskFile {
+   public:
+    File(FullDisk& disk, std::unique_ptr<DiskFile> f, int64_t size) : disk_(disk), f_(std::move(f)), size_(size) {}
+    OsError ReadAt(int64_t o, void* b, int64_t l, int64_t* d) override { return f_->ReadAt(o, b, l, d); }
+    OsError WriteAt(int64_t o, const void* b, int64_t l, int64_t* d) override {
+      *d = 0;
+      const int64_t grows = std::max<int64_t>(0, o + l - size_);
+      if (!disk_.Take(grows)) return ErrorOf(ErrorKind::kNoSpace);
+      size_ += grows;
+      return f_->WriteAt(o, b, l, d);
+    }
+    OsError Truncate(int64_t s) override {
+      if (s > size_ && !disk_.Take(s - size_)) return ErrorOf(ErrorKind::kNoSpace);
+      if (s < size_) disk_.free_ += size_ - s;
+      size_ = s;
+      return f_->Truncate(s);
+    }
+    OsError Sync() override { return f_->Sync(); }
+    OsError Close() override { return f_->Close(); }
+
+   private:
+    FullDisk& disk_;
+    std::unique_ptr<DiskFile> f_;
+    int64_t size_;
+  };
+
+  Disk& below_;
+  int64_t free_ = 0;
+};
+
+// The changes of a typical run: a list replaced whole, an index appended to and written
+// in, a folder with a copied upload, a note appended outside the target.
+void TypicalChanges(const TempDir& dir, const AnsiString& target) {
+  CreateWith(target + "table.dat", "a new table, longer than the old");
+  Append(target + "log.txt", "appended");
+  WriteAt(target + "sub/idx", 100, "rewritten");
+  ASSERT_TRUE(CreateDir(target + "File\\"));
+  ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\A.BIN"));
+  Append(dir.Ansi() + "home/note.txt", "a note\r\n");
+}
+
+// The files of a run folder.
+std::string RunFolderOf(const TempDir& dir) {
+  for (const auto& entry : fs::directory_iterator(dir.PathOf("t/.orvane2pellux"))) return entry.path().string() + "/";
+  return {};
+}
+
+// The current folder, changed for the life of the object.
+class InFolder {
+ public:
+  explicit InFolder(const std::string& folder) : before_(fs::current_path()) { fs::current_path(folder); }
+  ~InFolder() { fs::current_path(before_); }
+
+ private:
+  fs::path before_;
+};
+
+TEST_F(Journal, AnUndoFromAnyFolderAndSpellingTakesBackItsOwnTargetOnly) {
+  // Two sites with the same layout; the run goes into the first by a relative path.
+  dir.MakeDir("site2");
+  fs::copy(dir.PathOf("t"), dir.PathOf("site2/t"), fs::copy_options::recursive);
+  fs::copy(dir.PathOf("home"), dir.PathOf("site2/home"), fs::copy_options::recursive);
+  fs::copy(dir.PathOf("upload.bin"), dir.PathOf("site2/upload.bin"));
+  const auto before = Tree();
+  {
+    InFolder in(dir.Native());
+    target = "t/";
+    Run([&] { TypicalChanges(dir, "t/"); });
+  }
+  // A link to the target where the system makes one (not under wine).
+  std::error_code no_link;
+  fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"), no_link);
+  const auto site2 = TreeSnapshot(dir.PathOf("site2"));
+  std::vector<std::string> spellings = {"../t", "../T/", "../t/../t/sub/.."};
+  if (!no_link) spellings.push_back("../link");
+  for (const std::string& spelling : spellings) {
+    SCOPED_TRACE(spelling);
+    InFolder in(dir.PathOf("site2"));
+    // Typed from inside the second site, whose own "t" holds no journal.
+    EXPECT_EQ(UndoRun(NativeDisk(), "t/", 0, false).status, UndoResult::Status::kNoRuns);
+    const UndoResult undo = UndoRun(NativeDisk(), AnsiString(spelling) + "/", 0, false);
+    EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    if (!no_link) fs::remove(dir.PathOf("link"));
+    EXPECT_EQ(Tree(), before);
+    if (!no_link) fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"));
+    EXPECT_EQ(TreeSnapshot(dir.PathOf("site2")), site2);
+    InFolder back(dir.Native());
+    Run([&] { TypicalChanges(dir, "t/"); });
+  }
+}
+
+TEST_F(Journal, ACopiedOrMovedTreeIsRefusedAndCanOnlyBeForgotten) {
+  Run([&] { TypicalChanges(dir, target); });
+  fs::copy(dir.PathOf("t"), dir.PathOf("copy"), fs::copy_options::recursive);
+  const auto converted = Tree();
+  AnsiString canonical;
+  ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
+  for (bool force : {false, true}) {
+    const UndoResult undo = UndoRun(NativeDisk(), dir.Ansi() + "copy/", 0, force);
+    EXPECT_EQ(undo.status, UndoResult::Status::kForeign);
+    EXPECT_EQ(undo.recorded, canonical);
+    EXPECT_EQ(Tree(), converted);
+  }
+  EXPECT_TRUE(ListRuns(NativeDisk(), dir.Ansi() + "copy/").empty());
+  EXPECT_EQ(ForgetRuns(NativeDisk(), dir.Ansi() + "copy/").status, ForgetResult::Status::kForgotten);
+  EXPECT_FALSE(dir.Exists("copy/.orvane2pellux"));
+  EXPECT_EQ(ListRuns(NativeDisk(), target).size(), 1u);  // the real target's journal stays
+
+  fs::rename(dir.PathOf("t"), dir.PathOf("moved"));
+  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "moved/", 0, true).status, UndoResult::Status::kForeign);
+  fs::rename(dir.PathOf("moved"), dir.PathOf("t"));
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+}
+
+TEST_F(Journal, AFolderWithoutAJournalOrMissingIsSaidApart) {
+  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "missing/", 0, false).status, UndoResult::Status::kNoFolder);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kNoRuns);
+  EXPECT_EQ(ForgetRuns(NativeDisk(), dir.Ansi() + "missing/").status, ForgetResult::Status::kNoFolder);
+  EXPECT_EQ(ForgetRuns(NativeDisk(), target).status, ForgetResult::Status::kNoRuns);
+  EXPECT_EQ(ReadJournal(NativeDisk(), dir.Ansi() + "missing/").status, JournalState::Status::kNoFolder);
+}
+
+TEST_F(Journal, ARecordLeadingOutsideTheTargetIsDamageAndNeverFollowed) {
+  dir.Write("outside.txt", "not the run's");
+  const auto before = Tree();
+  Run([&] { Append(target + "log.txt", "abc"); });
+  AnsiString outside;
+  ASSERT_EQ(NativeDisk().CanonicalPath(dir.Ansi() + "outside.txt", &outside), 0);
+  std::ofstream(RunFolderOf(dir) + "journal", std::ios::app | std::ios::binary)
+      << journal::EncodeEntry({journal::Kind::kCreatedFile, {}, outside});
+  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
+  ASSERT_EQ(refused.problems.size(), 1u);
+  EXPECT_EQ(refused.problems[0].rfind(outside + ": lies outside ", 0), 0u) << refused.problems[0];
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{outside + ": lies outside the target; left as it is"});
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, OneHolderOfATargetAtATime) {
+  const auto before = Tree();
+  std::unique_ptr<FolderLock> held;
+  ASSERT_EQ(NativeDisk().LockFolder(target, &held), 0);
+  std::unique_ptr<FolderLock> second;
+  EXPECT_EQ(KindOf(NativeDisk().LockFolder(dir.Ansi() + "t/sub/../", &second)), ErrorKind::kBusy);
+  EXPECT_EQ(Tree(), before);  // nothing written, not even the journal's folder
+  held.reset();
+  Run([&] { Append(target + "log.txt", "abc"); });
+  ASSERT_EQ(NativeDisk().LockFolder(target, &held), 0);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kBusy);
+  EXPECT_EQ(ForgetRuns(NativeDisk(), target).status, ForgetResult::Status::kBusy);
+  held.reset();
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, DamagedCutOrMissingPiecesAreRefusedBeforeAnythingChanges) {
+  const auto before = Tree();
+  const struct {
+    const char* name;
+    std::function<void(const std::string& run)> damage;
+    std::string problem;    // the start of the one problem named
+    std::string not_back;   // what --force then says it could not put back
+    std::string left_file;  // and the file it stays wrong in
+  } kCases[] = {
+      {"a changed byte in a record",
+       [](const std::string& run) {
+         std::string j = ReadPath(run + "journal");
+         j[j.find("length ") + 1] = 'E';
+         WritePath(run + "journal", j);
+       },
+       "journal: the record at byte ", "", "t/log.txt"},
+      {"a changed number",
+       [](const std::string& run) {
+         std::string j = ReadPath(run + "journal");
+         const size_t at = j.find("old-bytes ") + 10;
+         j[at] = j[at] == '9' ? '8' : '9';
+         WritePath(run + "journal", j);
+       },
+       "journal: the record at byte ", "", "t/sub/idx"},
+      {"a copy cut short",
+       [](const std::string& run) { fs::resize_file(run + "copy-1", 3); },
+       "copy-1: damaged (3 bytes", "table.dat: not put back (its copy is damaged or missing)", "t/table.dat"},
+      {"a copy deleted", [](const std::string& run) { fs::remove(run + "copy-1"); }, "copy-1: missing",
+       "table.dat: not put back (its copy is damaged or missing)", "t/table.dat"},
+      {"old bytes changed",
+       [](const std::string& run) {
+         std::string b = ReadPath(run + "old-bytes");
+         b[0] ^= 1;
+         WritePath(run + "old-bytes", b);
+       },
+       "old-bytes: damaged (the bytes of ", "bytes at 100 not put back (their saved copy is damaged)", "t/sub/idx"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    Run([&] { TypicalChanges(dir, target); });
+    c.damage(RunFolderOf(dir));
+    const auto damaged = Tree();
+    const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+    EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
+    ASSERT_EQ(refused.problems.size(), 1u);
+    EXPECT_NE(refused.problems[0].find(c.problem), std::string::npos) << refused.problems[0];
+    EXPECT_EQ(Tree(), damaged);  // nothing changed
+
+    const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+    EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+    ASSERT_EQ(forced.skipped.size(), 1u);
+    if (!c.not_back.empty()) EXPECT_NE(forced.skipped[0].find(c.not_back), std::string::npos) << forced.skipped[0];
+    auto after = Tree();
+    EXPECT_NE(after[c.left_file], before.at(c.left_file));
+    after[c.left_file] = before.at(c.left_file);
+    EXPECT_EQ(after, before);  // everything else is back
+    dir.Write(c.left_file, before.at(c.left_file));
+  }
+}
+
+TEST_F(Journal, AnUndoStartsOnAFullDiskAndFreesBeforeItNeedsRoom) {
+  const auto before = Tree();
+  Run([&] { TypicalChanges(dir, target); });
+  FullDisk full(NativeDisk());
+  {
+    std::unique_ptr<DiskFile> file;
+    int64_t size = 0, done = 0;
+    ASSERT_EQ(full.Open(target + "log.txt", OpenMode::kReadWrite, &file, &size), 0);
+    EXPECT_EQ(KindOf(file->WriteAt(size, "x", 1, &done)), ErrorKind::kNoSpace);  // full indeed
+  }
+  const UndoResult undo = UndoRun(full, target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+  EXPECT_EQ(Tree(), before);
+  EXPECT_EQ(full.refused, 1);
+}
+
+TEST_F(Journal, ModesAndTimesComeBackWithTheBytes) {
+  const auto long_ago = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  std::map<std::string, fs::file_time_type> times;  // as the file system keeps them
+  for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"}) {
+    fs::last_write_time(dir.PathOf(name), long_ago);
+    times[name] = fs::last_write_time(dir.PathOf(name));
+  }
+  fs::permissions(dir.PathOf("t/table.dat"), fs::perms::owner_read | fs::perms::owner_write);
+  const auto before = Tree();
+  Run([&] { TypicalChanges(dir, target); });
+  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+  for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"})
+    EXPECT_EQ(fs::last_write_time(dir.PathOf(name)), times[name]) << name;
+#ifndef _WIN32
+  EXPECT_EQ(fs::status(dir.PathOf("t/table.dat")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
+TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsItWhole) {
+  const auto before = Tree();
+  // Written over whole in place: every byte it held is in the journal.
+  Run([&] { WriteAt(target + "stale.txt", 0, "STALE, and longer"); });
+  fs::remove(dir.PathOf("t/stale.txt"));
+  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(refused.status, UndoResult::Status::kChanged);
+  EXPECT_EQ(refused.problems, std::vector<AnsiString>{Recorded("t/stale.txt: is gone since the run")});
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{});
+  EXPECT_EQ(Tree(), before);
+
+  // Appended to: its old bytes are not in the journal, and nothing is made up.
+  Run([&] { Append(target + "log.txt", "more"); });
+  fs::remove(dir.PathOf("t/log.txt"));
+  const UndoResult partly = UndoRun(NativeDisk(), target, 0, true);
+  EXPECT_EQ(partly.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(partly.skipped,
+            std::vector<AnsiString>{Recorded("t/log.txt: gone since the run, and its bytes before the run are not all "
+                                             "in the journal; not created again")});
+  EXPECT_FALSE(dir.Exists("t/log.txt"));
+}
+
+TEST_F(Journal, ForceNeverPadsAFileShortenedSinceTheRun) {
+  Run([&] { Append(target + "log.txt", "run"); });
+  dir.Write("t/log.txt", "0123");
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kChanged);
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{Recorded("t/log.txt: 6 bytes shorter than before the run (not padded)")});
+  EXPECT_EQ(dir.Read("t/log.txt"), "0123");
+}
+
+TEST_F(Journal, ReadOnlyCopiesTheRunMadeAreTakenAwayOthersLeftAlone) {
+  dir.SetReadOnly("upload.bin");
+  dir.SetReadOnly("t/kept.bin");
+  const auto before = Tree();
+  Run([&] {
+    ASSERT_TRUE(CreateDir(target + "File\\"));
+    ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\A.BIN"));
+    EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "kept.bin"));
+  });
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+  EXPECT_EQ(Tree(), before);
+  EXPECT_TRUE(NativeDisk().Stat(dir.Ansi() + "t/kept.bin").read_only);
+  dir.SetReadOnly("upload.bin", false);
+  dir.SetReadOnly("t/kept.bin", false);
+}
+
+TEST_F(Journal, ARunStoppedBeforeItChangedAnythingIsUndoneAsNothing) {
+  const auto before = Tree();
+  Run([&] { Append(target + "log.txt", "first"); });
+  const auto after_first = Tree();
+  // A run folder made, then the process ended: without records, or with its first
+  // records cut short.
+  for (const std::string& journal : {std::string("none"), std::string(""), std::string("format 2 ab")}) {
+    SCOPED_TRACE(journal);
+    dir.MakeDir("t/.orvane2pellux/000002-20261217-120000");
+    if (journal != "none") dir.Write("t/.orvane2pellux/000002-20261217-120000/journal", journal);
+    const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_TRUE(runs[1].empty);
+    EXPECT_EQ(runs[1].outcome, Outcome::kNone);
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+    EXPECT_EQ(undo.run.sequence, 2);
+    EXPECT_EQ(Tree(), after_first);
+  }
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(Journal, ForgetKeepsTheNewestRunsAndTheirUndo) {
+  const auto before = Tree();
+  for (const char* text : {"1", "2", "3"}) Run([&] { CreateWith(target + "table.dat", std::string(5000, *text)); });
+  const int64_t three = JournalBytes(NativeDisk(), target);
+  const ForgetResult pruned = ForgetRuns(NativeDisk(), target, 1);
+  EXPECT_EQ(pruned.status, ForgetResult::Status::kForgotten);
+  EXPECT_EQ(pruned.forgotten, 2);
+  const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0].sequence, 3);
+  EXPECT_LT(JournalBytes(NativeDisk(), target), three / 2);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(dir.Read("t/table.dat"), std::string(5000, '2'));
+  (void)before;
+}
+
+TEST_F(Journal, TheNewestFinishedRunTellsItsStepsAndSources) {
+  Run([&] { Append(target + "log.txt", "1"); });
+  Run([&] { Append(target + "log.txt", "2"); }, Outcome::kFailed);
+  const std::optional<RecordedRun> run = NewestFinishedRun(NativeDisk(), target);
+  ASSERT_TRUE(run.has_value());
+  EXPECT_EQ(run->sequence, 1);
+  EXPECT_EQ(run->steps, std::vector<AnsiString>{"members"});
+  AnsiString home;
+  ASSERT_EQ(NativeDisk().CanonicalPath(dir.Ansi() + "home/", &home), 0);
+  EXPECT_EQ(run->sources, (std::vector<std::pair<AnsiString, AnsiString>>{{"members", home}}));
+  EXPECT_EQ(run->id.size(), 32u);
+  EXPECT_NE(run->id, ListRuns(NativeDisk(), target).at(1).id);
+}
+
+}  // namespace
