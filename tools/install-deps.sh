@@ -9,7 +9,7 @@ if [ "${1:-}" = --windows ]; then
             imagemagick gettext)
 else
   packages=(build-essential cmake ninja-build clang libclang-rt-14-dev libgtest-dev libgmock-dev
-            qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace time gettext locales libc-l10n)
+            qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb strace valgrind time gettext locales libc-l10n)
 fi
 missing=()
 for p in "${packages[@]}"; do

@@ -249,12 +249,19 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
   };
   AnsiString last_log;  // the record an interrupt stops at
+  std::string log_lines;  // a log text as the operator reads it, made in one reused buffer
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
     last_log = text;
     const std::vector<AnsiString> kept = summary.Log(text);
-    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
+    log_lines.clear();
+    platform::AppendUtf8Lines(text, &log_lines);
+    if (log_file.IsOpen()) log_file.Append(log_lines);
     if (!quiet) {
-      out(show(text, false));
+      if (raw) {
+        out(show(text, false));
+      } else {
+        out(log_lines);
+      }
     } else {
       for (const AnsiString& line : kept) out(show(line, false));
     }

@@ -65,9 +65,9 @@ void MessageStore::Write(const TMessage& message) {
 
   const int64_t number = live_ + 1;
   const int64_t text_offset = text_size_;
-  // Built by appending: g++ 12 at -O3 warns falsely (-Wrestrict) on a literal + string.
-  AnsiString block = "#";
-  block += platform::ZeroPad(number, 6);
+  AnsiString& block = block_;
+  block.assign(1, '#');
+  platform::AppendInt(block, number, 6);
   block += message.Text;
   AppendText(block);
 
