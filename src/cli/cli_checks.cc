@@ -1,20 +1,26 @@
 #include "cli/cli_checks.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "file_boards/file_names.h"
+#include "orvane/boards_cfg_record.h"
+#include "orvane/fboards_cfg_record.h"
+#include "orvane/source_data.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
 #include "platform/disk.h"
 #include "platform/errors.h"
 #include "platform/message_format.h"
+#include "platform/short_string.h"
 #include "platform/translate.h"
 
 using platform::Format;
 using platform::PathInfo;
 
-namespace {
-
-// The path without its final separators, so that a file given as a folder is seen as
-// the file it is. The second byte of a double-byte character (as in ソ) is no separator.
 AnsiString WithoutFinalSeparators(const AnsiString& path) {
   size_t end = 0;
   for (size_t i = 0; i < path.size(); ++i) {
@@ -26,8 +32,6 @@ AnsiString WithoutFinalSeparators(const AnsiString& path) {
   }
   return end == 0 ? path : path.substr(0, end);
 }
-
-}  // namespace
 
 std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders) {
   std::vector<std::string> complaints;
@@ -65,4 +69,100 @@ std::optional<std::string> CheckFilterText(const std::string& option, const Ansi
                           : _("%s '%s': expected a whole number such as 3 (%s)"),
                   option, platform::Cp932ToUtf8(text), platform::Cp932ToUtf8(e.Message()));
   }
+}
+
+namespace {
+
+std::string OsText(const AnsiString& path, platform::OsError err) {
+  return platform::Cp932ToUtf8(platform::OsErrorText(path, err));
+}
+
+}  // namespace
+
+platform::OsError ProbeFolder(const AnsiString& folder) {
+  platform::Disk& disk = platform::CurrentDisk();
+  // The name is the program's own: a probe left by a process killed here is reused and
+  // so removed.
+  const AnsiString probe = folder + kProbeName;
+  std::unique_ptr<platform::DiskFile> file;
+  platform::OsError err = disk.Create(probe, &file);
+  if (!err) {
+    err = file->Close();
+    const platform::OsError removed = disk.DeleteFile(probe);
+    if (!err) err = removed;
+  }
+  return err;
+}
+
+std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder) {
+  const platform::OsError err = ProbeFolder(folder);
+  if (!err) return std::nullopt;
+  return head + _("cannot be written (") + OsText(WithoutFinalSeparators(folder), err) + ")";
+}
+
+std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths) {
+  std::vector<std::string> complaints;
+  platform::Disk& disk = platform::CurrentDisk();
+  for (const AnsiString& path : paths) {
+    if (disk.Stat(path).type == PathInfo::Type::kNone) continue;
+    std::unique_ptr<platform::DiskFile> file;
+    int64_t size = 0;
+    if (const platform::OsError err = disk.Open(path, platform::OpenMode::kReadWrite, &file, &size)) {
+      complaints.push_back(platform::Cp932ToUtf8(path) +
+                           _(": the run writes to it, but it cannot be opened for writing (") + OsText(path, err) +
+                           ")");
+      continue;
+    }
+    file->Close();
+  }
+  return complaints;
+}
+
+std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiString& messages,
+                                          const AnsiString& file_dir, const AnsiString& files) {
+  std::vector<AnsiString> paths;
+  SourceData source;
+  // A list that cannot be read here is the run's to meet and report.
+  try {
+    // As MESBLconv reads BOARDS.CFG: boards 1 to 99, visible by their levels and name.
+    if (!messages.empty() && source.SrcFile.TryOpen(messages + "BOARDS.CFG")) {
+      for (int n = 1; n <= boards_cfg::kBoards && source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize; ++n) {
+        const int32_t b = n * boards_cfg::kSize;
+        const AnsiString name = platform::CutBytes(source.SrcReadStr(b + boards_cfg::kName), 8);
+        const bool open_level = source.SrcReadInt(b + boards_cfg::kReadLevel, 1) < 9 ||
+                                source.SrcReadInt(b + boards_cfg::kWriteLevel, 1) < 9;
+        if (!open_level || (!name.empty() && name[0] == '#')) continue;
+        const AnsiString base = mes_dir + "MES" + platform::ZeroPad(n, 2);
+        paths.push_back(base + ".IDX");
+        paths.push_back(base + ".TXT");
+      }
+      source.SrcFile.Close();
+    }
+    // As FbsRead reads FBOARDS.CFG: records 1 to 99, visible by their levels, with a
+    // folder name that can be used.
+    if (!files.empty() && source.SrcFile.TryOpen(files + "FBOARDS.CFG")) {
+      const int64_t records =
+          std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
+      for (int j = 1; j < records; ++j) {
+        const int32_t r = j * fboards_cfg::kSize;
+        const bool visible = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1) < 9 &&
+                             source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1) < 9;
+        const AnsiString name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
+        if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\FILES.IDX");
+      }
+      source.SrcFile.Close();
+    }
+  } catch (const platform::Error&) {
+  }
+  return paths;
+}
+
+bool SameFolder(const AnsiString& a, const AnsiString& b) {
+  platform::Disk& disk = platform::CurrentDisk();
+  const std::string na = disk.NativePath(WithoutFinalSeparators(a));
+  const std::string nb = disk.NativePath(WithoutFinalSeparators(b));
+  std::error_code ec;
+  const bool same = std::filesystem::equivalent(std::filesystem::path(std::u8string(na.begin(), na.end())),
+                                                std::filesystem::path(std::u8string(nb.begin(), nb.end())), ec);
+  return !ec && same;
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The command line's checks before anything is written: the folders given exist and are
-// folders, the list file each requested step starts from lies in its folder, and the
-// filter texts convert as the member step converts them. The checks only look; they
-// create and change nothing.
+// folders, the list file each requested step starts from lies in its folder, the filter
+// texts convert as the member step converts them, the folders the run writes into take
+// a new file, and the files it writes over open for writing. Each check goes through
+// the current disk; the only thing one makes is a probe file that it removes again.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/ansi_string.h"
+#include "platform/disk.h"
 
 struct FolderToCheck {
   std::string option;     // "--messages", in the language of the messages
@@ -25,3 +27,34 @@ std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders)
 // The complaint when text does not convert by the program's own text-to-integer
 // (as_date false) or date-text conversion; nullopt when it does.
 std::optional<std::string> CheckFilterText(const std::string& option, const AnsiString& text, bool as_date);
+
+// Whether a new file can be made in folder (ending in a separator) now: the probe file
+// kProbeName is created (or emptied), closed and deleted. 0, or the operating system's
+// error.
+inline constexpr char kProbeName[] = ".orvane2pellux-probe";
+platform::OsError ProbeFolder(const AnsiString& folder);
+
+// The complaint, "<head>cannot be written (<folder>: <reason>)", when ProbeFolder fails;
+// nullopt when it does not.
+std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder);
+
+// One complaint for each of paths that exists and cannot be opened for writing now (a
+// read-only file; on Windows one that another program holds open); names found without
+// regard to letter case.
+std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths);
+
+// The files a run writes over when they exist, beside the lists it replaces whole: the
+// message store of each board that BOARDS.CFG in messages makes visible, and FILES.IDX
+// of each board that FBOARDS.CFG in files makes visible, read as the list steps read
+// them (an empty folder text: that step does not run). mes_dir and file_dir end in a
+// separator.
+std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiString& messages,
+                                          const AnsiString& file_dir, const AnsiString& files);
+
+// Whether two folder texts name one existing folder, however each is spelled (letter
+// case, separators, links).
+bool SameFolder(const AnsiString& a, const AnsiString& b);
+
+// The path without its final separators. The second byte of a double-byte character (as
+// in ソ) is no separator.
+AnsiString WithoutFinalSeparators(const AnsiString& path);

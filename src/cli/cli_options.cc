@@ -53,6 +53,17 @@ const CliOption kOptions[] = {
      N_("skip the checks before writing; a missing list file is\n"
         "then logged and its step goes on, as in the window"),
      nullptr, &CliOptions::no_checks},
+    {"--no-journal", nullptr, nullptr,
+     N_("run without a journal: the run cannot be undone and the\n"
+     "files it replaces are not kept (without it, a journal\n"
+     "that cannot be started refuses the run)"),
+     nullptr, &CliOptions::no_journal},
+    {"--again", nullptr, nullptr,
+     N_("convert the same sources into a target a second time\n"
+     "(a finished run of the same steps and sources is refused\n"
+     "without it: its files, uploads and messages would be\n"
+     "added twice)"),
+     nullptr, &CliOptions::again},
     {"--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
         "found, the dialogs' texts, errors and the summary"),
@@ -76,7 +87,10 @@ const char kUsageHead[] =
        "                         [OPTION...]\n"
        "Converts ORVANE data into PELLUX data as the window's Start does. Options take their\n"
        "value as --name VALUE or --name=VALUE. Before anything is written, the folders and\n"
-       "list files given are checked (see --no-checks).\n");
+       "list files given are checked, the folders and files the run writes are tried for\n"
+       "writing, and the target must be no source folder (see --no-checks). A run of the\n"
+       "same steps and sources as a finished run recorded in the target is refused (see\n"
+       "--again), and so is a run whose journal cannot be started (see --no-journal).\n");
 
 const char kUsageTail[] =
     N_("The log goes to stdout; the summary of the run, errors and complaints to stderr.\n"
@@ -85,7 +99,8 @@ const char kUsageTail[] =
        "beyond the limit are in the summary); 4 the run completed but something of the\n"
        "source did not arrive (an upload or description not copied, a board stopped at a\n"
        "member lookup, a file board whose folder name cannot be used); 1 an error ended the\n"
-       "run; 2 bad usage or a failed check, nothing written; 3 aborted at a folder failure.\n");
+       "run; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
+       "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n");
 
 // Edits (insert, delete, replace, swap of neighbours) that turn a into b.
 size_t Distance(const std::string& a, const std::string& b) {

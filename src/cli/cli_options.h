@@ -17,6 +17,8 @@ struct CliOptions {
   bool quiet = false;
   bool dry_run = false;
   bool no_checks = false;
+  bool no_journal = false;
+  bool again = false;
   bool help = false;
   bool version = false;
 };

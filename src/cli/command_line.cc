@@ -1,5 +1,6 @@
 #include "cli/command_line.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -10,9 +11,12 @@
 #include "cli/cli_checks.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
+#include "cli/replaced_lists.h"
 #include "cli/run_report.h"
 #include "cli/run_summary.h"
 #include "disk_layers/dry_run_disk.h"
+#include "disk_layers/finished_run.h"
+#include "disk_layers/undo.h"
 #include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -125,16 +129,44 @@ struct Texts {
   std::optional<AnsiString> home, target, min_level, inactive_since, messages, files, notes, log_file, report;
 };
 
+// Whether the run reads back what it writes to a file: the message and file indexes,
+// whose last records decide where each board's next entry goes. Of the others it reads
+// at most the size.
+bool ReadBack(const AnsiString& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+  return end == ".IDX";
+}
+
+// The note files the member step appends to.
+std::vector<AnsiString> NoteFiles(const AnsiString& notes) {
+  std::vector<AnsiString> files;
+  for (const char* label : {"ﾊﾟｽﾜｰﾄﾞ", "住所", "趣味", "メモ", "削除会員"})
+    files.push_back(notes + platform::Ansi(label) + ".txt");
+  return files;
+}
+
+// The list files the steps of the run write whole.
+std::vector<AnsiString> ListFiles(const CliOptions& options, const AnsiString& target) {
+  std::vector<AnsiString> files;
+  if (options.members) files.push_back(target + "User.dat");
+  if (options.messages) files.push_back(target + "Boards.Dat");
+  if (options.files) files.push_back(target + "FBoards.Dat");
+  return files;
+}
+
 // The checks before writing, one complaint a line.
 std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   const AnsiString home = platform::ProgramFolder();
+  const AnsiString target = texts.target.value_or(home);
+  const AnsiString notes = texts.notes.value_or(home);
+  // Every step reads IDS.BBS: the members convert it, the message and file steps look up
+  // each author and uploader in it.
+  const std::string home_given =
+      options.home ? *options.home : platform::Cp932ToUtf8(home) + _(" (the program's folder)");
   std::vector<FolderToCheck> folders;
-  if (options.home)
-    folders.push_back(
-        {"--home", *options.home, home, options.members ? "IDS.BBS" : nullptr, N_("ORVANE's member file")});
-  else if (options.members)
-    folders.push_back({_("--members: the program's folder"), platform::Cp932ToUtf8(home), home, "IDS.BBS",
-                       N_("ORVANE's member file")});
+  folders.push_back({"--home", home_given, home, "IDS.BBS", N_("ORVANE's member file")});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
   if (texts.messages)
     folders.push_back(
@@ -147,7 +179,80 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
     if (auto c = CheckFilterText("--min-level", *texts.min_level, false)) complaints.push_back(*c);
   if (texts.inactive_since)
     if (auto c = CheckFilterText("--inactive-since", *texts.inactive_since, true)) complaints.push_back(*c);
-  return complaints;
+  if (!complaints.empty()) return complaints;
+
+  // The folders are there: the target is none of the sources, and what the run writes
+  // can be written.
+  const std::string target_head = "--target " + (options.target ? *options.target : home_given) + ": ";
+  for (const auto& [option, source] : {std::pair{"--messages", texts.messages}, std::pair{"--files", texts.files}})
+    if (source && SameFolder(target, *source))
+      complaints.push_back(target_head + _("is the folder given to ") + option +
+                           _("; PELLUX's files would be written among ORVANE's (give another --target)"));
+  if (!complaints.empty()) return complaints;
+  if (auto c = CheckWritableFolder(target_head, target)) complaints.push_back(*c);
+  if (options.members && !SameFolder(notes, target)) {
+    const std::string notes_head =
+        options.notes ? "--notes " + *options.notes + ": " : "--home " + home_given + _(" (where the notes go): ");
+    if (auto c = CheckWritableFolder(notes_head, notes)) complaints.push_back(*c);
+  }
+  if (!complaints.empty()) return complaints;
+  std::vector<AnsiString> written = ListFiles(options, target);
+  for (const AnsiString& index : IndexesAppendedTo(target + "MES\\", texts.messages.value_or(AnsiString()),
+                                                   target + "File\\", texts.files.value_or(AnsiString())))
+    written.push_back(index);
+  if (options.members)
+    for (const AnsiString& note : NoteFiles(notes)) written.push_back(note);
+  return CheckWritableFiles(written);
+}
+
+// The shell's quoting of a UTF-8 text.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The refusal of a run that repeats the newest finished run in its target: one of its
+// steps again from the same source folder. nullopt when the run may go on.
+std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& texts, const AnsiString& target) {
+  const std::optional<platform::FinishedRun> last = platform::NewestFinishedRun(platform::CurrentDisk(), target);
+  if (!last) return std::nullopt;
+  const std::pair<const char*, std::optional<AnsiString>> kSteps[] = {
+      {"members", options.members ? std::optional(platform::ProgramFolder()) : std::nullopt},
+      {"messages", texts.messages},
+      {"files", texts.files},
+  };
+  std::string repeated;
+  for (size_t i = 0; i < last->steps.size(); ++i)
+    for (const auto& [step, source] : kSteps) {
+      if (!source || last->steps[i] != step) continue;
+      if (i < last->sources.size() && !last->sources[i].empty() && !SameFolder(last->sources[i], *source)) continue;
+      repeated += (repeated.empty() ? "" : ", ") + std::string(step);
+    }
+  if (repeated.empty()) return std::nullopt;
+  const std::string shown = platform::Cp932ToUtf8(target);
+  return std::string(kProgram) + shown + _(" holds a finished run of the same conversion: run ") +
+         std::to_string(last->sequence) + _(" (started ") + last->started + _(") converted ") + repeated +
+         _(" from the same sources.\nA second run would add every entry, upload, message and note again.\n"
+           "  take that run back first: orvane2pellux-cli --undo ") +
+         Quoted(shown) + _("\n  or add the same sources a second time: add --again\nnothing was written.\n");
+}
+
+// The refusal of a run whose journal could not be started in target; nullopt when it
+// could. Tried by making a probe file where the journal would make its folders.
+std::optional<std::string> JournalCannotStart(const AnsiString& target) {
+  const AnsiString root = platform::JournalRoot(target);
+  const platform::PathInfo info = platform::CurrentDisk().Stat(root);
+  std::string why;
+  if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)
+    why = platform::Cp932ToUtf8(root) + _(": is no folder");
+  else if (const platform::OsError err =
+               ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
+    why = OsErrorText(info.type == platform::PathInfo::Type::kFolder ? root : WithoutFinalSeparators(target), err);
+  else
+    return std::nullopt;
+  return std::string(kProgram) + _("no journal can be kept in ") + platform::Cp932ToUtf8(target) + ": " + why +
+         _("\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n");
 }
 
 }  // namespace
@@ -199,12 +304,26 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   }
 
   if (texts.home) platform::SetProgramFolder(*texts.home);
+  const AnsiString target = texts.target.value_or(platform::ProgramFolder());
   if (!options.no_checks) {
     const std::vector<std::string> complaints = Check(options, texts);
     if (!complaints.empty()) {
       std::string text;
       for (const std::string& c : complaints) text += kProgram + c + "\n";
       err(text + _("nothing was written.\n"));
+      return kExitUsage;
+    }
+  }
+  if (!options.again) {
+    if (auto refusal = RepeatedRun(options, texts, target)) {
+      err(*refusal);
+      return kExitUsage;
+    }
+  }
+  // A dry run meets here what would keep the real run's journal from starting.
+  if (!options.no_journal) {
+    if (auto refusal = JournalCannotStart(target)) {
+      err(*refusal);
       return kExitUsage;
     }
   }
@@ -221,17 +340,20 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   RunSummary summary({texts.notes ? *texts.notes : platform::ProgramFolder(), platform::ProgramFolder() + "IDS.BBS",
                       options.extended_ids ? 354 : 345, texts.min_level.has_value(),
                       texts.min_level.value_or(AnsiString())});
+  ReplacedLists replaced(ListFiles(options, target));
   // The dry run's layer, and above it the watch of note lines and index records.
   std::optional<platform::DryRunDisk> dry_disk;
   std::optional<platform::ScopedDisk> dry_scope;
   if (options.dry_run) {
-    dry_disk.emplace(platform::CurrentDisk());
+    dry_disk.emplace(platform::CurrentDisk(), &ReadBack);
     dry_scope.emplace(*dry_disk);
   }
   platform::WatchedDisk watched_disk(
-      platform::CurrentDisk(), [&summary](const AnsiString& path) { return summary.Watches(path); },
-      [&summary](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
-        summary.Written(path, offset, data, length);
+      platform::CurrentDisk(),
+      [&summary, &replaced](const AnsiString& path) { return summary.Watches(path) || replaced.Watches(path); },
+      [&summary, &replaced](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
+        if (summary.Watches(path)) summary.Written(path, offset, data, length);
+        replaced.Written(path, offset, length);
       });
   platform::ScopedDisk watched_scope(watched_disk);
 
@@ -298,7 +420,7 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
   if (options.extended_ids) app.ClickCheckBox(*form.CheckBox6);
 
   if (const int refused = PrepareJournaledRun(form, app, force, last_log, err)) return refused;
-  if (options.dry_run) form.RunLayer = nullptr;  // a dry run keeps no journal
+  if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started = std::chrono::steady_clock::now();
   int code = kExitError;
@@ -306,6 +428,11 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     code = app.Click(*form.Button1) ? kExitCompleted : kExitError;
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
+  }
+  if (code == kExitUsage) {  // the journal could not be started after all: nothing was written
+    log_file.Close();
+    report_file.Close();
+    return code;
   }
   if (code == kExitCompleted && summary.Counts().left_behind_count > 0) code = kExitLeftBehind;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -321,7 +448,10 @@ int RunCommandLine(const std::vector<std::string>& args, const TextSink& out, co
     const std::string target = platform::Cp932ToUtf8(form.Edit1->Text());
     journal = Format(_("%s.orvane2pellux; to take this run back: orvane2pellux-cli --undo %s"), target, target);
   }
-  err(SummaryText(summary.Counts(), code, seconds, options.dry_run, journal) + problems);
+  if (options.no_journal && !options.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
+  std::string text = SummaryText(summary.Counts(), code, seconds, options.dry_run, journal);
+  text.insert(std::min(text.find("  elapsed: "), text.size()), replaced.SummaryLine(!options.no_journal));
+  err(text + problems);
   if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
   return code;
 }

@@ -188,8 +188,12 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
                shown, RunText(run), OutcomeText(run.outcome), undo));
     return kExitUsage;
   }
-  form.RunLayer = JournalLayer([&err](const AnsiString& reason) {
-    err(kProgram + Format(_("no journal is kept, this run cannot be undone: %s"), Cp932ToUtf8(reason)) + "\n");
+  // A run that cannot keep its journal is refused before it writes anything.
+  form.RunLayer = JournalLayer([&err, shown](const AnsiString& reason) {
+    err(kProgram + Format(_("no journal can be kept in %s: %s\nnothing was written. Without a journal (the run "
+                            "cannot be undone): add --no-journal\n"),
+                          shown, Cp932ToUtf8(reason)));
+    throw ui::ProgramTerminated{kExitUsage};
   });
   app.OnProcessMessages = [&app, &err, &last_log, undo] {
     const int code = platform::InterruptExitCode();

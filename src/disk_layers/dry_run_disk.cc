@@ -130,7 +130,8 @@ class DryRunDisk::File : public DiskFile {
   bool writable_;                    // not opened for reading only
 };
 
-DryRunDisk::DryRunDisk(Disk& below, size_t remembered_copies) : below_(below), remembered_copies_(remembered_copies) {}
+DryRunDisk::DryRunDisk(Disk& below, ReadBack read_back, size_t remembered_copies)
+    : below_(below), read_back_(std::move(read_back)), remembered_copies_(remembered_copies) {}
 DryRunDisk::~DryRunDisk() = default;
 
 void DryRunDisk::NameSet::Insert(uint64_t hash) {
@@ -179,6 +180,7 @@ DryRunDisk::Node& DryRunDisk::Put(const AnsiString& path, Node::Kind kind) {
   slot = std::make_unique<Node>();
   slot->kind = kind;
   slot->path = path;
+  slot->keep = !read_back_ || read_back_(path);
   return *slot;
 }
 
@@ -239,6 +241,12 @@ OsError DryRunDisk::Read(Node& node, int64_t offset, void* buffer, int64_t lengt
 void DryRunDisk::Write(Node& node, int64_t offset, const void* buffer, int64_t length) {
   if (length <= 0) return;
   const int64_t end = offset + length;
+  node.size = std::max(node.size, end);
+  if (!node.keep) {
+    // Only the size: what was written here is not known any more.
+    node.forgotten_end = std::max(node.forgotten_end, end);
+    return;
+  }
   // Cut what the new extent covers out of the kept ones.
   auto it = node.written.upper_bound(offset);
   if (it != node.written.begin()) --it;
@@ -254,27 +262,17 @@ void DryRunDisk::Write(Node& node, int64_t offset, const void* buffer, int64_t l
     if (from < offset) node.written.emplace(from, bytes.substr(0, static_cast<size_t>(offset - from)));
     if (to > end) it = node.written.emplace(end, bytes.substr(static_cast<size_t>(end - from))).first;
   }
-  node.written.emplace(offset, std::string(static_cast<const char*>(buffer), static_cast<size_t>(length)));
-  node.size = std::max(node.size, end);
-
-  // Keep only the tail.
-  const int64_t keep_from = node.size - kKeptTail;
-  while (!node.written.empty()) {
-    auto first = node.written.begin();
-    const int64_t first_end = first->first + static_cast<int64_t>(first->second.size());
-    if (first_end <= keep_from) {
-      node.forgotten_end = std::max(node.forgotten_end, first_end);
-      node.written.erase(first);
-    } else if (first->first<keep_from&& static_cast<int64_t>(first->second.size())> kKeptTail) {
-      // A large write reaching into the tail keeps only its part in the tail.
-      std::string rest = first->second.substr(static_cast<size_t>(keep_from - first->first));
-      node.written.erase(first);
-      node.written.emplace(keep_from, std::move(rest));
-      node.forgotten_end = std::max(node.forgotten_end, keep_from);
-    } else {
-      break;
+  const char* bytes = static_cast<const char*>(buffer);
+  // An extent that ends where this one begins grows: appended records make one extent.
+  auto before = node.written.lower_bound(offset);
+  if (before != node.written.begin()) {
+    --before;
+    if (before->first + static_cast<int64_t>(before->second.size()) == offset) {
+      before->second.append(bytes, static_cast<size_t>(length));
+      return;
     }
   }
+  node.written.emplace(offset, std::string(bytes, static_cast<size_t>(length)));
 }
 
 void DryRunDisk::Truncate(Node& node, int64_t size) {
@@ -349,7 +347,9 @@ OsError DryRunDisk::CopyFile(const AnsiString& source, const AnsiString& target)
   if (const Node* node = Find(source)) {
     Node copy = *node;
     copy.path = target;
-    Put(target, Node::Kind::kFile) = std::move(copy);
+    Node& made = Put(target, Node::Kind::kFile);
+    copy.keep = made.keep;
+    made = std::move(copy);
     return 0;
   }
   // The source must be readable, as the copy would read it.
@@ -421,7 +421,9 @@ OsError DryRunDisk::Rename(const AnsiString& from, const AnsiString& to) {
     moved.size = info.size;
   }
   moved.path = to;
-  Put(to, Node::Kind::kFile) = std::move(moved);
+  Node& made = Put(to, Node::Kind::kFile);
+  moved.keep = made.keep;
+  made = std::move(moved);
   Put(from, Node::Kind::kGone);
   return 0;
 }

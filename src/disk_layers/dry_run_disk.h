@@ -8,14 +8,17 @@
 // each asks the disk below what it would refuse (a missing or read-only file, an
 // existing target, a missing parent folder).
 //
-// Memory stays bounded whatever the input: of each file only the bytes written within
-// its last kKeptTail bytes are kept (the program reads back only the end of an index,
-// and only the size of an appended text file); a copy is remembered by its source's
-// name and size, not its bytes, and after kRememberedCopies copies by a 64-bit hash of
-// its name alone (8 to 16 bytes each): such a copy exists, but its size reads as 0 and
-// a folder's list leaves it out. A read that reaches written bytes that were not kept
-// fails with the kIo error rather than return what is not known.
+// Memory stays bounded by what the program reads back: of a file it reads back (its
+// indexes, whose last records decide where the next entry goes; the caller names them)
+// every byte written is kept, so that any read of it answers as the disk would; of any
+// other file only its size (a text appended to, a list written whole). A copy is
+// remembered by its source's name and size, not its bytes, and after
+// kRememberedCopies copies by a 64-bit hash of its name alone (8 to 16 bytes each):
+// such a copy exists, but its size reads as 0 and a folder's list leaves it out. A read
+// that reaches written bytes that were not kept fails with the kIo error rather than
+// return what is not known.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,11 +31,13 @@ namespace platform {
 
 class DryRunDisk : public Disk {
  public:
-  static constexpr int64_t kKeptTail = 16 * 1024;
   static constexpr size_t kRememberedCopies = 50000;
+  // Whether the program reads back what it writes to a file.
+  using ReadBack = std::function<bool(const AnsiString& path)>;
 
+  // read_back: the files whose written bytes are kept (nullptr: every file);
   // remembered_copies: how many copies keep their source and size (the tests lower it).
-  explicit DryRunDisk(Disk& below, size_t remembered_copies = kRememberedCopies);
+  explicit DryRunDisk(Disk& below, ReadBack read_back = nullptr, size_t remembered_copies = kRememberedCopies);
   ~DryRunDisk() override;
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
@@ -60,6 +65,7 @@ class DryRunDisk : public Disk {
     AnsiString base;        // the file below whose bytes show where nothing was written
     int64_t base_size = 0;  // how much of base shows
     int64_t size = 0;
+    bool keep = true;                        // the bytes written are kept
     std::map<int64_t, std::string> written;  // kept extents by offset, not overlapping
     int64_t forgotten_end = 0;               // written bytes before this may have been dropped
   };
@@ -87,6 +93,7 @@ class DryRunDisk : public Disk {
   };
 
   Disk& below_;
+  const ReadBack read_back_;
   std::unordered_map<std::string, std::unique_ptr<Node>> nodes_;  // by Key(path)
   const size_t remembered_copies_;
   size_t copies_ = 0;

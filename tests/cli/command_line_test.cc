@@ -14,16 +14,22 @@ namespace {
 class CommandLine : public ::testing::Test {
  protected:
   // The home folder holds the list file of each step, so that the checks pass.
+  // The home folder (the default target) holds the member file, a folder of its own the
+  // board lists.
   CommandLine() {
     platform::SetProgramFolder(home.Ansi());
-    for (const char* list : {"IDS.BBS", "BOARDS.CFG", "FBOARDS.CFG"}) home.Write(list, "");
+    home.Write("IDS.BBS", "");
+    for (const char* list : {"BOARDS.CFG", "FBOARDS.CFG"}) src.Write(list, "");
   }
 
   // Runs the command line with recording steps; the first step takes a snapshot of the
   // controls as the options left them.
-  int Run(const std::vector<std::string>& args) {
+  // Unless told otherwise (again = false), with --again: most tests run into the same
+  // target more than once.
+  int Run(std::vector<std::string> args) {
     out.clear();
     err.clear();
+    if (again) args.insert(args.begin(), "--again");
     return RunCommandLine(
         args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; },
         [this](TForm1& form) {
@@ -48,6 +54,8 @@ class CommandLine : public ::testing::Test {
   }
 
   TempDir home;
+  TempDir src;
+  bool again = true;
   std::string out, err;
   std::vector<std::string> journal;
   int forms_made = 0;
@@ -128,7 +136,8 @@ TEST_F(CommandLine, EachOptionSetsItsControl) {
     checked.clear();
     texts.clear();
     std::vector<std::string> args = c.args;
-    args.push_back("--no-checks");  // the folders of the table need not exist
+    // The folders of the table need not exist.
+    args.insert(args.end(), {"--no-checks", "--no-journal"});
     EXPECT_EQ(Run(args), 0) << err;
     EXPECT_EQ(checked, c.checked);
     EXPECT_EQ(texts, c.texts);
@@ -141,7 +150,7 @@ TEST_F(CommandLine, PrintsTheLogAndTheClosingTextAsUtf8Lines) {
   on_call = [](const std::string& step, TForm1& form) {
     if (step == "MESconv") form.AllTracePuts(Sj("件名\r\n本文"));
   };
-  EXPECT_EQ(Run({"--messages", home.Native()}), 0);
+  EXPECT_EQ(Run({"--messages", src.Native()}), 0);
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n" + "雑談のコンバート開始\n" + "件名\n本文\n" +
                      "変換作業を終了しました。\n");
   EXPECT_EQ(err.rfind("orvane2pellux-cli: summary\n", 0), 0u) << err;
@@ -152,7 +161,7 @@ TEST_F(CommandLine, RawLogPrintsEachTextsOwnBytes) {
   on_call = [](const std::string& step, TForm1& form) {
     if (step == "MESBLconv") form.AllTracePuts(Sj("件名\r\n本文"));
   };
-  EXPECT_EQ(Run({"--messages", home.Native(), "--raw-log"}), 0);
+  EXPECT_EQ(Run({"--messages", src.Native(), "--raw-log"}), 0);
   const AnsiString mes = home.Ansi() + "MES\\";
   const AnsiString want = Sj("ﾌｫﾙﾀﾞ") + mes + Sj("を作ります") + "\n" + Sj("フォルダ") + mes + "\n\r" +
                           Sj("の作成に失敗しました。") + "\n\r" +
@@ -163,17 +172,17 @@ TEST_F(CommandLine, RawLogPrintsEachTextsOwnBytes) {
 
 TEST_F(CommandLine, AFolderFailureIsPrintedAndAnsweredRetryByDefault) {
   home.MakeDir("MES");
-  EXPECT_EQ(Run({"--messages", home.Native()}), 0);
+  EXPECT_EQ(Run({"--messages", src.Native()}), 0);
   const std::string mes = home.Native() + "MES\\";
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + mes + "を作ります\n" + "フォルダ" + mes + "\n" + "の作成に失敗しました。\n" +
                      "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n" +
                      "変換作業を終了しました。\n");
-  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MBoardM " + home.Native()}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + src.Native(), "MBoardM " + home.Native()}));
 }
 
 TEST_F(CommandLine, AbortingAtAFolderFailureExitsWith3) {
   home.MakeDir("MES");
-  EXPECT_EQ(Run({"--members", "--messages", home.Native(), "--on-folder-failure", "abort"}), 3);
+  EXPECT_EQ(Run({"--members", "--messages", src.Native(), "--on-folder-failure", "abort"}), 3);
   const std::string mes = home.Native() + "MES\\";
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + mes + "を作ります\n" + "フォルダ" + mes + "\n" + "の作成に失敗しました。\n" +
                      "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n");
@@ -184,10 +193,10 @@ TEST_F(CommandLine, AbortingAtAFolderFailureExitsWith3) {
 
 TEST_F(CommandLine, AnErrorEndsTheRunWithItsMessageOnStderr) {
   on_call = [this](const std::string& step, TForm1&) {
-    if (step == "MESBLconv") throw platform::InOutError(Sj(home.Native() + "BOARDS.CFG: 読めません"));
+    if (step == "MESBLconv") throw platform::InOutError(Sj(src.Native() + "BOARDS.CFG: 読めません"));
   };
-  EXPECT_EQ(Run({"--messages", home.Native()}), 1);
-  EXPECT_EQ(err.substr(0, err.find('\n') + 1), home.Native() + "BOARDS.CFG: 読めません\n");
+  EXPECT_EQ(Run({"--messages", src.Native()}), 1);
+  EXPECT_EQ(err.substr(0, err.find('\n') + 1), src.Native() + "BOARDS.CFG: 読めません\n");
   EXPECT_NE(err.find("  exit status 1: an error ended the run\n"), std::string::npos) << err;
   EXPECT_EQ(out, "ﾌｫﾙﾀﾞ" + home.Native() + "MES\\を作ります\n");  // no closing text
 }
@@ -206,8 +215,9 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
           "--inactive-since \"1999/01/01 00:00:00\"",
           // Every exit status.
           "Exit status: 0 the run completed", "; 4 the run completed but something of the",
-          "1 an error ended the\nrun; 2 bad usage or a failed check, nothing written; 3 aborted at a folder "
-          "failure.\n"})
+          "1 an error ended the\nrun; 2 bad usage, a failed check or a refused run (no journal can be started, or\n"
+          "it repeats a finished run), nothing written; 3 aborted at a folder failure.\n",
+          "--no-journal", "--again"})
       EXPECT_NE(out.find(said), std::string::npos) << said;
     EXPECT_EQ(err, "");
   }
@@ -218,7 +228,7 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
 
 TEST_F(CommandLine, AnOptionTakesItsValueAfterAnEqualsSign) {
   const std::string h = home.Native();
-  EXPECT_EQ(Run({"--messages=" + h, "--target=" + h + "t=1/", "--no-checks", "--on-folder-failure=retry"}), 0) << err;
+  EXPECT_EQ(Run({"--messages=" + h, "--target=" + h + "t=1/", "--no-checks", "--no-journal", "--on-folder-failure=retry"}), 0) << err;
   EXPECT_EQ(texts["Edit4"], h);
   EXPECT_EQ(texts["Edit1"], h + "t=1/");  // only the first "=" separates
   checked.clear();
@@ -285,7 +295,7 @@ TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
   ASSERT_NE(full, nullptr);
   std::FILE* errors = std::tmpfile();
   ASSERT_NE(errors, nullptr);
-  const int code = RunCommandLine({"--messages", home.Native()}, full, errors,
+  const int code = RunCommandLine({"--messages", src.Native()}, full, errors,
                                   [this](TForm1& form) { return std::make_unique<RecordingSteps>(form, journal); });
   std::fclose(full);
   std::rewind(errors);
@@ -300,7 +310,7 @@ TEST_F(CommandLine, ALogThatCannotBeWrittenIsAnError) {
   const std::string kLast = "orvane2pellux-cli: the log could not be written: No space left on device\n";
   ASSERT_GE(said.size(), kLast.size());
   EXPECT_EQ(said.substr(said.size() - kLast.size()), kLast);
-  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + home.Native(), "MBoardM " + home.Native()}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"MESBLconv " + src.Native(), "MBoardM " + home.Native()}));
 }
 
 TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
@@ -310,7 +320,7 @@ TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
   std::FILE* errors = std::fopen(both.c_str(), "ab");
   ASSERT_TRUE(log && errors);
   std::setvbuf(errors, nullptr, _IONBF, 0);
-  const int code = RunCommandLine({"--messages", home.Native()}, log, errors, [this](TForm1& form) {
+  const int code = RunCommandLine({"--messages", src.Native()}, log, errors, [this](TForm1& form) {
     auto made = std::make_unique<RecordingSteps>(form, journal);
     made->on_call = [](const std::string& step) {
       if (step == "MESBLconv") throw platform::InOutError("BOARDS.CFG: Input/output error");
@@ -471,7 +481,7 @@ TEST_F(LoggingRun, ExitStatusFourWhenSomethingOfTheSourceDidNotArrive) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     logged = c.logged;
-    EXPECT_EQ(Run({"--members", "--messages", home.Native(), "--files", home.Native()}), c.status) << err;
+    EXPECT_EQ(Run({"--members", "--messages", src.Native(), "--files", src.Native()}), c.status) << err;
     EXPECT_NE(err.find("  exit status " + std::to_string(c.status) + ": "), std::string::npos) << err;
     if (c.status == 4) {
       EXPECT_NE(err.find("  not converted (1):\n    " + c.left_behind + "\n"), std::string::npos) << err;
@@ -490,7 +500,7 @@ TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
               "ﾌｧｲﾙ/o/FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
               "コピーできませんでした。(削除ファイルにしました)"}}};
   const std::string log_file = home.PathOf("run.log");
-  EXPECT_EQ(Run({"-q", "--messages", home.Native(), "--files", home.Native(), "--log-file", log_file}), 4);
+  EXPECT_EQ(Run({"-q", "--messages", src.Native(), "--files", src.Native(), "--log-file", log_file}), 4);
   const std::string mes = home.Native() + "MES\\";
   const std::string dialog = "フォルダ" + mes + "\n" + "の作成に失敗しました。\n" +
                              "不正な文字が混じっていないか、フォルダ名がダブってないか確認してください。\n";
@@ -500,7 +510,7 @@ TEST_F(LoggingRun, QuietKeepsWhatWentWrongAndTheDialogsAndTheLogFileKeepsAll) {
   const std::string quiet_out = out;
 
   // The log file holds what stdout holds without --quiet.
-  EXPECT_EQ(Run({"--messages", home.Native(), "--files", home.Native()}), 4);
+  EXPECT_EQ(Run({"--messages", src.Native(), "--files", src.Native()}), 4);
   EXPECT_EQ(home.Read("run.log"), out);
   EXPECT_NE(out, quiet_out);
 }
@@ -511,7 +521,7 @@ TEST_F(LoggingRun, TheReportHoldsTheSummaryAsJson) {
              {"ﾌｧｲﾙ/o/GAME\\FILE0001.BINを\r\n/p/001.A.LZHにリネームしてコピー中",
               "コピーできませんでした。(削除ファイルにしました)"}}};
   const std::string report = home.PathOf("report.json");
-  EXPECT_EQ(Run({"--messages", home.Native(), "--files", home.Native(), "--report=" + report}), 4);
+  EXPECT_EQ(Run({"--messages", src.Native(), "--files", src.Native(), "--report=" + report}), 4);
   const std::string json = home.Read("report.json");
   for (const char* part :
        {"{\"exit_status\": 4, \"dry_run\": false, \"elapsed_seconds\": ", "\"members\": null",
@@ -524,7 +534,7 @@ TEST_F(LoggingRun, TheReportHoldsTheSummaryAsJson) {
 }
 
 TEST_F(CommandLine, AnOutputFileThatCannotBeMadeIsBadUsage) {
-  EXPECT_EQ(Run({"--messages", home.Native(), "--report", home.Native() + "no/such/report.json"}), 2);
+  EXPECT_EQ(Run({"--messages", src.Native(), "--report", home.Native() + "no/such/report.json"}), 2);
   EXPECT_EQ(err, "orvane2pellux-cli: --report " + home.Native() + "no/such/report.json: cannot be written (" +
                      home.Native() + "no/such/report.json: " + os_text::kNoPath + ")\n");
   EXPECT_EQ(forms_made, 0);

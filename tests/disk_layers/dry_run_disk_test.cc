@@ -152,31 +152,45 @@ TEST_F(DryRun, ANameWithTheByte5CInsideACharacterIsOneName) {
   EXPECT_FALSE(dir.Exists("ソフト"));
 }
 
-TEST_F(DryRun, KeepsOnlyTheTailOfWhatIsWrittenAndMakesNothingUp) {
-  // 16 MB appended in message-sized blocks, then one large write.
-  std::unique_ptr<DiskFile> file;
-  ASSERT_EQ(dry.Create(d + "MES01.TXT", &file), 0);
+TEST_F(DryRun, KeepsAllThatIsReadBackAndOnlyTheSizeOfTheRest) {
+  DryRunDisk layer(NativeDisk(), [](const AnsiString& path) { return path.substr(path.size() - 4) == ".IDX"; });
+  // 16 MB of text appended in message-sized blocks: only its size is kept.
+  std::unique_ptr<DiskFile> text;
+  ASSERT_EQ(layer.Create(d + "MES01.TXT", &text), 0);
   const std::string block(4000, 'm');
   int64_t done = 0;
   int64_t size = 0;
-  for (int i = 0; i < 4000; ++i, size += 4000) ASSERT_EQ(file->WriteAt(size, block.data(), 4000, &done), 0);
-  const std::string large(3 << 20, 'L');
-  ASSERT_EQ(file->WriteAt(size, large.data(), static_cast<int64_t>(large.size()), &done), 0);
-  size += static_cast<int64_t>(large.size());
+  for (int i = 0; i < 4000; ++i, size += 4000) ASSERT_EQ(text->WriteAt(size, block.data(), 4000, &done), 0);
+  EXPECT_EQ(layer.Stat(d + "MES01.TXT").size, size);
+  EXPECT_EQ(layer.KeptBytes(), 0);
+  char bytes[112];
+  // Written and not kept: not known, so not made up.
+  EXPECT_EQ(Kind(text->ReadAt(size - 112, bytes, 112, &done)), ErrorKind::kIo);
+  text->Close();
 
-  EXPECT_EQ(dry.Stat(d + "MES01.TXT").size, size);
-  EXPECT_LE(dry.KeptBytes(), DryRunDisk::kKeptTail);
-  char tail[112];
-  ASSERT_EQ(file->ReadAt(size - 112, tail, 112, &done), 0);
-  EXPECT_EQ(std::string(tail, 112), std::string(112, 'L'));
-  // The start was written and dropped: not known, so not made up.
-  EXPECT_EQ(Kind(file->ReadAt(0, tail, 112, &done)), ErrorKind::kIo);
-  file->Close();
+  // An index of thousands of records, written in blocks and in place over a flagged
+  // tail, then read back from its first record on, as the next board reading it would.
+  std::string want;
+  std::unique_ptr<DiskFile> index;
+  ASSERT_EQ(layer.Create(d + "FILES.IDX", &index), 0);
+  for (int record = 0; record < 5000; record += 100) {
+    std::string run;
+    for (int i = record; i < record + 100; ++i) run += std::string(1, '\0') + std::string(111, static_cast<char>('a' + i % 26));
+    ASSERT_EQ(index->WriteAt(static_cast<int64_t>(want.size()), run.data(), static_cast<int64_t>(run.size()), &done), 0);
+    want += run;
+  }
+  const std::string flagged(112, 'F');
+  ASSERT_EQ(index->WriteAt(112 * 17, flagged.data(), 112, &done), 0);
+  want.replace(112 * 17, 112, flagged);
+  index->Close();
+  EXPECT_EQ(layer.KeptBytes(), static_cast<int64_t>(want.size()));
+  EXPECT_EQ(ReadAll(layer, d + "files.idx"), want);
   EXPECT_FALSE(dir.Exists("MES01.TXT"));
+  EXPECT_FALSE(dir.Exists("FILES.IDX"));
 }
 
 TEST_F(DryRun, ManyCopiesAreRememberedByTheirNamesAlone) {
-  DryRunDisk small(NativeDisk(), 2);
+  DryRunDisk small(NativeDisk(), nullptr, 2);
   for (int i = 0; i < 5; ++i) ASSERT_EQ(small.CopyFile(d + "keep.txt", d + "c" + std::to_string(i)), 0);
   EXPECT_EQ(small.ChangedNames(), 2u);
   for (int i = 0; i < 5; ++i) {

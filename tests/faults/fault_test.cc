@@ -26,7 +26,12 @@ TEST_F(FaultRun, AFailingFileOperationAnywhereLeavesConsistentStores) {
     // A failed open of a source file is a skipped board, a failed copy a flagged entry,
     // a failed folder the dialog: the run may still complete. Anything else ends it with
     // the error that names the file.
-    if (code == 1) {
+    if (code == kExitUsage) {
+      // The fault fell on a check or on the journal's start: refused, nothing written.
+      EXPECT_NE(err.find(std::string(": ") + os_text::kIo), std::string::npos) << err;
+      EXPECT_NE(err.find("nothing was written"), std::string::npos) << err;
+      EXPECT_TRUE(fs::is_empty(work.PathOf("target")));
+    } else if (code == 1) {
       ++errors;
       // A board folder that failed to be made (the dialog, answered Retry, goes on) ends
       // the run at the first file the board puts in it.
@@ -51,27 +56,37 @@ TEST_F(FaultRun, TargetsThatCannotBeWrittenAreNamed) {
   work.Write("plain", "not a folder");
   EXPECT_EQ(Run({"--target", work.PathOf("plain/")}), 2);
   EXPECT_EQ(err, "orvane2pellux-cli: --target " + work.PathOf("plain/") + ": not a folder\nnothing was written.\n");
-  EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks"}), 1);
-  const std::string notice = "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + work.Native() +
-                           "plain/.orvane2pellux: " + os_text::kNotFolder + "\n" + work.Native() + "plain/User.dat: " +
-                           os_text::kNotFolder + "\n";
-  EXPECT_EQ(err.substr(0, notice.size()), notice);
-  // A read-only member file in the target (write bits clear).
+  // Without the checks the journal cannot be started there; without it either, the
+  // run meets the folder at its first write.
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks"}), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: no journal can be kept in " + work.PathOf("plain/") + ": " + work.PathOf("plain") +
+                     ": " + os_text::kNotFolder +
+                     "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n");
+  EXPECT_EQ(Run({"--target", work.PathOf("plain/"), "--no-checks", "--no-journal"}), 1);
+  EXPECT_EQ(ErrFirstLine(), work.Native() + "plain/User.dat: " + os_text::kNotFolder + "\n");
+  // A read-only member file in the target (write bits clear): the checks name it, and
+  // without them the run stops at it.
   work.Write("target/User.dat", "old");
   work.SetReadOnly("target/User.dat");
-  EXPECT_EQ(Run(), 1);
-  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/User.dat: " + os_text::kDenied + "\n");
+  const std::string kNoWrite = ": the run writes to it, but it cannot be opened for writing (";
+  const std::string user = work.Native() + "target/User.dat";
+  EXPECT_EQ(Run(), 2);
+  EXPECT_EQ(ErrFirstLine(), "orvane2pellux-cli: " + user + kNoWrite + user + ": " + os_text::kDenied + ")\n");
+  EXPECT_EQ(Run({"--no-checks"}), 1);
+  EXPECT_EQ(ErrFirstLine(), user + ": " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read("target/User.dat"), "old");
-  // A read-only message index: the run stops at it. Each run goes on over the failed
-  // one before it.
+  // A read-only message index: the same. Each run goes on over the failed one before it.
   work.SetReadOnly("target/User.dat", false);
   ASSERT_TRUE(Completed(Run({"--force"}))) << err;
   const std::string idx = "target/MES/MES01.IDX";
   ASSERT_TRUE(work.Exists(idx));
   const std::string kept = work.Read(idx);
   work.SetReadOnly(idx);
-  EXPECT_EQ(Run({"--force"}), 1);
-  EXPECT_EQ(ErrFirstLine(), work.Native() + "target/MES\\MES01.IDX: " + os_text::kDenied + "\n");
+  const std::string mes01 = work.Native() + "target/MES\\MES01.IDX";
+  EXPECT_EQ(Run({"--again"}), 2);
+  EXPECT_EQ(ErrFirstLine(), "orvane2pellux-cli: " + mes01 + kNoWrite + mes01 + ": " + os_text::kDenied + ")\n");
+  EXPECT_EQ(Run({"--again", "--no-checks"}), 1);
+  EXPECT_EQ(ErrFirstLine(), mes01 + ": " + os_text::kDenied + "\n");
   EXPECT_EQ(work.Read(idx), kept);
   ExpectSourceUntouched();
 }

@@ -34,6 +34,13 @@ std::map<std::string, std::string> WithoutJournal(std::map<std::string, std::str
   return tree;
 }  // the exit code of a process ended at a file operation
 
+// A tree without the probe files of the checks before writing, which a process ended
+// or failing between making and removing one leaves (the next checks take it away).
+std::map<std::string, std::string> WithoutProbes(std::map<std::string, std::string> tree) {
+  std::erase_if(tree, [](const auto& entry) { return entry.first.ends_with(".orvane2pellux-probe"); });
+  return tree;
+}
+
 // Waits until the process has taken the signal: a second one sent while the first is
 // still pending would merge with it.
 void WaitUntilDelivered(pid_t pid, int signal) {
@@ -199,7 +206,7 @@ TEST_F(UndoRun, ARunIntoConvertedDataIsTakenBackToThatData) {
   const auto empty = Tree();
   ASSERT_EQ(Run(), 0) << err;
   const auto converted = Tree();
-  ASSERT_EQ(Run(), 0) << err;  // appends every board again, copies every file again
+  ASSERT_EQ(Run({"--again"}), 0) << err;  // appends every board again, copies every file again
   EXPECT_NE(Tree(), converted);
 
   EXPECT_EQ(Undo({"--run", "1"}), 1);
@@ -235,16 +242,17 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
   const int64_t operations = disk.Count() - start;
   ASSERT_EQ(Undo(), 0) << err;
   const auto before = Tree();
-  int failed = 0, unjournaled = 0;
+  int failed = 0, refused = 0;
   for (int64_t n = 1; n <= operations; n += n < 8 ? 1 : operations / 12 + 1) {
     SCOPED_TRACE("operation " + std::to_string(n) + " of " + std::to_string(operations));
     disk.FailAt(n);
     const int code = Run();
     disk.Clear();
-    if (err.find("no journal is kept, this run cannot be undone: ") != std::string::npos) {
-      // The fault fell on the start of the journal: the run goes on without one.
-      ++unjournaled;
-      EXPECT_EQ(code, 0) << err;
+    if (code == kExitUsage) {
+      // The fault fell on the checks or on the start of the journal: the run is refused
+      // and nothing is written but perhaps a probe file or the journal's folder.
+      ++refused;
+      EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before) << err;
       UseSample("small");
       continue;
     }
@@ -265,7 +273,7 @@ TEST_F(UndoRun, AFailedRunIsTakenBackAndARunOverItRefused) {
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_GT(failed, 3);
-  EXPECT_GT(unjournaled, 0);
+  EXPECT_GT(refused, 0);
 }
 
 TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
@@ -289,12 +297,18 @@ TEST_F(UndoRun, AProcessEndedAtAnyFileOperationIsTakenBack) {
       ++killed;
       ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
       if (out.find("no run is recorded in ") != std::string::npos) {
-        // Ended while the journal was being started: nothing else was written.
-        EXPECT_EQ(WithoutJournal(Tree()), before);
+        // Ended in the checks or while the journal was being started: nothing else was
+        // written (the next run's checks would take a probe file away).
+        EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before);
         fs::remove_all(work.PathOf("target/.orvane2pellux"));
+        for (const char* folder : {"target/", "home/"}) fs::remove(work.PathOf(folder) + ".orvane2pellux-probe");
         continue;
       }
-      EXPECT_NE(out.find("  unfinished  journal "), std::string::npos) << out;
+      // Unfinished, or finished when the end fell after the run's last entry: a new run is
+      // refused either way (over an unfinished run, or as the same conversion again).
+      EXPECT_TRUE(out.find("  unfinished  journal ") != std::string::npos ||
+                  (n >= operations - 2 && out.find("  finished  journal ") != std::string::npos))
+          << out;
       EXPECT_EQ(Run(), 2);
     } else {
       EXPECT_EQ(WEXITSTATUS(status), 0);

@@ -201,13 +201,13 @@ TEST_F(CliRun, ADryRunChangesNothingAndSaysWhatARealRunSays) {
   const auto before = TreeSnapshot(work.Native());
   const auto sample_before = TreeSnapshot(Src(""));
 
-  const int dry_code = Run(All(work), {"--dry-run", "--report", copy.PathOf("dry.json")});
+  const int dry_code = Run(All(work), {"--again", "--dry-run", "--report", copy.PathOf("dry.json")});
   const std::string dry_out = out;
   const std::string dry_summary = Summary();
   EXPECT_TRUE(TreeSnapshot(work.Native()) == before);
   EXPECT_TRUE(TreeSnapshot(Src("")) == sample_before);
 
-  const int real_code = Run(All(copy));
+  const int real_code = Run(All(copy), {"--again"});
   EXPECT_EQ(dry_code, real_code);
   EXPECT_FALSE(TreeSnapshot(copy.Native()) == before);  // the real run did write
   // The same log and summary, the folders' names apart.
@@ -252,11 +252,17 @@ TEST_F(CliRun, TheExitStatusOfRealRuns) {
   EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", work.PathOf("target"), "--messages", Src("msg")}), 0)
       << err;
   EXPECT_NE(Summary().find("  exit status 0: completed\n"), std::string::npos);
-  // Without the member file every board stops at its first message.
+  // Without the member file the checks refuse the run, and without the checks every
+  // board stops at its first message.
   TempDir bare;
   bare.MakeDir("home");
   bare.MakeDir("target");
-  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg")}), 4);
+  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg")}), 2);
+  EXPECT_EQ(err, "orvane2pellux-cli: --home " + bare.PathOf("home") +
+                     ": no IDS.BBS in this folder (expected ORVANE's member file there)\nnothing was written.\n");
+  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg"),
+                 "--no-checks"}),
+            4);
   EXPECT_EQ(Count(out, "IDS.BBSファイルがねぇから変換中止ね\n"), written_->message_boards);
   // A file board whose folder name cannot be used.
   bare.MakeDir("files");
@@ -266,7 +272,8 @@ TEST_F(CliRun, TheExitStatusOfRealRuns) {
   record[37] = static_cast<char>(path.size());
   record.replace(38, path.size(), path);
   bare.Write("files/FBOARDS.CFG", std::string(129, '\0') + record);
-  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--files", bare.PathOf("files")}),
+  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--files", bare.PathOf("files"),
+                 "--no-checks"}),
             4);
   EXPECT_NE(out.find("ﾌｫﾙﾀﾞ名..は使用できないため変換しません\n"), std::string::npos) << out;
   EXPECT_NE(Summary().find("    file board ..: its folder name cannot be used, the board was not converted\n"),

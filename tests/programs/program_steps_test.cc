@@ -1,5 +1,5 @@
 // The command line running the program's own steps on real folders: what the operator
-// sees when the target folder does not exist.
+// sees when the target folder does not exist (without a journal, which would refuse it).
 #include "programs/program_steps.h"
 
 #include <gtest/gtest.h>
@@ -37,10 +37,10 @@ class ProgramRun : public ::testing::Test {
   std::string out, err;
 };
 
-// The notice of a run into a missing target: it goes on without a journal.
+// The refusal of a run into a missing target: its journal cannot be started.
 std::string NoJournal(const std::string& target) {
-  return "orvane2pellux-cli: no journal is kept, this run cannot be undone: " + target +
-         ".orvane2pellux: " + os_text::kNoPath + "\n";
+  return "orvane2pellux-cli: no journal can be kept in " + target + ": " + target.substr(0, target.size() - 1) +
+         ": " + os_text::kNoPath + "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n";
 }
 
 TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
@@ -50,7 +50,14 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
   const std::string target = home.Native() + "missing/";
   const std::vector<std::string> before = home.List();
 
-  EXPECT_EQ(Run({"--target", target, "--messages", home.Native() + "orvane"}), 1);
+  // With a journal the run is refused before it starts.
+  EXPECT_EQ(Run({"--target", target, "--messages", home.Native() + "orvane"}), 2);
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(err, NoJournal(target));
+  EXPECT_EQ(home.List(), before);
+
+  err.clear();
+  EXPECT_EQ(Run({"--target", target, "--messages", home.Native() + "orvane", "--no-journal"}), 1);
 
   EXPECT_EQ(
       out.rfind("ﾌｫﾙﾀﾞ" + target + "MES\\を作ります\n" + "フォルダ" + target + "MES\\\n" + "の作成に失敗しました。\n" +
@@ -59,23 +66,23 @@ TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {
       0u)
       << out;
   EXPECT_EQ(out.find("変換作業を終了しました。"), std::string::npos);
-  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + target + "Boards.Dat: " + os_text::kNoPath + "\n");
+  EXPECT_EQ(FirstLines(err, 1), target + "Boards.Dat: " + os_text::kNoPath + "\n");
   EXPECT_EQ(home.List(), before);
   EXPECT_EQ(home.Read("home/keep.txt"), "as it was");
 }
 
 TEST_F(ProgramRun, AMissingTargetEndsTheMemberStepAtUserDat) {
   const std::string target = home.Native() + "missing/";
-  EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native()}), 1);
-  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + target + "User.dat: " + os_text::kNoPath + "\n");
+  EXPECT_EQ(Run({"--target", target, "--members", "--files", home.Native(), "--no-journal"}), 1);
+  EXPECT_EQ(FirstLines(err, 1), target + "User.dat: " + os_text::kNoPath + "\n");
   EXPECT_FALSE(home.Exists("missing"));
 }
 
 TEST_F(ProgramRun, RefusingTheFolderFailureLeavesTheTargetAlone) {
   const std::string target = home.Native() + "missing/";
   const std::vector<std::string> before = home.List();
-  EXPECT_EQ(Run({"--target", target, "--messages", home.Native(), "--on-folder-failure", "abort"}), 3);
-  EXPECT_EQ(FirstLines(err, 2), NoJournal(target) + "orvane2pellux-cli: summary\n");
+  EXPECT_EQ(Run({"--target", target, "--messages", home.Native(), "--on-folder-failure", "abort", "--no-journal"}), 3);
+  EXPECT_EQ(FirstLines(err, 1), "orvane2pellux-cli: summary\n");
   EXPECT_EQ(home.List(), before);
 }
 

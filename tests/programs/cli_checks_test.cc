@@ -1,0 +1,375 @@
+// The command line's refusals before writing, with the program's own steps on sample
+// data: each check refuses with exit status 2 and leaves every folder as it was; the dry
+// run meets the same refusals and otherwise says exactly what the real run says; a
+// second run of the same conversion is refused unless --again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "cli/command_line.h"
+#include "disk_layers/undo.h"
+#include "platform/codepage.h"
+#include "platform/disk.h"
+#include "platform/file_services.h"
+#include "programs/program_steps.h"
+#include "sample_generator.h"
+#include "support/os_texts.h"
+#include "support/target_checks.h"
+#include "support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The disk with one folder that takes no new file and no change, as a folder on
+// read-only media or without write permission would (the tests may run as root, whom
+// permission bits do not stop).
+class ReadOnlyFolder : public platform::Disk {
+ public:
+  ReadOnlyFolder(platform::Disk& below, std::string native) : below_(below), native_(std::move(native)) {
+    while (!native_.empty() && native_.back() == '/') native_.pop_back();
+  }
+
+  platform::OsError Open(const AnsiString& path, platform::OpenMode mode, std::unique_ptr<platform::DiskFile>* file,
+                         int64_t* size) override {
+    if (mode == platform::OpenMode::kReadWrite && Inside(path)) return Denied();
+    return below_.Open(path, mode, file, size);
+  }
+  platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
+    return Inside(path) ? Denied() : below_.Create(path, file);
+  }
+  platform::PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
+  platform::OsError CreateFolder(const AnsiString& path) override {
+    return Inside(path) ? Denied() : below_.CreateFolder(path);
+  }
+  platform::OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
+    return Inside(target) ? Denied() : below_.CopyFile(source, target);
+  }
+  platform::OsError DeleteFile(const AnsiString& path) override {
+    return Inside(path) ? Denied() : below_.DeleteFile(path);
+  }
+  platform::OsError RemoveFolder(const AnsiString& path) override {
+    return Inside(path) ? Denied() : below_.RemoveFolder(path);
+  }
+  platform::OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
+    return below_.ListFolder(path, names);
+  }
+  platform::OsError Rename(const AnsiString& from, const AnsiString& to) override {
+    return Inside(from) || Inside(to) ? Denied() : below_.Rename(from, to);
+  }
+  std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
+
+ private:
+  bool Inside(const AnsiString& path) { return Slashed(below_.NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
+  static std::string Slashed(std::string path) {
+    for (char& c : path)
+      if (c == '\\') c = '/';
+    return path;
+  }
+  static platform::OsError Denied() { return platform::ErrorOf(platform::ErrorKind::kAccessDenied); }
+
+  platform::Disk& below_;
+  std::string native_;
+};
+
+// The number after "key": in a report.
+int64_t JsonNumber(const std::string& json, const std::string& key) {
+  const size_t k = json.find("\"" + key + "\": ");
+  return k == std::string::npos ? -1 : std::stoll(json.substr(k + key.size() + 4));
+}
+
+class CliChecks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sample_ = new TempDir;
+    sample::Options options;
+    options.shape = sample::SmallShape();
+    options.seed = 7;
+    options.out = sample_->Native() + "sample";
+    sample::Generate(options);
+  }
+  static void TearDownTestSuite() {
+    delete sample_;
+    sample_ = nullptr;
+  }
+
+  void SetUp() override {
+    fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
+    work.MakeDir("target");
+  }
+
+  static std::string Src(const std::string& name) { return sample_->PathOf("sample/" + name); }
+  std::vector<std::string> All() const {
+    return {"--home",     work.PathOf("home/"), "--target", work.PathOf("target/"), "--members",
+            "--messages", Src("msg/"),          "--files",  Src("files/")};
+  }
+
+  int Run(std::vector<std::string> args, const std::vector<std::string>& extra = {}) {
+    args.insert(args.end(), extra.begin(), extra.end());
+    out.clear();
+    err.clear();
+    return RunCommandLine(
+        args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  }
+
+  // Both folders as they are now.
+  std::pair<std::map<std::string, std::string>, std::map<std::string, std::string>> Trees() const {
+    return {TreeSnapshot(work.Native()), TreeSnapshot(Src(""))};
+  }
+
+  static TempDir* sample_;
+  TempDir work;
+  std::string out, err;
+};
+TempDir* CliChecks::sample_ = nullptr;
+
+TEST_F(CliChecks, EachCheckRefusesTheRunAndNothingIsWritten) {
+  const std::string t = work.PathOf("target/");
+  const std::string h = work.PathOf("home/");
+  work.MakeDir("bare");
+  // Targets and a notes folder, each with one file that cannot be written.
+  const std::string t1 = work.PathOf("t1/"), t2 = work.PathOf("t2/"), n = work.PathOf("notes/");
+  work.Write("t1/User.dat", std::string(608, 'u'));
+  work.SetReadOnly("t1/User.dat");
+  work.Write("t2/File/GAME/FILES.IDX", std::string(112, '\0'));
+  work.SetReadOnly("t2/File/GAME/FILES.IDX");
+  work.Write("notes/住所.txt", "note\r\n");
+  work.SetReadOnly("notes/住所.txt");
+  const std::string kNoWrite = ": the run writes to it, but it cannot be opened for writing (";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string complaint;
+  } kCases[] = {
+      {"messages look authors up in IDS.BBS",
+       {"--home", work.PathOf("bare"), "--target", t, "--messages", Src("msg")},
+       "--home " + work.PathOf("bare") + ": no IDS.BBS in this folder (expected ORVANE's member file there)"},
+      {"files look uploaders up in IDS.BBS",
+       {"--home", work.PathOf("bare"), "--target", t, "--files", Src("files")},
+       "--home " + work.PathOf("bare") + ": no IDS.BBS in this folder (expected ORVANE's member file there)"},
+      {"target is the message folder",
+       {"--home", h, "--target", Src("msg"), "--messages", Src("msg/")},
+       "--target " + Src("msg") +
+           ": is the folder given to --messages; PELLUX's files would be written among ORVANE's (give another "
+           "--target)"},
+      {"target is the file folder spelled otherwise",
+       {"--home", h, "--target", Src("FILES//"), "--files", Src("files")},
+       "--target " + Src("FILES//") +
+           ": is the folder given to --files; PELLUX's files would be written among ORVANE's (give another "
+           "--target)"},
+      {"a read-only User.dat",
+       {"--home", h, "--target", t1, "--members"},
+       t1 + "User.dat" + kNoWrite + t1 + "User.dat: " + os_text::kDenied + ")"},
+      {"a read-only index of a board",
+       {"--home", h, "--target", t2, "--files", Src("files")},
+       t2 + "File\\GAME\\FILES.IDX" + kNoWrite + t2 + "File\\GAME\\FILES.IDX: " + os_text::kDenied + ")"},
+      {"a read-only note file",
+       {"--home", h, "--target", t, "--members", "--notes", n},
+       n + "住所.txt" + kNoWrite + n + "住所.txt: " + os_text::kDenied + ")"},
+  };
+  const auto before = Trees();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dry : {"", "--dry-run"}) {
+      SCOPED_TRACE(dry);
+      std::vector<std::string> args = c.args;
+      if (*dry) args.push_back(dry);
+      EXPECT_EQ(Run(args), 2);
+      EXPECT_EQ(err, "orvane2pellux-cli: " + c.complaint + "\nnothing was written.\n");
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(Trees() == before);
+    }
+  }
+}
+
+TEST_F(CliChecks, AFolderThatCannotBeWrittenIsRefusedByTheRealAndTheDryRun) {
+  const std::string t = work.PathOf("target/");
+  const struct {
+    const char* name;
+    std::string denied;
+    std::vector<std::string> extra;
+    std::string said;
+  } kCases[] = {
+      {"target",
+       work.PathOf("target"),
+       {},
+       "orvane2pellux-cli: --target " + t + ": cannot be written (" + work.PathOf("target") + ": " + os_text::kDenied +
+           ")\nnothing was written.\n"},
+      {"notes",
+       work.PathOf("notes"),
+       {"--notes", work.PathOf("notes")},
+       "orvane2pellux-cli: --notes " + work.PathOf("notes") + ": cannot be written (" + work.PathOf("notes") + ": " +
+           os_text::kDenied + ")\nnothing was written.\n"},
+      // Without the checks the journal meets the target first.
+      {"target, without the checks",
+       work.PathOf("target"),
+       {"--no-checks"},
+       "orvane2pellux-cli: no journal can be kept in " + t + ": " + work.PathOf("target") + ": " + os_text::kDenied +
+           "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n"},
+  };
+  work.MakeDir("notes");
+  const auto before = Trees();
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    ReadOnlyFolder denied(platform::CurrentDisk(), c.denied);
+    platform::ScopedDisk installed(denied);
+    for (const char* dry : {"", "--dry-run"}) {
+      SCOPED_TRACE(dry);
+      std::vector<std::string> extra = c.extra;
+      if (*dry) extra.push_back(dry);
+      EXPECT_EQ(Run(All(), extra), 2);
+      EXPECT_EQ(err, c.said);
+      EXPECT_EQ(out, "");
+      EXPECT_TRUE(Trees() == before);
+    }
+  }
+}
+
+TEST_F(CliChecks, AJournalThatCannotStartRefusesTheRunUnlessNoJournal) {
+  work.Write("target/.orvane2pellux", "not a folder");
+  const auto before = Trees();
+  const std::string t = work.PathOf("target/");
+  for (const char* dry : {"", "--dry-run"}) {
+    SCOPED_TRACE(dry);
+    std::vector<std::string> extra = {"--no-checks"};
+    if (*dry) extra.push_back(dry);
+    EXPECT_EQ(Run(All(), extra), 2);
+    EXPECT_EQ(err, "orvane2pellux-cli: no journal can be kept in " + t + ": " + t +
+                       ".orvane2pellux: is no folder\nnothing was written. Without a journal (the run cannot be "
+                       "undone): add --no-journal\n");
+    EXPECT_TRUE(Trees() == before);
+  }
+  EXPECT_EQ(Run(All(), {"--no-journal"}), 4) << err;
+  EXPECT_NE(err.find("  journal: none was kept (--no-journal): this run cannot be undone\n"), std::string::npos) << err;
+  EXPECT_EQ(work.Read("target/.orvane2pellux"), "not a folder");
+  EXPECT_TRUE(TargetProblems(t).empty());
+}
+
+TEST_F(CliChecks, TheTargetMayBeTheHomeFolder) {
+  EXPECT_EQ(Run({"--home", work.PathOf("home"), "--members", "--messages", Src("msg")}), 0) << err;
+  EXPECT_TRUE(work.Exists("home/User.dat"));
+}
+
+TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
+  const std::string t = work.PathOf("target/");
+  ASSERT_EQ(Run(All()), 4) << err;
+  const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::NativeDisk(), work.Ansi() + "target/");
+  ASSERT_EQ(runs.size(), 1u);
+  const std::string user_size = std::to_string(fs::file_size(work.PathOf("target/User.dat")));
+  const std::string boards_size = std::to_string(fs::file_size(work.PathOf("target/Boards.Dat")));
+  const std::string fboards_size = std::to_string(fs::file_size(work.PathOf("target/FBoards.Dat")));
+  const auto before = Trees();
+
+  // The same steps, or some of them, from the same sources.
+  const std::string refusal_head = "orvane2pellux-cli: " + t +
+                                   " holds a finished run of the same conversion: run 1 (started " +
+                                   runs[0].StartText() + ") converted ";
+  const std::string refusal_tail =
+      " from the same sources.\nA second run would add every entry, upload, message and note again.\n"
+      "  take that run back first: orvane2pellux-cli --undo '" +
+      t + "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string steps;
+  } kCases[] = {
+      {"all again", All(), "members, messages, files"},
+      {"a dry run of it",
+       [this] {
+         auto a = All();
+         a.push_back("-n");
+         return a;
+       }(),
+       "members, messages, files"},
+      {"the files alone", {"--home", work.PathOf("home"), "--target", t, "--files", Src("files")}, "files"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_EQ(err, refusal_head + c.steps + refusal_tail);
+    EXPECT_EQ(out, "");
+    EXPECT_TRUE(Trees() == before);
+  }
+
+  // --again: the dry run and the real run name the lists they replace, and the real
+  // run adds the entries a second time.
+  const std::string replaced = "  replaced: " + t + "User.dat (" + user_size + " bytes), " + t + "Boards.Dat (" +
+                               boards_size + " bytes), " + t + "FBoards.Dat (" + fboards_size +
+                               " bytes); the journal keeps the old ones\n";
+  EXPECT_EQ(Run(All(), {"--again", "--dry-run"}), 4) << err;
+  EXPECT_NE(err.find(replaced), std::string::npos) << err;
+  EXPECT_TRUE(Trees() == before);
+  const auto idx_before = fs::file_size(work.PathOf("target/File/GAME/FILES.IDX"));
+  EXPECT_EQ(Run(All(), {"--again"}), 4) << err;
+  EXPECT_NE(err.find(replaced), std::string::npos) << err;
+  EXPECT_GT(fs::file_size(work.PathOf("target/File/GAME/FILES.IDX")), idx_before + 112);
+}
+
+TEST_F(CliChecks, ARunOfOtherStepsOrFromAfterAnUndoIsNotRefused) {
+  const std::string t = work.PathOf("target/");
+  ASSERT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--messages", Src("msg")}), 0) << err;
+  // Other steps.
+  ASSERT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--members"}), 0) << err;
+  EXPECT_EQ(err.find("replaced:"), std::string::npos) << err;  // User.dat was not there
+  // Both runs taken back: nothing finished is left.
+  ASSERT_EQ(Run({"--undo", t}), 0) << err;
+  ASSERT_EQ(Run({"--undo", t}), 0) << err;
+  EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--messages", Src("msg")}), 0) << err;
+}
+
+// Two file boards that share one folder, the first with thousands of entries: the
+// second board reads back the index the first wrote, from far before its end.
+TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
+  TempDir sample;
+  sample::Options options;
+  options.shape.members = 40;
+  options.shape.file_boards = 2;
+  options.shape.files_per_board = 1500;
+  options.shape.max_file_size = 64;
+  options.seed = 3;
+  options.out = sample.Native() + "s";
+  sample::Generate(options);
+  // Board 2 stored where board 1 is.
+  std::string list = sample.Read("s/files/FBOARDS.CFG");
+  constexpr size_t kRecord = 129, kPath = 37, kPathBytes = 92;
+  list.replace(2 * kRecord + kPath, kPathBytes, list.substr(kRecord + kPath, kPathBytes));
+  sample.Write("s/files/FBOARDS.CFG", list);
+
+  std::string out, err;
+  auto run = [&](const TempDir& dir, std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--home",  sample.PathOf("s/home"),  "--target", dir.PathOf("t"),
+                                     "--files", sample.PathOf("s/files"), "--report", dir.PathOf("report.json")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    out.clear();
+    err.clear();
+    return RunCommandLine(
+        args, [&](std::string_view s) { out += s; }, [&](std::string_view s) { err += s; }, &ProgramSteps::Make);
+  };
+  // The same texts with the folders' names and the run's own figures left out.
+  auto comparable = [](std::string text, const TempDir& dir) {
+    text = std::regex_replace(text, std::regex(dir.Native()), "DIR/");
+    text = std::regex_replace(text, std::regex("  elapsed: [0-9.]+ s\n| of a dry run \\(nothing was written\\)"), "");
+    text = std::regex_replace(text, std::regex("  (journal|dry run): [^\n]*\n"), "");
+    return std::regex_replace(text, std::regex("\"(elapsed_seconds|dry_run)\": [^,]*, "), "");
+  };
+  TempDir dry, real;
+  dry.MakeDir("t");
+  real.MakeDir("t");
+  const auto before = TreeSnapshot(dry.Native() + "t");
+  const int dry_code = run(dry, {"--dry-run"});
+  const std::string dry_out = comparable(out, dry), dry_err = comparable(err, dry);
+  EXPECT_TRUE(TreeSnapshot(dry.Native() + "t") == before);
+  const int real_code = run(real, {});
+  EXPECT_EQ(dry_code, real_code);
+  EXPECT_NE(real_code, 1) << err;
+  EXPECT_EQ(dry_out, comparable(out, real));
+  EXPECT_EQ(dry_err, comparable(err, real));
+  EXPECT_EQ(comparable(dry.Read("report.json"), dry), comparable(real.Read("report.json"), real));
+  // Both boards went into the one index.
+  EXPECT_EQ(JsonNumber(real.Read("report.json"), "entries"), 3000);
+  EXPECT_GT(fs::file_size(real.PathOf("t/File/GAME/FILES.IDX")), 1500u * 112);
+}
+
+}  // namespace
