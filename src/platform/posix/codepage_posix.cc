@@ -109,11 +109,16 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
   static Glyph singles[256];
   static std::vector<Glyph> pairs;
   const size_t n = cp932.size();
+  // Written through a pointer into room for the longest result: no character makes
+  // more than four bytes of UTF-8.
+  const size_t kept = out->size();
+  out->resize(kept + 4 * n + 1);
+  char* to = out->data() + kept;
   for (size_t i = 0; i < n;) {
     const auto c = static_cast<uint8_t>(cp932[i]);
     if (c == '\r' || c == '\n') {
       i += c == '\r' && i + 1 < n && cp932[i + 1] == '\n' ? 2 : 1;
-      out->push_back('\n');
+      *to++ = '\n';
       continue;
     }
     Glyph* g = &singles[c];
@@ -127,20 +132,20 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
         used = 2;
       }
       // A lead byte at the end, or one whose pair does not decode, stays a raw byte.
-      if (g->length < 0) {
-        out->push_back(static_cast<char>(c));
-        ++i;
-        continue;
-      }
+      if (g->length < 0) g = nullptr;
+    } else if (g->length == Glyph::kBad) {
+      g = nullptr;
     }
-    if (g->length == Glyph::kBad) {
-      out->push_back(static_cast<char>(c));
-    } else {
-      out->append(g->bytes, g->length);
+    if (!g) {
+      *to++ = static_cast<char>(c);
+      ++i;
+      continue;
     }
+    for (int k = 0; k < g->length; ++k) *to++ = g->bytes[k];
     i += used;
   }
-  out->push_back('\n');
+  *to++ = '\n';
+  out->resize(static_cast<size_t>(to - out->data()));
 }
 
 std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
