@@ -7,6 +7,9 @@
 #   - the whole conversion with orvane2pellux-cli (log to /dev/null) and each step alone:
 #     wall time, messages, entries and MB per second, peak memory (/usr/bin/time -v);
 #   - system calls per converted message and per file entry (strace -c -f on the slice);
+#   - instructions per converted message and per file entry (valgrind --tool=callgrind on
+#     the slice, the run that converts nothing subtracted): exact counts, where the wall
+#     times depend on what else the machine is doing;
 #   - cp -r of the same source trees, and the conversion's time as a ratio to it;
 #   - that both sets convert to the same bytes and log as before (digests, seed 1);
 #   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
@@ -200,6 +203,26 @@ fresh "$data/t"
 # The run that converts nothing: a message folder without a board list, unchecked.
 baseline_calls=$(calls strace_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t" --no-checks)
 rm -rf "$data/t"
+
+# ---- instructions on the slice (exact, whatever the machine's load)
+say "counting instructions on the slice (callgrind)"
+instructions() {  # instructions NAME COMMAND...: instructions executed
+  local name=$1 status=0
+  shift
+  valgrind --tool=callgrind --callgrind-out-file="$data/$name.callgrind" "$@" > /dev/null 2> "$data/$name.vg" ||
+    status=$?
+  [ "$status" = 0 ] || [ "$status" = 4 ] || die "$name under callgrind failed"
+  awk '/Collected :/ { print $NF }' "$data/$name.vg"
+}
+fresh "$data/t"
+message_ir=$(instructions ir_messages "$cli" --home "$S/home" --target "$data/t" --messages "$S/msg")
+fresh "$data/t"
+file_ir=$(instructions ir_files "$cli" --home "$S/home" --target "$data/t" --files "$S/files")
+fresh "$data/t"
+baseline_ir=$(instructions ir_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t" --no-checks)
+rm -rf "$data/t"
+ir_per_message=$(awk -v t="$message_ir" -v b="$baseline_ir" -v n="$slice_messages" 'BEGIN { printf "%.0f", (t - b) / n }')
+ir_per_entry=$(awk -v t="$file_ir" -v b="$baseline_ir" -v n="$slice_entries" 'BEGIN { printf "%.0f", (t - b) / n }')
 # Per-call breakdown, the run that converts nothing subtracted: "name calls per unit".
 breakdown() {
   awk -v n="$2" '$1 ~ /^[0-9.]+$/ && $NF != "total" { if (FILENAME == base) b[$NF] = $4; else c[$NF] = $4 }
@@ -272,9 +295,18 @@ report() {
   echo "| per message | $per_message | $(breakdown strace_messages "$slice_messages") |"
   echo "| per file entry | $per_entry | $(breakdown strace_files "$slice_entries") |"
   echo
+  echo "Instructions (valgrind --tool=callgrind on the same slice; a run that converts nothing, $baseline_ir" \
+    "instructions, subtracted; exact counts, unlike the wall times above, which follow the machine's load):"
+  echo
+  echo "| unit | instructions |"
+  echo "|---|---:|"
+  echo "| per message | $ir_per_message |"
+  echo "| per file entry | $ir_per_entry |"
+  echo
   echo "| target | measured | |"
   echo "|---|---|---|"
   echo "| at most 1 system call per message | $per_message | $(verdict "$per_message" 'v <= 1.0') |"
+  echo "| at most 3,000 instructions per message | $ir_per_message | $(verdict "$ir_per_message" 'v <= 3000') |"
   echo "| message step within 3 x cp -r of the message source tree | $messages_vs_cp x | $(verdict "$messages_vs_cp" 'v <= 3') |"
   echo "| file step within 1.15 x cp -r of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.15') |"
   echo "| variant: file step within 1.15 x cp -r of the same files | $v_files_vs_cp x | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"

@@ -26,7 +26,7 @@ for part in "${parts[@]}"; do
     window) [ "${WITH_WINDOW:-1}" = 0 ] || packages+=(qt6-base-dev libgl-dev fonts-ipafont-gothic xvfb) ;;
     sanitize) packages+=(clang libclang-rt-14-dev) ;;
     package) packages+=(help2man dpkg-dev file) ;;
-    bench) packages+=(strace time) ;;
+    bench) packages+=(strace time valgrind) ;;
     windows | --windows)
       packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                  binutils-mingw-w64-x86-64 googletest wine wine64 wine32:i386 fonts-wine locales file

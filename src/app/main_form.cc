@@ -169,6 +169,7 @@ void TForm1::Button1Click() {
     input->SetEnabled(false);
   State.LogLineCount = 0;
   State.Source.IdsExtra = CheckBox6->Checked() ? 9 : 0;
+  State.Source.ForgetMembers();
 
   std::unique_ptr<RunDiskLayer> layer;
   try {

@@ -447,10 +447,17 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
   };
   AnsiString last_log;  // the record an interrupt stops at
+  std::string log_lines;  // a log text as the operator reads it, made in one reused buffer
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
     last_log = text;
-    if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitLines(platform::Cp932ToUtf8(text))));
-    if (!quiet) out(show(text, false));
+    log_lines.clear();
+    platform::AppendUtf8Lines(text, &log_lines);
+    if (log_file.IsOpen()) log_file.Append(log_lines);
+    if (quiet) return;  // the quiet log prints from the run's events
+    if (raw)
+      out(show(text, false));
+    else
+      out(log_lines);
   });
   LineSink quiet_sink([&](const AnsiString& text) { out(show(text, false)); });
   QuietLog quiet_log(quiet_sink);

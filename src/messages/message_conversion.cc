@@ -10,21 +10,20 @@
 #include "platform/conversions.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
+#include "platform/little_endian.h"
 #include "platform/short_string.h"
 #include "platform/stable_folders.h"
 
 using platform::Ansi;
-using platform::CutBytes;
-using platform::IntToStr;
 
 namespace {
 
 // The text file is read a megabyte at a time: the messages follow one another in it.
 constexpr int64_t kTextBlock = 1024 * 1024;
 
-// The message text: CR LF, then the body, the span [start, end) of the text file up to
-// its first NUL.
-AnsiString ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number) {
+// The message text into out: CR LF, then the body, the span [start, end) of the text
+// file up to its first NUL.
+void ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number, AnsiString& out) {
   const int64_t length = end - start;
   if (length < 0) {
     const std::string reason = "索引レコード " + std::to_string(record) + " (記事 #" + std::to_string(number) +
@@ -39,14 +38,25 @@ AnsiString ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record
   // large as the offset.
   const int64_t held = std::max<int64_t>(0, text.SizeInBytes() - start);
   const int64_t want = std::min(length, held + 1);
-  AnsiString out(2 + want, '\0');
+  out.resize(static_cast<size_t>(2 + want));
   out[0] = '\r';
   out[1] = '\n';
   if (text.Read(start, out.data() + 2, want) != want)
     platform::ThrowIoError(text.Path(), "ファイルの終わりを越えて読もうとしました");
   const void* nul = std::memchr(out.data() + 2, '\0', want);
   if (nul) out.resize(static_cast<const char*>(nul) - out.data());
-  return out;
+}
+
+// The short string at `offset` of the record at `p` into out: from the record's bytes
+// when it lies inside them, else read from the slot.
+void RecordStr(SourceSlot& slot, const uint8_t* record, int32_t p, int offset, AnsiString& out) {
+  const int length = record[offset];
+  if (offset + 1 + length <= mess::kSize) {
+    out.assign(reinterpret_cast<const char*>(record) + offset + 1, length);
+    return;
+  }
+  out.resize(length);
+  slot.Read(int64_t{p} + offset + 1, out.data(), length);
 }
 
 }  // namespace
@@ -76,31 +86,43 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   // files; an error then goes on to the operator.
   const MemberFileHold members(source);
   MessageStore store(tables, mes_dir, board);
+  // Reused from message to message, so that a message allocates nothing once they
+  // have grown.
+  TMessage message;
+  AnsiString title, date;
+  uint8_t record[mess::kSize];
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
-    if (!source.LoadMember(source.SrcReadInt(p + mess::kAuthor, 2) - 1)) {
+    source.SrcFile.Read(p, record, mess::kSize);
+    const TCurMember* author = source.LookUpMember(platform::LoadLe16(record + mess::kAuthor) - 1);
+    if (!author) {
       status.BoardStoppedAtMember(BoardKind::kMessages, board, k);
       store.Close();
       text.Close();
       source.SrcFile.Close();
       return;
     }
-    TMessage message;
-    message.Deleted = source.SrcReadInt(p + mess::kDeleteMark, 2) == mess::kDeletedValue;
-    message.Number = source.SrcReadInt(p + mess::kNumber, 2);
-    message.ID = CutBytes(source.CurMember.ID, 8);
-    message.Handle = CutBytes(source.CurMember.Handle, 14);
-    message.Date = platform::StrToDateTime(source.SrcReadStr(p + mess::kDateText));
+    message.Deleted = platform::LoadLe16(record + mess::kDeleteMark) == mess::kDeletedValue;
+    message.Number = platform::LoadLe16(record + mess::kNumber);
+    message.ID.assign(author->ID, 0, 8);
+    message.Handle.assign(author->Handle, 0, 14);
+    RecordStr(source.SrcFile, record, p, mess::kDateText, date);
+    message.Date = platform::StrToDateTime(date);
 
-    const int32_t reply_to = source.SrcReadInt(p + mess::kReplyTo, 2);
-    AnsiString title = source.SrcReadStr(p + mess::kTitle);
-    if (reply_to > 0) title = "Re:" + IntToStr(reply_to) + ")" + title;
-    message.Title = CutBytes(title, 60);
+    const int32_t reply_to = platform::LoadLe16(record + mess::kReplyTo);
+    RecordStr(source.SrcFile, record, p, mess::kTitle, title);
+    message.Title.clear();
+    if (reply_to > 0) {
+      message.Title += "Re:";
+      platform::AppendInt(message.Title, reply_to);
+      message.Title += ')';
+    }
+    message.Title.append(title, 0, 60 - std::min<size_t>(60, message.Title.size()));
 
-    const int64_t start = int64_t{source.SrcReadInt(p + mess::kTextPos, 4)} + mess::kTextSkip;
+    const int64_t start = int64_t{static_cast<int32_t>(platform::LoadLe32(record + mess::kTextPos))} + mess::kTextSkip;
     int64_t end = source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
     if (end <= 0) end = text.SizeInBytes();
-    message.Text = ReadText(text, start, end, k, message.Number);
+    ReadText(text, start, end, k, message.Number, message.Text);
 
     status.MessageStored(message.Number, message.ID, message.Title);
     host.ProcessMessages();

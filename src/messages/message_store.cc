@@ -65,7 +65,10 @@ void MessageStore::Write(const TMessage& message) {
 
   const int64_t number = live_ + 1;
   const int64_t text_offset = text_size_;
-  const AnsiString block = "#" + platform::ZeroPad(number, 6) + message.Text;
+  AnsiString& block = block_;
+  block.assign(1, '#');
+  platform::AppendInt(block, number, 6);
+  block += message.Text;
   AppendText(block);
 
   std::array<uint8_t, mes_idx::kSize> record{};

@@ -66,6 +66,7 @@ class MessageStore {
   int64_t live_ = 0;           // records up to and with the last live one
   int64_t text_size_ = 0;      // bytes of text, those buffered included
   std::vector<uint8_t> text_buffer_;   // the last bytes of the text, not yet written
+  AnsiString block_;                   // the text block being stored, reused
   platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer};  // not yet written
 };
 

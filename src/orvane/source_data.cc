@@ -27,24 +27,70 @@ MemberFileHold::~MemberFileHold() {
   }
 }
 
+void SourceData::ForgetMembers() {
+  std::vector<TCurMember>().swap(table_);
+  std::vector<uint8_t>().swap(known_);
+  table_file_size_ = -1;
+}
+
 bool SourceData::LoadMember(int32_t index) {
-  if (!IdsFile.IsOpen() || !hold_members_) {
-    if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS", kRecordBlock)) return false;
-    // Held, a file up to the bound is read whole at the first lookup; else record by record.
-    if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
-  }
-  const int64_t record_size = ids::kBaseSize + IdsExtra;
-  const int64_t start = int64_t{index} * record_size;
-  if (IdsFile.SizeInBytes() <= start) {
-    if (!hold_members_) IdsFile.Close();
-    return false;
-  }
+  const TCurMember* found = LookUpMember(index);
+  if (!found) return false;
   if (index < 0) {
     CurMember.ID = "GUEST";
     CurMember.Handle.clear();
-    if (!hold_members_) IdsFile.Close();
-    return true;
+  } else if (found != &CurMember) {
+    CurMember = *found;
   }
+  return true;
+}
+
+const TCurMember* SourceData::LookUpMember(int32_t index) {
+  if (!IdsFile.IsOpen() || !hold_members_) {
+    if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS", kRecordBlock)) return nullptr;
+    // Held, a file up to the bound is read whole at the first lookup; else record by record.
+    if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
+  }
+  const int64_t size = IdsFile.SizeInBytes();
+  const int64_t record_size = ids::kBaseSize + IdsExtra;
+  const int64_t start = int64_t{index} * record_size;
+  if (size <= start) {
+    if (!hold_members_) IdsFile.Close();
+    return nullptr;
+  }
+  if (index < 0) {
+    if (!hold_members_) IdsFile.Close();
+    static const TCurMember kGuest = [] {
+      TCurMember guest;
+      guest.ID = "GUEST";
+      return guest;
+    }();
+    return &kGuest;
+  }
+  // A file held whole is decoded once a member: the table is made at the first lookup.
+  const bool tabled = hold_members_ && size <= MemberFileHold::kHeldBytes;
+  if (tabled) {
+    if (table_file_size_ != size || table_extra_ != IdsExtra) {
+      const auto records = static_cast<size_t>((size + record_size - 1) / record_size);
+      ForgetMembers();
+      table_.resize(records);
+      known_.assign(records, 0);
+      table_file_size_ = size;
+      table_extra_ = IdsExtra;
+    }
+    if (known_[index]) return &table_[index];
+  }
+  // A record that fails to decode raises here, every time it is looked up.
+  DecodeMember(index);
+  if (!hold_members_) IdsFile.Close();
+  if (!tabled) return &CurMember;
+  table_[index] = CurMember;
+  known_[index] = 1;
+  return &table_[index];
+}
+
+void SourceData::DecodeMember(int32_t index) {
+  const int64_t start = int64_t{index} * (ids::kBaseSize + IdsExtra);
   // Offsets are 32-bit, as the readers take them.
   const int32_t s = static_cast<int32_t>(start);
   const int32_t x = IdsExtra;
@@ -67,6 +113,4 @@ bool SourceData::LoadMember(int32_t index) {
   IdsFile.Read(s + ids::kFlags, flag_bytes, sizeof flag_bytes);
   for (int k = 0; k < 100; ++k) m.Flags[k] = (flag_bytes[k / 8] >> (k % 8)) & 1;
   m.TelegramBell = IdsReadInt(s + ids::kTelegramBell + x, 1) == 1 ? 1 : 0;
-  if (!hold_members_) IdsFile.Close();
-  return true;
 }

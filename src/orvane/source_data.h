@@ -3,6 +3,7 @@
 // the member lookup. One object lives as long as the form.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
@@ -48,10 +49,27 @@ class SourceData {
   // The file is opened for reading only, and closed again unless a MemberFileHold
   // keeps it open.
   bool LoadMember(int32_t index);
+  // As LoadMember, with the same outcomes and errors, without copying the member into
+  // CurMember (which it may change all the same): the member found, or nullptr where LoadMember gives false. While a MemberFileHold holds
+  // the file whole, each member is decoded once and kept in a table for later lookups
+  // (a member whose decoding raised is not kept, and raises again). The result stays
+  // valid until the next lookup. The guest is ID "GUEST" with an empty handle.
+  const TCurMember* LookUpMember(int32_t index);
+  // Drops the table of decoded members: the next lookups read IDS.BBS again. Called at
+  // the start of every run, the member file being free to change between runs.
+  void ForgetMembers();
 
  private:
   friend class MemberFileHold;
+  // Decodes record `index`, which starts before the end of the file, into CurMember.
+  void DecodeMember(int32_t index);
   bool hold_members_ = false;
+  // Decoded members by index while the file is held whole; known_[i] says that
+  // table_[i] holds member i. Kept for the file size and IdsExtra they were read with.
+  std::vector<TCurMember> table_;
+  std::vector<uint8_t> known_;
+  int64_t table_file_size_ = -1;
+  int32_t table_extra_ = 0;
 };
 
 // While one lives, IDS.BBS stays open from the first lookup on, and a file of up to

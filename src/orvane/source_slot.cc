@@ -50,7 +50,7 @@ int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
   const int64_t from = offset - window_start_;
   const int64_t n = window_length_ > from ? std::min<int64_t>(window_length_ - from, length) : 0;
   if (n > 0) std::memcpy(bytes, window_.data() + from, n);
-  std::memset(bytes + n, 0, length - n);
+  if (n < length) std::memset(bytes + n, 0, length - n);
   return n;
 }
 

@@ -17,4 +17,17 @@ size_t LeadRunBefore(std::string_view s, size_t i) {
   return run;
 }
 
+void AppendLines(std::string_view text, std::string* out) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\r' || c == '\n') {
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      out->push_back('\n');
+    } else {
+      out->push_back(c);
+    }
+  }
+  out->push_back('\n');
+}
+
 }  // namespace platform

@@ -21,6 +21,14 @@ std::optional<AnsiString> Utf8ToCp932(std::string_view utf8);
 // nothing is lost (the result is then not valid UTF-8).
 std::string Cp932ToUtf8(std::string_view cp932);
 
+// The lines of a code page 932 text in UTF-8, appended to out, each ended by "\n": the
+// same bytes as Cp932ToUtf8 of the text with every CR LF, CR and LF made "\n", plus a
+// final "\n". Made in one pass, for the log lines that a run prints by the thousand.
+void AppendUtf8Lines(std::string_view cp932, std::string* out);
+
+// text with every CR LF, CR and LF made "\n", and a "\n" after it, appended to out.
+void AppendLines(std::string_view text, std::string* out);
+
 // As Cp932ToUtf8, but a byte that does not decode becomes U+FFFD: for display.
 std::string Cp932ToDisplayUtf8(std::string_view cp932);
 

@@ -34,4 +34,20 @@ AnsiString ZeroPad(int64_t value, int digits) {
   return buf;
 }
 
+void AppendInt(AnsiString& out, int64_t value, int digits) {
+  if (value < 0 || digits > 20) {
+    out += ZeroPad(value, digits);
+    return;
+  }
+  char buf[20];
+  int n = 20;
+  auto v = static_cast<uint64_t>(value);
+  do {
+    buf[--n] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
+  while (n > 20 - digits) buf[--n] = '0';
+  out.append(buf + n, 20 - n);
+}
+
 }  // namespace platform

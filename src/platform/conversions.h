@@ -15,4 +15,7 @@ AnsiString IntToStr(int64_t value);
 // printf's "%.Nd": at least `digits` digits, zero-padded.
 AnsiString ZeroPad(int64_t value, int digits);
 
+// IntToStr(value) and ZeroPad(value, digits) appended to out, without a text of their own.
+void AppendInt(AnsiString& out, int64_t value, int digits = 1);
+
 }  // namespace platform

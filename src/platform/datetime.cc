@@ -2,8 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <optional>
-#include <vector>
+#include <ctime>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
@@ -53,9 +52,12 @@ void CivilFromDays(int64_t n, int* y, int* m, int* d) {
 const TDateTime* g_fixed_now = nullptr;
 TDateTime g_fixed_now_value = 0;
 
-[[noreturn]] void ThrowNotADate(const AnsiString& text) {
+[[noreturn]] void ThrowNotADate(std::string_view text) {
   static const AnsiString kTail = Ansi("' は日付または時刻ではありません");
-  throw ConvertError("'" + text + kTail);
+  AnsiString message = "'";
+  message += text;
+  message += kTail;
+  throw ConvertError(message);
 }
 
 // One number of a date or time text: its value (saturated) and its count of digits.
@@ -64,10 +66,10 @@ struct Number {
   int digits = 0;
 };
 
-// Parses numbers separated by `sep` over [begin, end); nullopt when the text is not
-// exactly such a list.
-std::optional<std::vector<Number>> SplitNumbers(const AnsiString& s, size_t begin, size_t end, char sep) {
-  std::vector<Number> out;
+// The numbers separated by `sep` over [begin, end) into out, which takes up to four:
+// their count (4 for four or more), or 0 when the text is not exactly such a list.
+int SplitNumbers(std::string_view s, size_t begin, size_t end, char sep, Number (&out)[4]) {
+  int count = 0;
   size_t i = begin;
   while (true) {
     Number n;
@@ -76,12 +78,25 @@ std::optional<std::vector<Number>> SplitNumbers(const AnsiString& s, size_t begi
       ++n.digits;
       ++i;
     }
-    if (n.digits == 0) return std::nullopt;
-    out.push_back(n);
-    if (i == end) return out;
-    if (s[i] != sep) return std::nullopt;
+    if (n.digits == 0) return 0;
+    if (count < 4) out[count++] = n;
+    if (i == end) return count;
+    if (s[i] != sep) return 0;
     ++i;
   }
+}
+
+// The current year: read from the clock once a second at most.
+int CurrentYear() {
+  if (g_fixed_now) return DecodeDateTime(*g_fixed_now).year;
+  static std::time_t read_at = -1;
+  static int year = 0;
+  const std::time_t second = std::time(nullptr);
+  if (second != read_at || second == -1) {
+    year = DecodeDateTime(Now()).year;
+    read_at = second;
+  }
+  return year;
 }
 
 int WindowYear(int64_t two_digits, int current_year) {
@@ -126,7 +141,7 @@ CivilDateTime DecodeDateTime(TDateTime value) {
   return c;
 }
 
-TDateTime StrToDateTime(const AnsiString& text) {
+TDateTime StrToDateTime(std::string_view text) {
   size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;
@@ -134,41 +149,42 @@ TDateTime StrToDateTime(const AnsiString& text) {
 
   // Date part: up to the first blank, when it holds a "/".
   size_t blank = text.find(' ', begin);
-  if (blank == AnsiString::npos || blank > end) blank = end;
+  if (blank == std::string_view::npos || blank > end) blank = end;
   size_t time_begin = begin;
-  std::optional<TDateTime> date;
-  if (text.substr(begin, blank - begin).find('/') != AnsiString::npos) {
-    auto parts = SplitNumbers(text, begin, blank, '/');
-    if (!parts || parts->size() < 2 || parts->size() > 3) ThrowNotADate(text);
-    const int current_year = DecodeDateTime(Now()).year;
-    int64_t year = current_year, month, day;
-    if (parts->size() == 3) {
-      const Number& y = (*parts)[0];
-      year = y.digits <= 2 ? WindowYear(y.value, current_year) : y.value;
-      month = (*parts)[1].value;
-      day = (*parts)[2].value;
+  bool dated = false;
+  TDateTime date = 0;
+  Number parts[4];
+  if (text.substr(begin, blank - begin).find('/') != std::string_view::npos) {
+    const int count = SplitNumbers(text, begin, blank, '/', parts);
+    if (count < 2 || count > 3) ThrowNotADate(text);
+    int64_t year, month, day;
+    if (count == 3) {
+      const Number& y = parts[0];
+      year = y.digits <= 2 ? WindowYear(y.value, CurrentYear()) : y.value;
+      month = parts[1].value;
+      day = parts[2].value;
     } else {
-      month = (*parts)[0].value;
-      day = (*parts)[1].value;
+      year = CurrentYear();
+      month = parts[0].value;
+      day = parts[1].value;
     }
-    TDateTime d;
     if (year > 9999 || month > 12 || day > 31 ||
-        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), &d))
+        !TryEncodeDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day), &date))
       ThrowNotADate(text);
-    date = d;
+    dated = true;
     time_begin = blank;
     while (time_begin < end && text[time_begin] == ' ') ++time_begin;
-    if (time_begin == end) return d;
+    if (time_begin == end) return date;
   }
 
-  auto t = SplitNumbers(text, time_begin, end, ':');
-  if (!t || t->size() < 2 || t->size() > 3) ThrowNotADate(text);
-  const int64_t h = (*t)[0].value, m = (*t)[1].value, s = t->size() == 3 ? (*t)[2].value : 0;
+  const int count = SplitNumbers(text, time_begin, end, ':', parts);
+  if (count < 2 || count > 3) ThrowNotADate(text);
+  const int64_t h = parts[0].value, m = parts[1].value, s = count == 3 ? parts[2].value : 0;
   TDateTime time;
   if (h > 23 || m > 59 || s > 59 ||
       !TryEncodeTime(static_cast<int>(h), static_cast<int>(m), static_cast<int>(s), 0, &time))
     ThrowNotADate(text);
-  return date ? ComposeDateTime(*date, time) : time;
+  return dated ? ComposeDateTime(date, time) : time;
 }
 
 AnsiString DateTimeToStr(TDateTime value) {

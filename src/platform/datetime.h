@@ -3,6 +3,7 @@
 // day. For days before 1899-12-30 the value is the negative day minus the time, so the
 // fraction's magnitude is still the time of day.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/ansi_string.h"
 
@@ -35,7 +36,7 @@ void SetNowForTesting(const TDateTime* fixed);
 // Numbers may have any count of digits. A year of one or two digits is the year ending
 // in those digits that lies from 50 years before to 49 years after the current year.
 // Anything else raises ConvertError "'<text>' は日付または時刻ではありません".
-TDateTime StrToDateTime(const AnsiString& text);
+TDateTime StrToDateTime(std::string_view text);
 
 // yyyy/mm/dd, then, unless the time is exactly 00:00:00, a blank and h:nn:ss.
 AnsiString DateTimeToStr(TDateTime value);

@@ -308,3 +308,42 @@ TEST_F(LoadMemberTest, AHeldMemberFileClosesWhenTheHoldGoesAndIsLookedForAgainWh
 }
 
 }  // namespace
+
+namespace {
+
+// Held, members come from the table after their first lookup; a record that fails to
+// decode is not kept and raises at every lookup, as unheld; ForgetMembers makes the next
+// run read the file again.
+TEST_F(LoadMemberTest, AHeldFileDecodesEachMemberOnceAndABadRecordRaisesEveryTime) {
+  WriteIds(IdsBytes({MemberBytes().Id("M0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc")}));
+  SourceData held;
+  const MemberFileHold hold(held);
+  const auto error_of = [&held](int32_t index) -> std::string {
+    try {
+      held.LookUpMember(index);
+    } catch (const platform::ConvertError& e) {
+      return e.Message();
+    }
+    return "";
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    const TCurMember* m = held.LookUpMember(0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ID + "/" + m->Handle, "M0/H0");
+    EXPECT_EQ(error_of(1), Sj("'abc 00:00:00' は日付または時刻ではありません"));
+    const TCurMember* guest = held.LookUpMember(-1);
+    ASSERT_NE(guest, nullptr);
+    EXPECT_EQ(guest->ID + "/" + guest->Handle, "GUEST/");
+    EXPECT_EQ(held.LookUpMember(2), nullptr);
+  }
+  // The file changes between runs: the same size, another member.
+  held.IdsFile.Close();
+  WriteIds(IdsBytes({MemberBytes().Id("N0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc")}));
+  EXPECT_EQ(held.LookUpMember(0)->ID, "M0");  // within the run the table answers
+  held.IdsFile.Close();
+  held.ForgetMembers();
+  EXPECT_EQ(held.LookUpMember(0)->ID, "N0");
+}
+
+}  // namespace

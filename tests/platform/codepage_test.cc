@@ -60,3 +60,31 @@ TEST(ShortString, WritesLengthTextAndZeroTail) {
   EXPECT_EQ(Hex(std::string_view(reinterpret_cast<char*>(field), 6)), "02 61 62 00 00 00");
   EXPECT_EQ(GetShortString(field, 5), "ab");
 }
+
+// The one-pass conversion of log texts gives what converting whole and splitting gives.
+TEST(Codepage, LogLinesInOnePassAreTheWholeTextConvertedAndSplit) {
+  const std::string kCases[] = {
+      "", "ascii only", "a\r\nb\rc\nd\r\n", Ansi("#12 SYSOP 秋葉原に行ってきました"),
+      Ansi("一言\r\n趣味　=\\~ﾌｫﾙﾀﾞ"), "A\x85\x40Z\xFF", "lead at the end \x88", "lead before CR \x88\r\nx",
+      "\x81\x7F\x81\x40\xA0\xFD\x80",
+  };
+  for (const std::string& text : kCases) {
+    SCOPED_TRACE(Hex(text));
+    std::string want;
+    for (char c : Cp932ToUtf8(text)) want += c;
+    std::string split;
+    for (size_t i = 0; i < want.size(); ++i) {
+      if (want[i] == '\r' || want[i] == '\n') {
+        if (want[i] == '\r' && i + 1 < want.size() && want[i + 1] == '\n') ++i;
+        split += '\n';
+      } else {
+        split += want[i];
+      }
+    }
+    split += '\n';
+    std::string got = "kept ";
+    AppendUtf8Lines(text, &got);
+    AppendUtf8Lines(text, &got);  // again, from the characters learnt the first time
+    EXPECT_EQ(Hex(got), Hex("kept " + split + split));
+  }
+}

@@ -2,6 +2,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
+#include <vector>
 #include <stdexcept>
 
 #include "platform/codepage.h"
@@ -16,6 +18,7 @@ class Converter {
     if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("iconv_open failed");
   }
   ~Converter() { iconv_close(cd_); }
+  iconv_t Handle() const { return cd_; }
 
   // Converts `in`; on a byte sequence that does not convert, calls on_bad(out, &pos)
   // which returns false to give up.
@@ -63,7 +66,87 @@ Converter& ToCp932() {
   return c;
 }
 
+// One code page 932 character in UTF-8 as iconv makes it, learnt at its first use.
+struct Glyph {
+  static constexpr int8_t kUnknown = -1, kBad = -2, kLead = -3;
+  int8_t length = kUnknown;  // bytes of UTF-8, or one of the marks above
+  char bytes[4] = {};
+};
+
+// The character of `length` (1 or 2) bytes at in, through iconv on its own: code page 932
+// keeps no state between characters, so it converts alone as it does within a text.
+Glyph Learn(const char* in, size_t length) {
+  iconv_t cd = ToUtf8().Handle();
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  char buf[16];
+  char* src = const_cast<char*>(in);
+  size_t src_left = length;
+  char* dst = buf;
+  size_t dst_left = sizeof buf;
+  const size_t r = iconv(cd, &src, &src_left, &dst, &dst_left);
+  const int err = errno;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  Glyph g;
+  const size_t made = static_cast<size_t>(dst - buf);
+  if (r != static_cast<size_t>(-1) && src_left == 0 && made > 0 && made <= sizeof g.bytes) {
+    g.length = static_cast<int8_t>(made);
+    std::memcpy(g.bytes, buf, made);
+  } else if (r == static_cast<size_t>(-1) && err == EINVAL && length == 1) {
+    g.length = Glyph::kLead;  // the first byte of a double-byte character
+  } else {
+    g.length = Glyph::kBad;
+  }
+  return g;
+}
+
 }  // namespace
+
+void AppendUtf8Lines(std::string_view cp932, std::string* out) {
+  if (IsAscii(cp932)) {
+    AppendLines(cp932, out);
+    return;
+  }
+  static Glyph singles[256];
+  static std::vector<Glyph> pairs;
+  const size_t n = cp932.size();
+  // Written through a pointer into room for the longest result: no character makes
+  // more than four bytes of UTF-8.
+  const size_t kept = out->size();
+  out->resize(kept + 4 * n + 1);
+  char* to = out->data() + kept;
+  for (size_t i = 0; i < n;) {
+    const auto c = static_cast<uint8_t>(cp932[i]);
+    if (c == '\r' || c == '\n') {
+      i += c == '\r' && i + 1 < n && cp932[i + 1] == '\n' ? 2 : 1;
+      *to++ = '\n';
+      continue;
+    }
+    Glyph* g = &singles[c];
+    if (g->length == Glyph::kUnknown) *g = Learn(cp932.data() + i, 1);
+    size_t used = 1;
+    if (g->length == Glyph::kLead) {
+      if (i + 1 < n) {
+        if (pairs.empty()) pairs.resize(65536);
+        g = &pairs[c << 8 | static_cast<uint8_t>(cp932[i + 1])];
+        if (g->length == Glyph::kUnknown) *g = Learn(cp932.data() + i, 2);
+        used = 2;
+      }
+      // A lead byte at the end, or one whose pair does not decode, stays a raw byte.
+      if (g->length < 0) g = nullptr;
+    } else if (g->length == Glyph::kBad) {
+      g = nullptr;
+    }
+    if (!g) {
+      *to++ = static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    for (int k = 0; k < g->length; ++k) *to++ = g->bytes[k];
+    i += used;
+  }
+  *to++ = '\n';
+  out->resize(static_cast<size_t>(to - out->data()));
+}
 
 std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);

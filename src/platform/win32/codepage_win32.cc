@@ -91,6 +91,8 @@ std::string Cp932ToUtf8(std::string_view cp932) {
   return Decode(cp932, [](std::string* out, char byte) { out->push_back(byte); });
 }
 
+void AppendUtf8Lines(std::string_view cp932, std::string* out) { AppendLines(Cp932ToUtf8(cp932), out); }
+
 std::string Cp932ToDisplayUtf8(std::string_view cp932) {
   if (IsAscii(cp932)) return std::string(cp932);
   return Decode(cp932, [](std::string* out, char) { out->append("\xEF\xBF\xBD"); });
