@@ -26,6 +26,15 @@ class CountingDisk : public Disk {
   }
   OsError Rename(const AnsiString& from, const AnsiString& to) override { return below_.Rename(from, to); }
   std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
+  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    return below_.CanonicalPath(path, canonical);
+  }
+  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    return below_.LockFolder(path, lock);
+  }
+  OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    return below_.SetAttributes(path, mode, modified);
+  }
 
  private:
   Disk& below_;

@@ -290,7 +290,9 @@ TEST_F(Journal, DamagedCutOrMissingPiecesAreRefusedBeforeAnythingChanges) {
     const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
     EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
     ASSERT_EQ(forced.skipped.size(), 1u);
-    if (!c.not_back.empty()) EXPECT_NE(forced.skipped[0].find(c.not_back), std::string::npos) << forced.skipped[0];
+    if (!c.not_back.empty()) {
+      EXPECT_NE(forced.skipped[0].find(c.not_back), std::string::npos) << forced.skipped[0];
+    }
     auto after = Tree();
     EXPECT_NE(after[c.left_file], before.at(c.left_file));
     after[c.left_file] = before.at(c.left_file);

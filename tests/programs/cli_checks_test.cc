@@ -60,6 +60,15 @@ class ReadOnlyFolder : public platform::Disk {
     return Inside(from) || Inside(to) ? Denied() : below_.Rename(from, to);
   }
   std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
+  platform::OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    return below_.CanonicalPath(path, canonical);
+  }
+  platform::OsError LockFolder(const AnsiString& path, std::unique_ptr<platform::FolderLock>* lock) override {
+    return below_.LockFolder(path, lock);
+  }
+  platform::OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    return Inside(path) ? Denied() : below_.SetAttributes(path, mode, modified);
+  }
 
  private:
   bool Inside(const AnsiString& path) { return Slashed(below_.NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
