@@ -148,7 +148,7 @@ const struct {
              "board whose folder name cannot be used, members after the 2000th that\n"
              "the filters would keep: each named in the summary and in --report's\n"
              "left_behind)")},
-    {"130", N_("stopped by Ctrl-C (or Ctrl-Break on Windows)")},
+    {"130", N_("stopped by Ctrl-C")},
     {"143", N_("stopped by a termination request (SIGTERM)")},
 };
 
