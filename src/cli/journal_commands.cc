@@ -246,6 +246,8 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
       return std::nullopt;
     }
   }
+  // A folder that swallowed the options after it is named first: it explains the rest.
+  if (!complaint) complaint = RepairFolderArgument(command, target);
   if (!complaint && !rest.empty()) complaint = Format(_("%s does not go with '%s'"), command, rest[0]);
   if (!complaint && !run.empty() && command != "--undo") complaint = _("--run needs --undo");
   if (!complaint && !keep.empty() && command != "--forget") complaint = _("--keep needs --forget");
@@ -254,7 +256,6 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
     complaint = Format(_("--run takes a run's number, not '%s'"), run);
   if (!complaint && !keep.empty() && (!ParseCount(keep, &kept) || kept == 0))
     complaint = Format(_("--keep takes a number of runs from 1, not '%s'"), keep);
-  if (!complaint) complaint = RepairFolderArgument(command, target);
   const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
   if (!complaint && (target.empty() || !folder))
     complaint = Format(_("%s needs a folder that code page 932 can hold"), command);

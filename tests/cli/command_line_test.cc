@@ -365,12 +365,14 @@ TEST_F(CommandLine, OnStreamsTheErrorFollowsTheLogLinesBeforeIt) {
 // A folder typed as "D:\PELLUX 本体\" reaches the program as D:\PELLUX 本体" on Windows, and
 // runs on over the options after it when more follows.
 TEST_F(CommandLine, AFolderThatKeptItsClosingQuote) {
-  EXPECT_EQ(Run({"--target", "X:\\PELLUX 本体\"", "--messages", home.Native(), "--no-checks"}), 0) << err;
+  EXPECT_EQ(Run({"--target", "X:\\PELLUX 本体\"", "--messages", home.Native(), "--no-checks", "--no-journal"}), 0)
+      << err;
   // No Windows name holds '"': it stood for the final "\". Elsewhere it is a name's own.
   EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"/");
   // The quote stayed open, so the blanks before the end of the line came along.
   journal.clear();
-  EXPECT_EQ(Run({"--messages", home.Native(), "--no-checks", "--target", "X:\\PELLUX 本体\"  "}), 0) << err;
+  EXPECT_EQ(Run({"--messages", home.Native(), "--no-checks", "--no-journal", "--target", "X:\\PELLUX 本体\"  "}), 0)
+      << err;
   EXPECT_EQ(texts["Edit1"], platform::TrailingQuoteIsSeparator() ? "X:\\PELLUX 本体\\" : "X:\\PELLUX 本体\"  /");
 
   const struct {
