@@ -361,6 +361,9 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
     text = std::regex_replace(text, std::regex(dir.Native()), "DIR/");
     text = std::regex_replace(text, std::regex("  elapsed: [0-9.]+ s\n| of a dry run \\(nothing was written\\)"), "");
     text = std::regex_replace(text, std::regex("  (journal|dry run): [^\n]*\n"), "");
+    // The report's times, and its run (none for a dry run).
+    text = std::regex_replace(text, std::regex("\"(started|ended)\": \"[^\"]*\", "), "");
+    text = std::regex_replace(text, std::regex("\"run\": (null|\\{[^}]*\\}), "), "");
     return std::regex_replace(text, std::regex("\"(elapsed_seconds|dry_run)\": [^,]*, "), "");
   };
   TempDir dry, real;

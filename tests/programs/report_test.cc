@@ -124,7 +124,7 @@ TEST_F(Report, MembersBeyondTheLimitAreNamedAndExactlyAtItNothingIs) {
   std::string ids = work.Read("home/IDS.BBS") + MemberBytes().Id("LATE").Bytes();
   ids += MemberBytes().Id("CUT").Bytes().substr(0, 20);
   work.Write("home/IDS.BBS", ids);
-  EXPECT_EQ(Run({"--members"}), 4) << err;
+  EXPECT_EQ(Run({"--members", "--again"}), 4) << err;  // the same conversion a second time
   ASSERT_EQ(JsonCheck::Problem(json), "") << json;
   EXPECT_NE(json.find("\"over_limit\": 2, \"limit_reached\": true"), std::string::npos) << json;
   const std::vector<std::string> items = Items();
