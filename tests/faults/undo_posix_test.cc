@@ -351,7 +351,15 @@ TEST_F(UndoRun, ARunKilledMidChangeInAnyStepIsTakenBackByAPlainUndo) {
       const size_t at = out.find("  steps ") + 8;
       steps_done.insert(out.substr(at, out.find(' ', at) - at));
     }
-    ASSERT_EQ(Undo(), 0) << err;  // no --force: the half-made change is the run's own
+    const int undone = Undo();
+    if (undone == 2 && err.find("no journal in ") != std::string::npos) {
+      // Killed in the checks, before the journal began: nothing but a probe was written.
+      EXPECT_EQ(WithoutProbes(WithoutJournal(Tree())), before);
+      fs::remove_all(work.PathOf("target/.orvane2pellux"));
+      for (const char* folder : {"target/", "home/"}) fs::remove(work.PathOf(folder) + ".orvane2pellux-probe");
+      continue;
+    }
+    ASSERT_EQ(undone, 0) << err;  // no --force: the half-made change is the run's own
     EXPECT_EQ(Tree(), before);
   }
   EXPECT_EQ(steps_done, (std::set<std::string>{"none", "members", "members,messages"}));
@@ -443,7 +451,7 @@ TEST_F(UndoRun, ADryRunStoppedByCtrlCNamesNoUndo) {
   const auto converted = Tree();
   std::vector<std::string> args = RunArgs();
   args.push_back("--dry-run");
-  args.push_back("--force");
+  args.push_back("--again");
   std::string err_text;
   const int code = RunProgram(args, 0,
                               [](pid_t pid) {
@@ -459,7 +467,7 @@ TEST_F(UndoRun, ADryRunStoppedByCtrlCNamesNoUndo) {
 
 TEST_F(UndoRun, TheSummaryGivesTheJournalsSizeAndForgetKeepsTheNewest) {
   ASSERT_EQ(Run(), 0) << err;
-  ASSERT_EQ(Run({"--force"}), 0) << err;
+  ASSERT_EQ(Run({"--again"}), 0) << err;
   const std::string root = work.PathOf("target/.orvane2pellux");
   int64_t bytes = 0;
   for (const auto& entry : fs::recursive_directory_iterator(root))
