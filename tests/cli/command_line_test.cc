@@ -12,6 +12,7 @@
 #include "platform/process.h"
 #include "platform/standard_stream.h"
 #include "support/redirected_stream.h"
+#include "support/native_form.h"
 #include "support/os_texts.h"
 #include "support/recording_steps.h"
 
@@ -637,13 +638,14 @@ TEST_F(ReportingRun, TheReportHoldsTheSummaryAsJson) {
   const std::string report = home.PathOf("report.json");
   EXPECT_EQ(Run({"--messages", src.Native(), "--files", src.Native(), "--report=" + report}), 4);
   const std::string json = home.Read("report.json");
-  for (const char* part :
-       {"\"dry_run\": false, \"exit_status\": 4, \"error\": null", "\"members\": null",
+  for (const std::string& part : std::vector<std::string>{
+           "\"dry_run\": false, \"exit_status\": 4, \"error\": null", "\"members\": null",
         "\"messages\": {\"boards_converted\": 1, \"stored\": 2, \"deleted\": 0}",
         "\"files\": {\"boards_converted\": 0, \"entries\": 1, \"flagged\": 1, \"copied\": 0, \"not_copied\": 1, "
         "\"descriptions_copied\": 0, \"descriptions_not_copied\": 0}",
         "{\"kind\": \"upload\", \"reason\": \"source_missing\", \"by_rule\": false, \"board\": 2, ",
-        "\"source\": \"/o/GAME/FILE0001.BIN\", \"target\": \"/p/001.A.LZH\", ",
+        "\"source\": \"" + InJson(NativeForm("/o/GAME/FILE0001.BIN")) + "\", \"target\": \"" +
+            InJson(NativeForm("/p/001.A.LZH")) + "\", ",
         "\"left_behind_count\": 1, \"not_arrived\": 1}\n"})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }

@@ -37,6 +37,19 @@ TEST(CodepageTables, DecodesAndEncodesTheSameCharacters) {
   EXPECT_EQ(Cp932ToUtf8("\xED\x40"), "纊");
 }
 
+TEST(CodepageTables, LookAlikesAreWrittenAsTheCharacterTheyResemble) {
+  const struct { const char* utf8; const char* hex_cp932; } kCases[] = {
+      {"〜", "81 60"}, {"‖", "81 61"}, {"−", "81 7C"}, {"—", "81 5C"},
+      {"¢", "81 91"},  {"£", "81 92"}, {"¬", "81 CA"}, {"a〜b", "61 81 60 62"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.utf8);
+    const auto cp932 = Utf8ToCp932(c.utf8);
+    ASSERT_TRUE(cp932.has_value());
+    EXPECT_EQ(Hex(*cp932), c.hex_cp932);
+  }
+}
+
 TEST(CodepageTables, BytesThatDoNotDecodeStayRawOrShowAsReplacement) {
   const struct { const char* name; std::string in, raw, display; } kCases[] = {
       {"80", "a\x80", "a\x80", "a\xEF\xBF\xBD"},

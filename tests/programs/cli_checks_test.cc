@@ -17,6 +17,7 @@
 #include "sample_generator.h"
 #include "support/os_texts.h"
 #include "support/target_checks.h"
+#include "support/native_form.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -304,8 +305,9 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
 
   // --again: the dry run and the real run name the lists they replace, and the real
   // run adds the entries a second time.
-  const std::string replaced = "  replaced: " + t + "User.dat (" + user_size + " bytes), " + t + "Boards.Dat (" +
-                               boards_size + " bytes), " + t + "FBoards.Dat (" + fboards_size +
+  const std::string nt = NativeForm(t);
+  const std::string replaced = "  replaced: " + nt + "User.dat (" + user_size + " bytes), " + nt + "Boards.Dat (" +
+                               boards_size + " bytes), " + nt + "FBoards.Dat (" + fboards_size +
                                " bytes); the journal keeps the old ones\n";
   EXPECT_EQ(Run(All(), {"--again", "--dry-run"}), 4) << err;
   EXPECT_NE(err.find(replaced), std::string::npos) << err;
@@ -358,7 +360,7 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
   };
   // The same texts with the folders' names and the run's own figures left out.
   auto comparable = [](std::string text, const TempDir& dir) {
-    text = std::regex_replace(text, std::regex(dir.Native()), "DIR/");
+    text = FolderReplaced(text, dir.Native(), "DIR/");
     text = std::regex_replace(text, std::regex("  elapsed: [0-9.]+ s\n| of a dry run \\(nothing was written\\)"), "");
     text = std::regex_replace(text, std::regex("  (journal|dry run): [^\n]*\n"), "");
     // The report's times, and its run (none for a dry run).

@@ -16,6 +16,7 @@
 #include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/target_checks.h"
+#include "support/native_form.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -234,9 +235,9 @@ TEST_F(CliRun, ADryRunChangesNothingAndSaysWhatARealRunSays) {
   EXPECT_EQ(dry_code, real_code);
   EXPECT_FALSE(TreeSnapshot(copy.Native()) == before);  // the real run did write
   // The same log and summary, the folders' names apart.
-  EXPECT_EQ(std::regex_replace(out, std::regex(copy.Native()), work.Native()), dry_out);
-  EXPECT_EQ(std::regex_replace(Comparable(Summary()), std::regex(copy.Native()), work.Native()),
-            Comparable(dry_summary));
+  EXPECT_EQ(FolderReplaced(out, copy.Native(), "DIR/"), FolderReplaced(dry_out, work.Native(), "DIR/"));
+  EXPECT_EQ(FolderReplaced(Comparable(Summary()), copy.Native(), "DIR/"),
+            FolderReplaced(Comparable(dry_summary), work.Native(), "DIR/"));
   EXPECT_NE(dry_summary.find("summary of a dry run (nothing was written)\n"), std::string::npos);
   EXPECT_NE(dry_summary.find("  dry run: no file, folder or note was written and no journal is kept\n"),
             std::string::npos);
@@ -252,9 +253,9 @@ TEST_F(CliRun, ADryRunOnAnEmptyTargetLogsWhatTheRealRunLogs) {
   const std::string dry_summary = Summary();
   EXPECT_TRUE(TreeSnapshot(work.Native()) == before);
   EXPECT_EQ(Run(All(copy)), dry_code);
-  EXPECT_EQ(std::regex_replace(out, std::regex(copy.Native()), work.Native()), dry_out);
-  EXPECT_EQ(std::regex_replace(Comparable(Summary()), std::regex(copy.Native()), work.Native()),
-            Comparable(dry_summary));
+  EXPECT_EQ(FolderReplaced(out, copy.Native(), "DIR/"), FolderReplaced(dry_out, work.Native(), "DIR/"));
+  EXPECT_EQ(FolderReplaced(Comparable(Summary()), copy.Native(), "DIR/"),
+            FolderReplaced(Comparable(dry_summary), work.Native(), "DIR/"));
   EXPECT_TRUE(TargetProblems(copy.PathOf("target")).empty());
 }
 

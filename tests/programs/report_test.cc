@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "programs/program_steps.h"
 #include "support/json_check.h"
+#include "support/native_form.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -79,24 +80,25 @@ TEST_F(Report, EachReasonAFileWasNotCopied) {
 
   EXPECT_EQ(Run({"--files", work.PathOf("files/")}), 4) << err;
   ASSERT_EQ(JsonCheck::Problem(json), "") << json;
-  const std::string game = work.Native() + "files/GAME/";
-  const std::string target = work.Native() + "target/File/GAME/";
+  // Paths in the report as the platform writes them.
+  const auto game = [&](const char* file) { return InJson(NativeForm(work.Native() + "files/GAME/" + file)); };
+  const auto target = [&](const char* file) { return InJson(NativeForm(work.Native() + "target/File/GAME/" + file)); };
   const std::vector<std::string> want = {
       R"({"kind": "upload", "reason": "entry_deleted", "by_rule": true, "board": 1, "record": 1, "name": null, )"
       R"("source": ")" +
-          game + R"(FILE0002.BIN", "target": null, )",
+          game("FILE0002.BIN") + R"(", "target": null, )",
       R"({"kind": "upload", "reason": "source_missing", "by_rule": false, "board": 1, "record": 2, "name": null, )"
       R"("source": ")" +
-          game + R"(FILE0003.BIN", "target": ")" + target + R"(002.B.LZH", )",
+          game("FILE0003.BIN") + R"(", "target": ")" + target("002.B.LZH") + R"(", )",
       R"({"kind": "upload", "reason": "unusable_name", "by_rule": false, "board": 1, "record": 3, "name": null, )"
       R"("source": ")" +
-          game + R"(FILE0004.BIN", "target": null, )",
+          game("FILE0004.BIN") + R"(", "target": null, )",
       R"({"kind": "description", "reason": "duplicate_name", "by_rule": false, "board": 1, "record": 4, )"
       R"("name": null, "source": ")" +
-          game + R"(MESS/MESS0005.TXT", "target": ")" + target + R"(A.LZH.TXT", )",
+          game("MESS/MESS0005.TXT") + R"(", "target": ")" + target("A.LZH.TXT") + R"(", )",
       R"({"kind": "upload", "reason": "target_exists", "by_rule": false, "board": 1, "record": 5, "name": null, )"
       R"("source": ")" +
-          game + R"(FILE0006.BIN", "target": ")" + target + R"(003.E.LZH", )",
+          game("FILE0006.BIN") + R"(", "target": ")" + target("003.E.LZH") + R"(", )",
   };
   const std::vector<std::string> items = Items();
   ASSERT_EQ(items.size(), want.size()) << json;

@@ -3,7 +3,8 @@
 # the program "D:\...\PELLUX 本体\"", and the rule that \" is a quote keeps the closing
 # quote in the folder. A batch file run by `cmd /c` under Wine checks that such a
 # folder at the end of the line is taken as ending in "\", and that one followed by more
-# options, which it swallows, is refused with exit status 2 and the fix.
+# options, which it swallows, is refused with exit status 2 and the fix. The texts are
+# checked in English whatever the prefix's language.
 #
 #   tests/windows/arguments_test.sh CLI_EXE WINE_PREFIX
 set -euo pipefail
@@ -25,9 +26,9 @@ target=$(winpath "$work/PELLUX 本体")
   echo "cd /d $(winpath "$work")"
   echo "orvane2pellux-cli.exe --home \"$home\" --members --target \"$target\\\" >run.out 2>run.err"
   echo 'echo %ERRORLEVEL% >run.code'
-  echo "orvane2pellux-cli.exe --list-runs \"$target\\\" >list.out 2>list.err"
+  echo "orvane2pellux-cli.exe --lang en --list-runs \"$target\\\" >list.out 2>list.err"
   echo 'echo %ERRORLEVEL% >list.code'
-  echo "orvane2pellux-cli.exe --target \"$target\\\" --members --home \"$home\" >swallowed.out 2>swallowed.err"
+  echo "orvane2pellux-cli.exe --lang en --target \"$target\\\" --members --home \"$home\" >swallowed.out 2>swallowed.err"
   echo 'echo %ERRORLEVEL% >swallowed.code'
 } | iconv -f UTF-8 -t CP932 | sed 's/$/\r/' >"$work/args.bat"
 "$here/wine.sh" "$prefix" cmd /c "$(winpath "$work/args.bat")" || true

@@ -71,12 +71,30 @@ std::string Decode(std::string_view cp932, OnBad bad) {
   return out;
 }
 
+// Characters that glibc's code page 932 table also encodes, one way, as the code of a
+// look-alike (the wave dash as the full-width tilde's 81 60, and so on); the Win32 table
+// refuses them. Taken here as that look-alike, so that both platforms write the same
+// bytes for the same text.
+wchar_t LookAlike(wchar_t c) {
+  switch (c) {
+    case L'\u301C': return L'\uFF5E';  // wave dash: 81 60
+    case L'\u2016': return L'\u2225';  // double vertical line: 81 61
+    case L'\u2212': return L'\uFF0D';  // minus sign: 81 7C
+    case L'\u2014': return L'\u2015';  // em dash: 81 5C
+    case L'\u00A2': return L'\uFFE0';  // cent sign: 81 91
+    case L'\u00A3': return L'\uFFE1';  // pound sign: 81 92
+    case L'\u00AC': return L'\uFFE2';  // not sign: 81 CA
+    default: return c;
+  }
+}
+
 }  // namespace
 
 std::optional<AnsiString> Utf8ToCp932(std::string_view utf8) {
   if (IsAscii(utf8)) return std::string(utf8);
   std::wstring wide;
   if (!StrictToUtf16(CP_UTF8, utf8, &wide)) return std::nullopt;
+  for (wchar_t& c : wide) c = LookAlike(c);
   std::string out(wide.size() * 2, '\0');
   BOOL used_default = FALSE;
   const int n = WideCharToMultiByte(kCp932, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),

@@ -268,8 +268,11 @@ class Win32Disk : public Disk {
   }
 
   std::string NativePath(const AnsiString& path) override {
-    const std::wstring w = win32::Widen(path);
+    std::wstring w = win32::Widen(path);
     if (w.empty()) return {};
+    // Windows' own form: every separator a backslash, whichever the path was typed with.
+    for (wchar_t& c : w)
+      if (c == L'/') c = L'\\';
     std::string out(w.size() * 3, '\0');
     const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(),
                                       static_cast<int>(out.size()), nullptr, nullptr);
