@@ -107,8 +107,9 @@ done
 # error names the system's own reason, so only its exit code is compared.
 mkdir -p "$work/options/existing/MES"
 while IFS='|' read -r name compare args; do
-  read -r -a linux_args <<<"${args//@/$work/options/}"
-  read -r -a windows_args <<<"${args//@/$(winpath "$work/options/")}"
+  # In English on both: the Wine prefix speaks Japanese, the shell may not.
+  read -r -a linux_args <<<"--lang en ${args//@/$work/options/}"
+  read -r -a windows_args <<<"--lang en ${args//@/$(winpath "$work/options/")}"
   status_linux=0
   status_windows=0
   "$linux/src/programs/orvane2pellux-cli" "${linux_args[@]}" >"$work/out.l" 2>"$work/err.l" || status_linux=$?
@@ -119,8 +120,8 @@ while IFS='|' read -r name compare args; do
     result="exit codes differ: linux $status_linux, windows $status_windows"
   elif [ "$compare" = output ] && ! { cmp -s "$work/out.l" "$work/out.w" && cmp -s "$work/err.l" "$work/err.w"; }; then
     result="outputs differ"
-  elif [ "$compare" = help ] && ! { cmp -s <(grep -v '^Exit codes: 130' "$work/out.l") \
-    <(grep -v '^Exit codes: 130' "$work/out.w") && cmp -s "$work/err.l" "$work/err.w"; }; then
+  elif [ "$compare" = help ] && ! { cmp -s <(grep -v '^  143 ' "$work/out.l") \
+    "$work/out.w" && cmp -s "$work/err.l" "$work/err.w"; }; then
     result="outputs differ beyond the exit codes of a stopped run"
   elif [ "$compare" = help ] && grep -q 143 "$work/out.w"; then
     result="the Windows help lists exit code 143, which Windows cannot give"
