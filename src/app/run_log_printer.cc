@@ -141,7 +141,7 @@ void RunLogPrinter::BoardStoppedAtMember(BoardKind, int, int64_t) { log_.AllTrac
 // "#<number> <ID> <title>", built in a buffer kept from message to message.
 void RunLogPrinter::MessageStored(int32_t number, const AnsiString& id, const AnsiString& title) {
   line_.assign(1, '#');
-  line_ += IntToStr(number);
+  platform::AppendInt(line_, number);
   line_ += ' ';
   line_ += id;
   line_ += ' ';

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <vector>
 
 #include "messages/mes_idx_record.h"
 #include "platform/conversions.h"
@@ -51,7 +53,7 @@ MessageStore::~MessageStore() {
 }
 
 void MessageStore::Open(bool fresh) {
-  text_buffer_.clear();
+  text_held_ = 0;
   // The index first: emptied first, it never points into a text that is gone.
   OpenOrCreate(index_, base_ + ".IDX", mes_idx::kSize, fresh);
   OpenOrCreate(text_, base_ + ".TXT", 1, fresh);
@@ -65,11 +67,11 @@ void MessageStore::Write(const TMessage& message) {
 
   const int64_t number = live_ + 1;
   const int64_t text_offset = text_size_;
-  AnsiString& block = block_;
-  block.assign(1, '#');
-  platform::AppendInt(block, number, 6);
-  block += message.Text;
-  AppendText(block);
+  char head[1 + platform::kMaxDecimal];
+  head[0] = '#';
+  const std::string_view head_text(head, platform::WriteDecimal(head + 1, static_cast<uint64_t>(number), 6) - head);
+  AppendText(head_text, message.Text);
+  const size_t block_size = head_text.size() + message.Text.size();
 
   std::array<uint8_t, mes_idx::kSize> record{};
   record[mes_idx::kDeleted] = message.Deleted ? 1 : 0;
@@ -78,7 +80,7 @@ void MessageStore::Write(const TMessage& message) {
   platform::PutShortString(record.data() + mes_idx::kTitle, mes_idx::kTitleWidth, message.Title);
   platform::StoreDouble(record.data() + mes_idx::kDate, message.Date);
   platform::StoreLe32(record.data() + mes_idx::kTextOffset, static_cast<uint32_t>(text_offset));
-  platform::StoreLe32(record.data() + mes_idx::kTextLength, static_cast<uint32_t>(block.size()));
+  platform::StoreLe32(record.data() + mes_idx::kTextLength, static_cast<uint32_t>(block_size));
   PutRecord(number - 1, record.data());
   // A deleted record stays the last one, to be written over by the next message.
   if (!message.Deleted) live_ = number;
@@ -88,15 +90,23 @@ void MessageStore::Write(const TMessage& message) {
   newest.LastNumber = static_cast<int32_t>(number);
 }
 
-void MessageStore::AppendText(const AnsiString& block) {
-  if (text_buffer_.size() + block.size() > kTextBuffer) FlushText();
-  if (block.size() > kTextBuffer) {
+void MessageStore::AppendText(std::string_view head, std::string_view text) {
+  const size_t length = head.size() + text.size();
+  if (text_held_ + length > kTextBuffer) FlushText();
+  if (length > kTextBuffer) {
+    block_.assign(head);
+    block_ += text;
     text_.Seek(text_size_);
-    text_.Write(block.data(), static_cast<int64_t>(block.size()));
+    text_.Write(block_.data(), static_cast<int64_t>(length));
+    block_.clear();
   } else {
-    text_buffer_.insert(text_buffer_.end(), block.begin(), block.end());
+    if (!text_buffer_) text_buffer_ = std::make_unique_for_overwrite<char[]>(kTextBuffer);
+    char* to = text_buffer_.get() + text_held_;
+    std::memcpy(to, head.data(), head.size());
+    std::memcpy(to + head.size(), text.data(), text.size());
+    text_held_ += length;
   }
-  text_size_ += static_cast<int64_t>(block.size());
+  text_size_ += static_cast<int64_t>(length);
 }
 
 void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {
@@ -106,13 +116,13 @@ void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {
 }
 
 void MessageStore::FlushText() {
-  if (text_buffer_.empty() || failed_) return;
-  const int64_t length = static_cast<int64_t>(text_buffer_.size());
+  if (text_held_ == 0 || failed_) return;
+  const int64_t length = static_cast<int64_t>(text_held_);
   failed_ = true;
   text_.Seek(text_size_ - length);
-  text_.Write(text_buffer_.data(), length);
+  text_.Write(text_buffer_.get(), length);
   failed_ = false;
-  text_buffer_.clear();
+  text_held_ = 0;
 }
 
 void MessageStore::Flush() {
@@ -125,7 +135,7 @@ void MessageStore::Flush() {
 
 void MessageStore::Close() {
   if (index_.IsOpen() && text_.IsOpen()) Flush();
-  text_buffer_.clear();
+  text_held_ = 0;
   index_records_.Reset(0);
   index_.Close();
   text_.Close();

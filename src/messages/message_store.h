@@ -2,7 +2,8 @@
 // The message store of one board, MESnn.IDX and MESnn.TXT under the message folder:
 // messages appended one by one, each made the board's newest entry.
 #include <cstdint>
-#include <vector>
+#include <memory>
+#include <string_view>
 
 #include "boards/board_tables.h"
 #include "messages/mes_idx_record.h"
@@ -52,7 +53,8 @@ class MessageStore {
 
  private:
   void Open(bool fresh);
-  void AppendText(const AnsiString& block);
+  // Appends the text block head + text.
+  void AppendText(std::string_view head, std::string_view text);
   void PutRecord(int64_t record, const uint8_t* bytes);
   void FlushText();
   // The text, then the index records.
@@ -65,8 +67,11 @@ class MessageStore {
   bool failed_ = false;        // a write failed: nothing more is written out
   int64_t live_ = 0;           // records up to and with the last live one
   int64_t text_size_ = 0;      // bytes of text, those buffered included
-  std::vector<uint8_t> text_buffer_;   // the last bytes of the text, not yet written
-  AnsiString block_;                   // the text block being stored, reused
+  // The last bytes of the text, not yet written: text_held_ of kTextBuffer, the room
+  // made at the first block.
+  std::unique_ptr<char[]> text_buffer_;
+  size_t text_held_ = 0;
+  AnsiString block_;  // a text block larger than the buffer, on its way straight out
   platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer};  // not yet written
 };
 

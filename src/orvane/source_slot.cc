@@ -42,14 +42,19 @@ int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
     window_start_ = offset - back;
     // Never past the end of the file: a small file takes a buffer of its own size.
     const int64_t want = std::max<int64_t>(0, std::min(back + block_, size - window_start_));
-    if (window_.size() < static_cast<size_t>(want)) window_.resize(want);
-    window_length_ = want > 0 ? file_.ReadAtMost(window_start_, window_.data(), want) : 0;
+    if (window_capacity_ < want) {
+      window_.reset();
+      window_capacity_ = 0;
+      window_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(want));
+      window_capacity_ = want;
+    }
+    window_length_ = want > 0 ? file_.ReadAtMost(window_start_, window_.get(), want) : 0;
     window_at_end_ = window_length_ < want || window_start_ + window_length_ >= size;
     window_valid_ = true;
   }
   const int64_t from = offset - window_start_;
   const int64_t n = window_length_ > from ? std::min<int64_t>(window_length_ - from, length) : 0;
-  if (n > 0) std::memcpy(bytes, window_.data() + from, n);
+  if (n > 0) std::memcpy(bytes, window_.get() + from, n);
   if (n < length) std::memset(bytes + n, 0, length - n);
   return n;
 }

@@ -4,7 +4,7 @@
 // offsets. Reads are served from a block of the file read with one positioned read, so
 // that a record's fields, and the records that follow it, cost no call of their own.
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/ansi_string.h"
 #include "platform/record_file.h"
@@ -41,7 +41,10 @@ class SourceSlot {
  private:
   platform::RecordFile file_;
   int64_t block_ = kBlock;
-  std::vector<uint8_t> window_;
+  // The block's bytes: made without zero-filling, and on growth without keeping what it
+  // held, since the read that follows fills what is used.
+  std::unique_ptr<uint8_t[]> window_;
+  int64_t window_capacity_ = 0;
   int64_t window_start_ = 0;
   int64_t window_length_ = 0;  // bytes of the file held in window_
   bool window_at_end_ = false;  // the window reaches the end of the file

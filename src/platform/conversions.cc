@@ -1,6 +1,7 @@
 #include "platform/conversions.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "platform/codepage.h"
 #include "platform/errors.h"
@@ -34,20 +35,25 @@ AnsiString ZeroPad(int64_t value, int digits) {
   return buf;
 }
 
+char* WriteDecimal(char* to, uint64_t value, int digits) {
+  char buf[kMaxDecimal];
+  int n = kMaxDecimal;
+  do {
+    buf[--n] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (n > kMaxDecimal - digits) buf[--n] = '0';
+  std::memcpy(to, buf + n, kMaxDecimal - n);
+  return to + (kMaxDecimal - n);
+}
+
 void AppendInt(AnsiString& out, int64_t value, int digits) {
-  if (value < 0 || digits > 20) {
+  if (value < 0 || digits > kMaxDecimal) {
     out += ZeroPad(value, digits);
     return;
   }
-  char buf[20];
-  int n = 20;
-  auto v = static_cast<uint64_t>(value);
-  do {
-    buf[--n] = static_cast<char>('0' + v % 10);
-    v /= 10;
-  } while (v != 0);
-  while (n > 20 - digits) buf[--n] = '0';
-  out.append(buf + n, 20 - n);
+  char buf[kMaxDecimal];
+  out.append(buf, WriteDecimal(buf, static_cast<uint64_t>(value), digits));
 }
 
 }  // namespace platform

@@ -22,8 +22,9 @@ int DaysInMonth(int y, int m) {
 
 // Days since 0001-01-01 (day 0) of a valid date.
 int64_t DaysFromCivil(int y, int m, int d) {
-  int64_t days = d - 1;
-  for (int i = 1; i < m; ++i) days += DaysInMonth(y, i);
+  // Days of the year before the first of each month, February of 28 days.
+  static constexpr int kBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+  int64_t days = d - 1 + kBefore[m - 1] + (m > 2 && IsLeapYear(y) ? 1 : 0);
   const int64_t py = y - 1;
   return days + py * 365 + py / 4 - py / 100 + py / 400;
 }
@@ -141,7 +142,35 @@ CivilDateTime DecodeDateTime(TDateTime value) {
   return c;
 }
 
+namespace {
+
+// The two digits at s[i], or -1 when either is not a digit.
+int TwoDigits(std::string_view s, size_t i) {
+  const unsigned a = static_cast<unsigned char>(s[i]) - '0', b = static_cast<unsigned char>(s[i + 1]) - '0';
+  return a <= 9 && b <= 9 ? static_cast<int>(a * 10 + b) : -1;
+}
+
+// The shape every stored date has, "yy/mm/dd hh:mm:ss", read without the general
+// parser: the same value, or false to leave any other text (and every invalid one, with
+// its error) to the general way.
+bool TryStoredDateTime(std::string_view text, TDateTime* out) {
+  if (text.size() != 17 || text[2] != '/' || text[5] != '/' || text[8] != ' ' || text[11] != ':' ||
+      text[14] != ':')
+    return false;
+  const int yy = TwoDigits(text, 0), month = TwoDigits(text, 3), day = TwoDigits(text, 6);
+  const int h = TwoDigits(text, 9), m = TwoDigits(text, 12), s = TwoDigits(text, 15);
+  if ((yy | month | day | h | m | s) < 0) return false;
+  TDateTime date, time;
+  if (!TryEncodeDate(WindowYear(yy, CurrentYear()), month, day, &date) || !TryEncodeTime(h, m, s, 0, &time))
+    return false;
+  *out = ComposeDateTime(date, time);
+  return true;
+}
+
+}  // namespace
+
 TDateTime StrToDateTime(std::string_view text) {
+  if (TDateTime stored; TryStoredDateTime(text, &stored)) return stored;
   size_t begin = 0, end = text.size();
   while (begin < end && text[begin] == ' ') ++begin;
   while (end > begin && text[end - 1] == ' ') --end;

@@ -107,41 +107,58 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
     return;
   }
   static Glyph singles[256];
-  static std::vector<Glyph> pairs;
+  static Glyph* pairs = nullptr;  // 65536, made at the first double-byte character
+  const auto* in = reinterpret_cast<const uint8_t*>(cp932.data());
   const size_t n = cp932.size();
   // Written through a pointer into room for the longest result: no character makes
-  // more than four bytes of UTF-8.
+  // more than four bytes of UTF-8, and each glyph's four bytes are copied whole, so
+  // three bytes of slack follow the last one.
   const size_t kept = out->size();
-  out->resize(kept + 4 * n + 1);
+  out->resize(kept + 4 * n + 4);
   char* to = out->data() + kept;
   for (size_t i = 0; i < n;) {
-    const auto c = static_cast<uint8_t>(cp932[i]);
+    const uint8_t c = in[i];
+    const Glyph* g = &singles[c];
+    // The common case: a single-byte character already learnt. CR and LF are never
+    // learnt, so they always take the way below.
+    if (g->length > 0) {
+      std::memcpy(to, g->bytes, 4);
+      to += g->length;
+      ++i;
+      continue;
+    }
     if (c == '\r' || c == '\n') {
-      i += c == '\r' && i + 1 < n && cp932[i + 1] == '\n' ? 2 : 1;
+      i += c == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
       *to++ = '\n';
       continue;
     }
-    Glyph* g = &singles[c];
-    if (g->length == Glyph::kUnknown) *g = Learn(cp932.data() + i, 1);
+    if (g->length == Glyph::kUnknown) {
+      singles[c] = Learn(cp932.data() + i, 1);
+      continue;  // and again, now learnt
+    }
     size_t used = 1;
     if (g->length == Glyph::kLead) {
-      if (i + 1 < n) {
-        if (pairs.empty()) pairs.resize(65536);
-        g = &pairs[c << 8 | static_cast<uint8_t>(cp932[i + 1])];
-        if (g->length == Glyph::kUnknown) *g = Learn(cp932.data() + i, 2);
-        used = 2;
-      }
-      // A lead byte at the end, or one whose pair does not decode, stays a raw byte.
-      if (g->length < 0) g = nullptr;
-    } else if (g->length == Glyph::kBad) {
       g = nullptr;
+      if (i + 1 < n) {
+        if (!pairs) pairs = new Glyph[65536];  // kept for the life of the process
+        Glyph* pair = &pairs[c << 8 | in[i + 1]];
+        if (pair->length == Glyph::kUnknown) *pair = Learn(cp932.data() + i, 2);
+        // A pair that does not decode leaves its lead byte raw.
+        if (pair->length > 0) {
+          g = pair;
+          used = 2;
+        }
+      }
+    } else {
+      g = nullptr;  // a byte that does not decode stays a raw byte
     }
     if (!g) {
       *to++ = static_cast<char>(c);
       ++i;
       continue;
     }
-    for (int k = 0; k < g->length; ++k) *to++ = g->bytes[k];
+    std::memcpy(to, g->bytes, 4);
+    to += g->length;
     i += used;
   }
   *to++ = '\n';
