@@ -36,15 +36,17 @@ AnsiString ZeroPad(int64_t value, int digits) {
 }
 
 char* WriteDecimal(char* to, uint64_t value, int digits) {
-  char buf[kMaxDecimal];
-  int n = kMaxDecimal;
+  int length = 1;
+  for (uint64_t v = value; v >= 10; v /= 10) ++length;
+  const int width = length > digits ? length : digits;
+  // The padding: zeros over the whole room, then the digits over their end.
+  std::memcpy(to, "00000000000000000000", kMaxDecimal);
+  char* p = to + width;
   do {
-    buf[--n] = static_cast<char>('0' + value % 10);
+    *--p = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (n > kMaxDecimal - digits) buf[--n] = '0';
-  std::memcpy(to, buf + n, kMaxDecimal - n);
-  return to + (kMaxDecimal - n);
+  return to + width;
 }
 
 void AppendInt(AnsiString& out, int64_t value, int digits) {

@@ -21,7 +21,8 @@ void AppendInt(AnsiString& out, int64_t value, int digits = 1);
 // The longest text WriteDecimal makes.
 inline constexpr int kMaxDecimal = 20;
 // value in decimal, at least `digits` (up to kMaxDecimal) digits, zero-padded, written at
-// `to`; returns the end. For the texts made by the thousand, straight into their buffer.
+// `to`, which has room for kMaxDecimal bytes (all of them may be written over); returns
+// the end. For the texts made by the thousand, straight into their buffer.
 char* WriteDecimal(char* to, uint64_t value, int digits = 1);
 
 }  // namespace platform

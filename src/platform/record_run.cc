@@ -18,8 +18,10 @@ bool RecordRun::Takes(int64_t n) const {
 void RecordRun::Put(int64_t n, const uint8_t* bytes) {
   if (held_.empty()) first_ = n;
   const size_t at = static_cast<size_t>(n - first_) * record_size_;
-  if (at == held_.size()) held_.resize(at + record_size_);
-  std::copy(bytes, bytes + record_size_, held_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (at == held_.size())
+    held_.insert(held_.end(), bytes, bytes + record_size_);
+  else
+    std::copy(bytes, bytes + record_size_, held_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
 void RecordRun::WriteOut(RecordFile& file) {

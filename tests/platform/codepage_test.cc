@@ -67,6 +67,9 @@ TEST(Codepage, LogLinesInOnePassAreTheWholeTextConvertedAndSplit) {
       "", "ascii only", "a\r\nb\rc\nd\r\n", Ansi("#12 SYSOP 秋葉原に行ってきました"),
       Ansi("一言\r\n趣味　=\\~ﾌｫﾙﾀﾞ"), "A\x85\x40Z\xFF", "lead at the end \x88", "lead before CR \x88\r\nx",
       "\x81\x7F\x81\x40\xA0\xFD\x80",
+      // ASCII runs of eight and more, broken by line ends, tabs, DEL and lead bytes
+      Ansi("#12345 SYSOP Re:8)おすすめのBGMは？ and some ASCII text\r\n\tafter a tab ~\\ 0123456789\r"),
+      "1234567\x88\x9f" "12345678\x7f" "12345678\n12345678\r\n", "exactly8",
   };
   for (const std::string& text : kCases) {
     SCOPED_TRACE(Hex(text));

@@ -99,15 +99,19 @@ Glyph Learn(const char* in, size_t length) {
   return g;
 }
 
+// Whether none of the eight bytes of w is below 0x20 or from 0x80 up: printable ASCII,
+// the same bytes in code page 932 and in UTF-8, and no line break among them.
+inline bool PrintableAscii8(uint64_t w) {
+  constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
+  return ((w | (w - kOnes * 0x20)) & kHigh) == 0;
+}
+
 }  // namespace
 
 void AppendUtf8Lines(std::string_view cp932, std::string* out) {
-  if (IsAscii(cp932)) {
-    AppendLines(cp932, out);
-    return;
-  }
   static Glyph singles[256];
-  static Glyph* pairs = nullptr;  // 65536, made at the first double-byte character
+  static Glyph* pairs = nullptr;  // 65536, kept for the life of the process
+  if (!pairs) pairs = new Glyph[65536];
   const auto* in = reinterpret_cast<const uint8_t*>(cp932.data());
   const size_t n = cp932.size();
   // Written through a pointer into room for the longest result: no character makes
@@ -117,6 +121,14 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
   out->resize(kept + 4 * n + 4);
   char* to = out->data() + kept;
   for (size_t i = 0; i < n;) {
+    // Runs of printable ASCII eight bytes at a time.
+    uint64_t w;
+    while (i + 8 <= n && (std::memcpy(&w, in + i, 8), PrintableAscii8(w))) {
+      std::memcpy(to, &w, 8);
+      to += 8;
+      i += 8;
+    }
+    if (i == n) break;
     const uint8_t c = in[i];
     const Glyph* g = &singles[c];
     // The common case: a single-byte character already learnt. CR and LF are never
@@ -127,39 +139,28 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
       ++i;
       continue;
     }
-    if (c == '\r' || c == '\n') {
+    if (g->length == Glyph::kLead && i + 1 < n) {
+      Glyph* pair = &pairs[c << 8 | in[i + 1]];
+      if (pair->length == Glyph::kUnknown) *pair = Learn(cp932.data() + i, 2);
+      if (pair->length > 0) {
+        std::memcpy(to, pair->bytes, 4);
+        to += pair->length;
+        i += 2;
+        continue;
+      }
+      // A pair that does not decode leaves its lead byte raw (below).
+    } else if (c == '\r' || c == '\n') {
       i += c == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
       *to++ = '\n';
       continue;
-    }
-    if (g->length == Glyph::kUnknown) {
+    } else if (g->length == Glyph::kUnknown) {
       singles[c] = Learn(cp932.data() + i, 1);
       continue;  // and again, now learnt
     }
-    size_t used = 1;
-    if (g->length == Glyph::kLead) {
-      g = nullptr;
-      if (i + 1 < n) {
-        if (!pairs) pairs = new Glyph[65536];  // kept for the life of the process
-        Glyph* pair = &pairs[c << 8 | in[i + 1]];
-        if (pair->length == Glyph::kUnknown) *pair = Learn(cp932.data() + i, 2);
-        // A pair that does not decode leaves its lead byte raw.
-        if (pair->length > 0) {
-          g = pair;
-          used = 2;
-        }
-      }
-    } else {
-      g = nullptr;  // a byte that does not decode stays a raw byte
-    }
-    if (!g) {
-      *to++ = static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    std::memcpy(to, g->bytes, 4);
-    to += g->length;
-    i += used;
+    // A lead byte at the end, one whose pair does not decode, or a byte that does not
+    // decode, stays a raw byte.
+    *to++ = static_cast<char>(c);
+    ++i;
   }
   *to++ = '\n';
   out->resize(static_cast<size_t>(to - out->data()));
