@@ -2,9 +2,9 @@
 
 #include "platform/codepage.h"
 #include "platform/conversions.h"
+#include "platform/datetime.h"
 
 using platform::Ansi;
-using platform::DateTimeToStr;
 using platform::IntToStr;
 
 namespace {
@@ -70,32 +70,47 @@ void RunLogPrinter::BoardStarting(BoardKind, int, const AnsiString& title) {
 
 void RunLogPrinter::FileBoardsSaving() { log_.AllTracePuts(T().fboards_saving); }
 
-// The 20 lines of a kept member.
+// The 20 lines of a kept member, each built in the reused line.
 void RunLogPrinter::MemberKept(const TCurMember& m) {
   const Texts& t = T();
-  log_.AllTracePuts(t.id + m.ID);
-  log_.AllTracePuts(t.handle + m.Handle);
-  log_.AllTracePuts(t.memo + m.Memo);
-  log_.AllTracePuts(t.hobby + m.Hobby);
-  log_.AllTracePuts(t.address + m.Address);
-  log_.AllTracePuts(t.phone + m.Phone);
+  Put(t.id, m.ID);
+  Put(t.handle, m.Handle);
+  Put(t.memo, m.Memo);
+  Put(t.hobby, m.Hobby);
+  Put(t.address, m.Address);
+  Put(t.phone, m.Phone);
   log_.AllTracePuts(t.password);
-  log_.AllTracePuts(t.birthday + m.Birthday);
-  log_.AllTracePuts(t.level + IntToStr(m.Level));
-  log_.AllTracePuts(t.last_login + DateTimeToStr(m.LastLogin));
-  log_.AllTracePuts(t.last_news + DateTimeToStr(m.LastNews));
-  log_.AllTracePuts(t.last_file_news + DateTimeToStr(m.LastFileNews));
-  log_.AllTracePuts(t.sign_on + DateTimeToStr(m.SignOn));
+  Put(t.birthday, m.Birthday);
+  line_.assign(t.level);
+  platform::AppendInt(line_, m.Level);
+  log_.AllTracePuts(line_);
+  PutDate(t.last_login, m.LastLogin);
+  PutDate(t.last_news, m.LastNews);
+  PutDate(t.last_file_news, m.LastFileNews);
+  PutDate(t.sign_on, m.SignOn);
   log_.AllTracePuts(m.TelegramBell ? t.bell_on : t.bell_off);
-  AnsiString flags(50, '=');
   log_.AllTracePuts(t.tens1);
   log_.AllTracePuts(t.units);
-  for (int k = 0; k < 50; ++k) flags[k] = m.Flags[k] ? '*' : '=';
-  log_.AllTracePuts(flags);
+  line_.assign(50, '=');
+  for (int k = 0; k < 50; ++k) line_[k] = m.Flags[k] ? '*' : '=';
+  log_.AllTracePuts(line_);
   log_.AllTracePuts(t.tens2);
   log_.AllTracePuts(t.units);
-  for (int k = 0; k < 50; ++k) flags[k] = m.Flags[50 + k] ? '*' : '=';
-  log_.AllTracePuts(flags);
+  line_.assign(50, '=');
+  for (int k = 0; k < 50; ++k) line_[k] = m.Flags[50 + k] ? '*' : '=';
+  log_.AllTracePuts(line_);
+}
+
+void RunLogPrinter::Put(const AnsiString& head, const AnsiString& tail) {
+  line_.assign(head);
+  line_ += tail;
+  log_.AllTracePuts(line_);
+}
+
+void RunLogPrinter::PutDate(const AnsiString& head, platform::TDateTime date) {
+  line_.assign(head);
+  platform::AppendDateTime(line_, date);
+  log_.AllTracePuts(line_);
 }
 
 void RunLogPrinter::MemberTableFull() { log_.AllTracePuts(T().table_full); }
@@ -153,7 +168,11 @@ void RunLogPrinter::IndexCreating(const AnsiString& path) { log_.AllTracePuts(pa
 
 void RunLogPrinter::EntryRead(const AnsiString& file_name, platform::TDateTime date, const AnsiString& id) {
   log_.AllTracePuts(file_name);
-  log_.AllTracePuts(DateTimeToStr(date) + " : " + id);
+  line_.clear();
+  platform::AppendDateTime(line_, date);
+  line_ += " : ";
+  line_ += id;
+  log_.AllTracePuts(line_);
 }
 
 void RunLogPrinter::EntryDeleted(const AnsiString&) { log_.AllTracePuts(T().no_copy); }

@@ -35,6 +35,10 @@ class RunLogPrinter : public RunStatus {
   void NotCopied(CopyKind kind, CopyFailure failure, int os_error) override;
 
  private:
+  // Logs head + tail, and head + the date's text, built in line_.
+  void Put(const AnsiString& head, const AnsiString& tail);
+  void PutDate(const AnsiString& head, platform::TDateTime date);
+
   ui::Host& log_;
-  AnsiString line_;  // reused for the lines built per message
+  AnsiString line_;  // reused for the lines built per message, member and entry
 };

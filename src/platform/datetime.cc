@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "platform/codepage.h"
+#include "platform/conversions.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -216,14 +217,41 @@ TDateTime StrToDateTime(std::string_view text) {
   return dated ? ComposeDateTime(date, time) : time;
 }
 
-AnsiString DateTimeToStr(TDateTime value) {
+void AppendDateTime(AnsiString& out, TDateTime value) {
   const CivilDateTime c = DecodeDateTime(value);
-  char buf[48];
-  if (c.hour == 0 && c.minute == 0 && c.second == 0 && c.millisecond == 0)
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.year, c.month, c.day);
-  else
-    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
-  return buf;
+  const bool midnight = c.hour == 0 && c.minute == 0 && c.second == 0 && c.millisecond == 0;
+  if (c.year < 0 || c.year > 9999) {  // beyond four digits: as printf writes it
+    char buf[48];
+    if (midnight)
+      std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.year, c.month, c.day);
+    else
+      std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
+                    c.second);
+    out += buf;
+    return;
+  }
+  // "yyyy/mm/dd h:nn:ss" is 18 bytes at most; each number may write kMaxDecimal bytes.
+  char buf[20 + kMaxDecimal];
+  char* p = WriteDecimal(buf, static_cast<uint64_t>(c.year), 4);
+  *p++ = '/';
+  p = WriteDecimal(p, static_cast<uint64_t>(c.month), 2);
+  *p++ = '/';
+  p = WriteDecimal(p, static_cast<uint64_t>(c.day), 2);
+  if (!midnight) {
+    *p++ = ' ';
+    p = WriteDecimal(p, static_cast<uint64_t>(c.hour), 1);
+    *p++ = ':';
+    p = WriteDecimal(p, static_cast<uint64_t>(c.minute), 2);
+    *p++ = ':';
+    p = WriteDecimal(p, static_cast<uint64_t>(c.second), 2);
+  }
+  out.append(buf, p);
+}
+
+AnsiString DateTimeToStr(TDateTime value) {
+  AnsiString text;
+  AppendDateTime(text, value);
+  return text;
 }
 
 TDateTime FileDateToDateTime(int32_t dos) {

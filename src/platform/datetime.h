@@ -40,6 +40,8 @@ TDateTime StrToDateTime(std::string_view text);
 
 // yyyy/mm/dd, then, unless the time is exactly 00:00:00, a blank and h:nn:ss.
 AnsiString DateTimeToStr(TDateTime value);
+// The same text appended to out, without printf (the member trace prints four a member).
+void AppendDateTime(AnsiString& out, TDateTime value);
 
 // An MS-DOS date-time (date in the high 16 bits, time in the low 16 bits). An invalid
 // date raises ConvertError "日付に変換できない値が渡されました"; an invalid time

@@ -129,8 +129,15 @@ TEST(DateTimeToStr, MidnightShowsTheDateAlone) {
       {At(2005, 6, 7, 9, 5, 3), "2005/06/07 9:05:03"},
       {0.0, "1899/12/30"},
       {At(1, 1, 1, 0, 0, 1), "0001/01/01 0:00:01"},
+      {At(9999, 12, 31, 23, 59, 59), "9999/12/31 23:59:59"},
+      {At(1999, 1, 1) + 1.0 / 86'400'000, "1999/01/01 0:00:00"},  // a millisecond past midnight
   };
-  for (const auto& c : kCases) EXPECT_EQ(DateTimeToStr(c.value), c.want);
+  for (const auto& c : kCases) {
+    EXPECT_EQ(DateTimeToStr(c.value), c.want);
+    AnsiString appended = "x";
+    AppendDateTime(appended, c.value);
+    EXPECT_EQ(appended, std::string("x") + c.want);
+  }
 }
 
 TEST(FileDateToDateTime, ConvertsAndValidates) {
