@@ -18,6 +18,7 @@ class CountingDisk : public Disk {
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
+  PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override { return below_.CreateFolder(path); }
   OsError DeleteFile(const AnsiString& path) override { return below_.DeleteFile(path); }
   OsError RemoveFolder(const AnsiString& path) override { return below_.RemoveFolder(path); }

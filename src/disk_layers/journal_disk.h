@@ -79,6 +79,7 @@ class JournalDisk : public Disk {
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
+  PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override;
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
   OsError DeleteFile(const AnsiString& path) override;

@@ -21,6 +21,7 @@ class WatchedDisk : public Disk {
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
+  PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override { return below_.CreateFolder(path); }
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
     return below_.CopyFile(source, target);

@@ -89,6 +89,10 @@ class Disk {
   virtual OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) = 0;
   // What the name holds (Type::kNone when nothing or when it cannot be looked at).
   virtual PathInfo Stat(const AnsiString& path) = 0;
+  // Stat(path).type alone. The native disk answers it from a folder listing it holds
+  // where it can (stable_folders.h), without asking the system about each name; a layer
+  // that passes Stat through passes this through too.
+  virtual PathInfo::Type TypeOf(const AnsiString& path) { return Stat(path).type; }
   // Creates one folder level; kExists when the name exists, kNotFound when the parent
   // is missing.
   virtual OsError CreateFolder(const AnsiString& path) = 0;

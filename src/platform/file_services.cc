@@ -9,7 +9,7 @@ AnsiString g_program_folder;
 bool g_program_folder_set = false;
 }  // namespace
 
-bool FileExists(const AnsiString& path) { return CurrentDisk().Stat(path).type == PathInfo::Type::kFile; }
+bool FileExists(const AnsiString& path) { return CurrentDisk().TypeOf(path) == PathInfo::Type::kFile; }
 
 bool CreateDir(const AnsiString& path) { return CurrentDisk().CreateFolder(path) == 0; }
 

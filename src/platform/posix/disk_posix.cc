@@ -203,6 +203,12 @@ class PosixDisk : public Disk {
     return info;
   }
 
+  PathInfo::Type TypeOf(const AnsiString& path) override {
+    PathInfo::Type type;
+    if (posix::ListedType(posix::ToNative(path), &type)) return type;
+    return Stat(path).type;
+  }
+
   OsError CreateFolder(const AnsiString& path) override {
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);

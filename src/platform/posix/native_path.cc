@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <unordered_map>
 #include <vector>
@@ -18,11 +19,23 @@ std::string Fold(std::string s) {
   return s;
 }
 
+// A name a folder holds, with what the listing says it is (a dirent d_type; DT_UNKNOWN
+// for a name the program made itself, or a file system that does not tell).
+struct Listed {
+  std::string name;
+  unsigned char type = DT_UNKNOWN;
+  bool operator==(const std::string& other) const { return name == other; }
+};
+
 struct FolderEntry {
   timespec mtime{};
   ino_t ino = 0;  // 0: the stamp is not known (the program changed the folder meanwhile)
   uint64_t checked = 0;  // the stable span in which the folder was last checked
-  std::unordered_map<std::string, std::vector<std::string>> by_folded;
+  // Whether the names' types can stand for a stat of each: the folder lets this
+  // process look at what it holds (a folder it may list but not search would fail
+  // every stat).
+  bool searchable = false;
+  std::unordered_map<std::string, std::vector<Listed>> by_folded;
 };
 
 std::unordered_map<std::string, FolderEntry>& Cache() {
@@ -67,11 +80,12 @@ const FolderEntry* Folder(const std::string& folder) {
   entry.mtime = st.st_mtim;
   entry.ino = st.st_ino;
   entry.checked = g_span;
+  entry.searchable = access(key.c_str(), X_OK) == 0;
   if (DIR* d = opendir(key.c_str())) {
     while (dirent* de = readdir(d)) {
       std::string name = de->d_name;
       if (name == "." || name == "..") continue;
-      entry.by_folded[Fold(name)].push_back(std::move(name));
+      entry.by_folded[Fold(name)].push_back(Listed{std::move(name), de->d_type});
     }
     closedir(d);
   }
@@ -101,7 +115,7 @@ void Touch(std::string native, bool created) {
   if (it == Cache().end()) return;
   auto& names = it->second.by_folded[Fold(name)];
   std::erase(names, name);
-  if (created) names.push_back(name);
+  if (created) names.push_back(Listed{name});
   if (Stable()) {
     // The listing is true; the folder's new stamp is taken when it is next checked.
     it->second.ino = 0;
@@ -128,21 +142,37 @@ std::string ToNative(const AnsiString& path) {
 namespace {
 
 // Looks `name` up in the folder (nullptr: no folder); sets *exists and returns the name
-// as the folder holds it (the exact name preferred).
-std::string ChooseName(const FolderEntry* f, const std::string& name, bool* exists) {
+// as the folder holds it (the exact name preferred). *listed, when asked for, gets that
+// name's entry in the listing (nullptr when it has none).
+std::string ChooseName(const FolderEntry* f, const std::string& name, bool* exists, const Listed** listed) {
   *exists = false;
+  if (listed) *listed = nullptr;
   if (!f) return name;
   auto it = f->by_folded.find(Fold(name));
   if (it == f->by_folded.end() || it->second.empty()) return name;
   *exists = true;
+  const Listed* chosen = &it->second.front();
   for (const auto& n : it->second)
-    if (n == name) return name;
-  return it->second.front();
+    if (n.name == name) chosen = &n;
+  if (listed) *listed = chosen;
+  return chosen->name;
 }
+
+// ResolveCaseless; *listed, when asked for, gets the last name's entry in its folder's
+// listing and *folder that folder's (nullptr for either when there is none).
+std::string Resolve(const std::string& native, bool* exists, const Listed** listed, const FolderEntry** folder_entry);
 
 }  // namespace
 
 std::string ResolveCaseless(const std::string& native, bool* exists) {
+  return Resolve(native, exists, nullptr, nullptr);
+}
+
+namespace {
+
+std::string Resolve(const std::string& native, bool* exists, const Listed** listed, const FolderEntry** folder_entry) {
+  if (listed) *listed = nullptr;
+  if (folder_entry) *folder_entry = nullptr;
   std::string path = native;
   bool trailing = false;
   while (path.size() > 1 && path.back() == '/') {
@@ -178,16 +208,50 @@ std::string ResolveCaseless(const std::string& native, bool* exists) {
   if (!folder_exists) resolved_folder = folder;
   std::string out = resolved_folder;
   if (!out.empty() && out.back() != '/') out += '/';
-  out += folder_exists ? ChooseName(f, name, exists) : name;
+  out += folder_exists ? ChooseName(f, name, exists, listed) : name;
   if (!folder_exists) *exists = false;
+  if (folder_entry) *folder_entry = f;
   if (trailing) out += '/';
   return out;
 }
+
+}  // namespace
 
 bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists) {
   if (!Stable()) return false;
   *resolved = ResolveCaseless(native, exists);
   return true;
+}
+
+bool ListedType(const std::string& native, PathInfo::Type* type) {
+  if (!Stable()) return false;
+  bool exists = false;
+  const Listed* listed = nullptr;
+  const FolderEntry* folder = nullptr;
+  const std::string resolved = Resolve(native, &exists, &listed, &folder);
+  // A path ending in a separator, ".", "..": the disk tells.
+  if (resolved.empty() || resolved.back() == '/') return false;
+  if (!exists) {
+    *type = PathInfo::Type::kNone;
+    return true;
+  }
+  if (!listed || !folder || !folder->searchable) return false;
+  switch (listed->type) {
+    case DT_REG:
+      *type = PathInfo::Type::kFile;
+      return true;
+    case DT_DIR:
+      *type = PathInfo::Type::kFolder;
+      return true;
+    case DT_FIFO:
+    case DT_CHR:
+    case DT_BLK:
+    case DT_SOCK:
+      *type = PathInfo::Type::kOther;
+      return true;
+    default:  // a link is followed by the disk; an unknown type is asked for
+      return false;
+  }
 }
 
 void NoteCreated(const std::string& native) {

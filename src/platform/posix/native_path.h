@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/ansi_string.h"
+#include "platform/disk.h"
 
 namespace platform::posix {
 
@@ -23,6 +24,12 @@ std::string ResolveCaseless(const std::string& native, bool* exists);
 // listings alone, as ResolveCaseless, and returns true; outside one returns false and
 // does nothing, the caller asking the disk first.
 bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists);
+
+// Within a StableFolders span: what `native` is, from its folder's listing alone (found
+// without regard to case as ResolveCaseless finds it), and true; false when the listing
+// cannot tell and the disk must be asked: outside a span, a link, a name the program
+// made itself, a file system that lists no types, a folder this process may not search.
+bool ListedType(const std::string& native, PathInfo::Type* type);
 
 // Keep the folder cache true after the program created or removed `native`.
 void NoteCreated(const std::string& native);

@@ -1,0 +1,63 @@
+// What a name is, inside a stable span (answered from the folders' listings) and outside
+// one (a look at the name itself): links, special files and folders that cannot be
+// searched need POSIX.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/file_services.h"
+#include "platform/stable_folders.h"
+#include "support/temp_dir.h"
+
+using namespace platform;
+
+TEST(FileServicesPosix, ListingsTellFilesAsALookAtEachNameDoes) {
+  TempDir dir;
+  dir.Write("Board/Mess/Mess0001.txt", "x");
+  dir.Write("Board/Mess/MESS0001.TXT", "exact");  // the same name in two cases
+  dir.Write("Board/target.txt", "y");
+  dir.MakeDir("Board/Mess/Sub");
+  dir.Write("Board/Locked/MESS0007.TXT", "z");
+  ASSERT_EQ(symlink("../target.txt", dir.PathOf("Board/Mess/mess0002.txt").c_str()), 0);
+  ASSERT_EQ(symlink("../nowhere.txt", dir.PathOf("Board/Mess/MESS0003.TXT").c_str()), 0);
+  ASSERT_EQ(symlink("Sub", dir.PathOf("Board/Mess/MESS0004.TXT").c_str()), 0);
+  ASSERT_EQ(mkfifo(dir.PathOf("Board/Mess/MESS0005.TXT").c_str(), 0600), 0);
+  // Listed but not searchable: each look at a name in it fails (unless run as root).
+  ASSERT_EQ(chmod(dir.PathOf("Board/Locked").c_str(), 0600), 0);
+  const bool root = geteuid() == 0;
+
+  const AnsiString d = dir.Ansi();
+  const struct { AnsiString path; bool file; } kCases[] = {
+      {d + "Board\\Mess\\MESS0001.TXT", true},
+      {d + "BOARD\\MESS\\mess0001.txt", true},   // every level found without regard to case
+      {d + "Board\\Mess\\MESS0002.TXT", true},   // a link to a file
+      {d + "Board\\Mess\\MESS0003.TXT", false},  // a link to nothing
+      {d + "Board\\Mess\\MESS0004.TXT", false},  // a link to a folder
+      {d + "Board\\Mess\\MESS0005.TXT", false},  // a pipe
+      {d + "Board\\Mess\\MESS0006.TXT", false},  // missing
+      {d + "Board\\Mess\\Sub", false},           // a folder
+      {d + "Board\\Mess\\Sub\\", false},
+      {d + "Board\\Nope\\MESS0001.TXT", false},  // the folder missing
+      {d + "Board\\Locked\\MESS0007.TXT", root},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(FileExists(c.path), c.file) << c.path;
+  {
+    const StableFolders stable;
+    for (int round = 0; round < 2; ++round)  // the listings read, then held
+      for (const auto& c : kCases) EXPECT_EQ(FileExists(c.path), c.file) << "in a stable span: " << c.path;
+    // Names the program itself makes and removes in the span.
+    EXPECT_TRUE(CopyFileNoOverwrite(d + "Board\\target.txt", d + "board\\mess\\MESS0006.TXT"));
+    EXPECT_TRUE(FileExists(d + "Board\\Mess\\mess0006.txt"));
+    EXPECT_TRUE(DeleteFile(d + "Board\\Mess\\Mess0001.txt"));
+    EXPECT_TRUE(FileExists(d + "Board\\Mess\\mess0001.txt"));  // MESS0001.TXT is left
+    EXPECT_TRUE(DeleteFile(d + "Board\\Mess\\MESS0001.TXT"));
+    EXPECT_FALSE(FileExists(d + "Board\\Mess\\mess0001.txt"));
+    EXPECT_TRUE(CreateDir(d + "Board\\Mess\\MESS0008.TXT"));
+    EXPECT_FALSE(FileExists(d + "Board\\Mess\\MESS0008.TXT"));
+  }
+  ASSERT_EQ(chmod(dir.PathOf("Board/Locked").c_str(), 0700), 0);
+}
