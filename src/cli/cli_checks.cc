@@ -97,7 +97,7 @@ platform::OsError ProbeFolder(const AnsiString& folder) {
 std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder) {
   const platform::OsError err = ProbeFolder(folder);
   if (!err) return std::nullopt;
-  return head + _("cannot be written (") + OsText(WithoutFinalSeparators(folder), err) + ")";
+  return Format(_("%s: cannot be written (%s)"), head, OsText(WithoutFinalSeparators(folder), err));
 }
 
 std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths) {
@@ -108,9 +108,8 @@ std::vector<std::string> CheckWritableFiles(const std::vector<AnsiString>& paths
     std::unique_ptr<platform::DiskFile> file;
     int64_t size = 0;
     if (const platform::OsError err = disk.Open(path, platform::OpenMode::kReadWrite, &file, &size)) {
-      complaints.push_back(platform::Cp932ToUtf8(path) +
-                           _(": the run writes to it, but it cannot be opened for writing (") + OsText(path, err) +
-                           ")");
+      complaints.push_back(Format(_("%s: the run writes to it, but it cannot be opened for writing (%s)"),
+                                  platform::Cp932ToUtf8(path), OsText(path, err)));
       continue;
     }
     file->Close();

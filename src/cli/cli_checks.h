@@ -34,7 +34,7 @@ std::optional<std::string> CheckFilterText(const std::string& option, const Ansi
 inline constexpr char kProbeName[] = ".orvane2pellux-probe";
 platform::OsError ProbeFolder(const AnsiString& folder);
 
-// The complaint, "<head>cannot be written (<folder>: <reason>)", when ProbeFolder fails;
+// The complaint, "<head>: cannot be written (<folder>: <reason>)", when ProbeFolder fails;
 // nullopt when it does not.
 std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder);
 

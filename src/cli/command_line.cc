@@ -198,7 +198,7 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
   // Every step reads IDS.BBS: the members convert it, the message and file steps look up
   // each author and uploader in it.
   const std::string home_given =
-      options.home ? *options.home : platform::Cp932ToUtf8(home) + _(" (the program's folder)");
+      options.home ? *options.home : Format(_("%s (the program's folder)"), platform::Cp932ToUtf8(home));
   std::vector<FolderToCheck> folders;
   folders.push_back({"--home", home_given, home, "IDS.BBS", N_("ORVANE's member file")});
   if (texts.target) folders.push_back({"--target", *options.target, *texts.target, nullptr, nullptr});
@@ -217,16 +217,17 @@ std::vector<std::string> Check(const CliOptions& options, const Texts& texts) {
 
   // The folders are there: the target is none of the sources, and what the run writes
   // can be written.
-  const std::string target_head = "--target " + (options.target ? *options.target : home_given) + ": ";
+  const std::string target_head = "--target " + (options.target ? *options.target : home_given);
   for (const auto& [option, source] : {std::pair{"--messages", texts.messages}, std::pair{"--files", texts.files}})
     if (source && SameFolder(target, *source))
-      complaints.push_back(target_head + _("is the folder given to ") + option +
-                           _("; PELLUX's files would be written among ORVANE's (give another --target)"));
+      complaints.push_back(Format(_("%s: is the folder given to %s; PELLUX's files would be written among "
+                                    "ORVANE's (give another --target)"),
+                                  target_head, option));
   if (!complaints.empty()) return complaints;
   if (auto c = CheckWritableFolder(target_head, target)) complaints.push_back(*c);
   if (options.members && !SameFolder(notes, target)) {
     const std::string notes_head =
-        options.notes ? "--notes " + *options.notes + ": " : "--home " + home_given + _(" (where the notes go): ");
+        options.notes ? "--notes " + *options.notes : Format(_("--home %s (where the notes go)"), home_given);
     if (auto c = CheckWritableFolder(notes_head, notes)) complaints.push_back(*c);
   }
   if (!complaints.empty()) return complaints;
@@ -265,11 +266,12 @@ std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& t
     }
   if (repeated.empty()) return std::nullopt;
   const std::string shown = platform::Cp932ToUtf8(target);
-  return std::string(kProgram) + shown + _(" holds a finished run of the same conversion: run ") +
-         std::to_string(last->sequence) + _(" (started ") + last->started + _(") converted ") + repeated +
-         _(" from the same sources.\nA second run would add every entry, upload, message and note again.\n"
-           "  take that run back first: orvane2pellux-cli --undo ") +
-         Quoted(shown) + _("\n  or add the same sources a second time: add --again\nnothing was written.\n");
+  return std::string(kProgram) +
+         Format(_("%s holds a finished run of the same conversion: run %d (started %s) converted %s from the same "
+                  "sources.\nA second run would add every entry, upload, message and note again.\n"
+                  "  take that run back first: orvane2pellux-cli --undo %s\n"
+                  "  or add the same sources a second time: add --again\nnothing was written.\n"),
+                shown, last->sequence, last->started, repeated, Quoted(shown));
 }
 
 // The refusal of a run whose journal could not be started in target; nullopt when it
@@ -279,14 +281,16 @@ std::optional<std::string> JournalCannotStart(const AnsiString& target) {
   const platform::PathInfo info = platform::CurrentDisk().Stat(root);
   std::string why;
   if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)
-    why = platform::Cp932ToUtf8(root) + _(": is no folder");
+    why = Format(_("%s: is no folder"), platform::Cp932ToUtf8(root));
   else if (const platform::OsError err =
                ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
     why = OsErrorText(info.type == platform::PathInfo::Type::kFolder ? root : WithoutFinalSeparators(target), err);
   else
     return std::nullopt;
-  return std::string(kProgram) + _("no journal can be kept in ") + platform::Cp932ToUtf8(target) + ": " + why +
-         _("\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n");
+  return std::string(kProgram) +
+         Format(_("no journal can be kept in %s: %s\nnothing was written. Without a journal (the run cannot be "
+                  "undone): add --no-journal\n"),
+                platform::Cp932ToUtf8(target), why);
 }
 
 // Where a progress line can be shown: whether stderr and stdout are terminals, and the

@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/disk.h"
+#include "platform/message_format.h"
 #include "platform/translate.h"
 
 namespace {
@@ -55,9 +56,10 @@ std::string ReplacedLists::SummaryLine(bool journal_kept) const {
   std::string names;
   for (const Existing& file : existing_) {
     if (!file.replaced) continue;
-    names += (names.empty() ? "" : ", ") + file.shown + " (" + std::to_string(file.size) + _(" bytes)");
+    names += (names.empty() ? "" : ", ") + platform::Format(_("%s (%d bytes)"), file.shown, file.size);
   }
   if (names.empty()) return {};
-  return std::string(_("  replaced: ")) + names +
-         (journal_kept ? _("; the journal keeps the old ones\n") : _("; the old ones are not kept (no journal)\n"));
+  return platform::Format(journal_kept ? _("  replaced: %s; the journal keeps the old ones\n")
+                                        : _("  replaced: %s; the old ones are not kept (no journal)\n"),
+                          names);
 }

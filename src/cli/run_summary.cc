@@ -71,12 +71,13 @@ void RunSummary::MemberBeyondLimit(int32_t record, const TCurMember* member) {
     item.reason = "over_limit";
     item.name = member->ID;
     item.handle = member->Handle;
-    item.text = "member " + U(member->ID) + " " + U(member->Handle) + " (record " + std::to_string(record) +
-                " of IDS.BBS): " + _("beyond the limit of 2000 members, not converted");
+    item.text = Format(_("member %s %s (record %d of IDS.BBS): beyond the limit of 2000 members, not converted"),
+                       U(member->ID), U(member->Handle), record);
   } else {
     item.reason = "undecodable";
-    item.text = std::string("record ") + std::to_string(record) +
-                " of IDS.BBS: " + _("beyond the limit of 2000 members and cannot be decoded, not converted");
+    item.text = Format(_("record %d of IDS.BBS: beyond the limit of 2000 members and cannot be decoded, not "
+                         "converted"),
+                       record);
   }
   Add(std::move(item));
 }

@@ -28,20 +28,20 @@ class CountedFile : public DiskFile {
 }  // namespace
 
 OsError CountingDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) {
-  const OsError err = below_.Open(path, mode, file, size);
+  const OsError err = below().Open(path, mode, file, size);
   if (err == 0 && mode == OpenMode::kReadWrite) *file = std::make_unique<CountedFile>(std::move(*file), moved_);
   return err;
 }
 
 OsError CountingDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
-  const OsError err = below_.Create(path, file);
+  const OsError err = below().Create(path, file);
   if (err == 0) *file = std::make_unique<CountedFile>(std::move(*file), moved_);
   return err;
 }
 
 OsError CountingDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
-  const OsError err = below_.CopyFile(source, target);
-  if (err == 0) moved_(below_.Stat(target).size);
+  const OsError err = below().CopyFile(source, target);
+  if (err == 0) moved_(below().Stat(target).size);
   return err;
 }
 

@@ -29,6 +29,8 @@
 
 namespace platform {
 
+// Every operation is stated here rather than passed on by a ForwardingDisk, so that an
+// operation added to Disk cannot slip past this layer unnoticed.
 class DryRunDisk : public Disk {
  public:
   static constexpr size_t kRememberedCopies = 50000;

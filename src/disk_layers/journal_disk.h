@@ -55,6 +55,8 @@ struct RunPlan {
   std::vector<std::pair<AnsiString, AnsiString>> sources;  // each step and the folder it reads
 };
 
+// Every operation is stated here rather than passed on by a ForwardingDisk, so that an
+// operation added to Disk cannot slip past this layer unnoticed.
 class JournalDisk : public Disk {
  public:
   // Starts the journal of a run: creates target + ".orvane2pellux\" when missing and a

@@ -29,7 +29,7 @@ class WatchedFile : public DiskFile {
 }  // namespace
 
 WatchedDisk::WatchedDisk(Disk& below, Wants wants, Written written)
-    : below_(below), wants_(std::move(wants)), written_(std::move(written)) {}
+    : ForwardingDisk(below), wants_(std::move(wants)), written_(std::move(written)) {}
 
 std::unique_ptr<DiskFile> WatchedDisk::Wrap(const AnsiString& path, std::unique_ptr<DiskFile> file) {
   if (!wants_(path)) return file;
@@ -37,13 +37,13 @@ std::unique_ptr<DiskFile> WatchedDisk::Wrap(const AnsiString& path, std::unique_
 }
 
 OsError WatchedDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) {
-  const OsError err = below_.Open(path, mode, file, size);
+  const OsError err = below().Open(path, mode, file, size);
   if (err == 0) *file = Wrap(path, std::move(*file));
   return err;
 }
 
 OsError WatchedDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
-  const OsError err = below_.Create(path, file);
+  const OsError err = below().Create(path, file);
   if (err == 0 && wants_(path)) {
     written_(path, 0, "", 0);
     *file = std::make_unique<WatchedFile>(std::move(*file), path, written_);

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "platform/disk.h"
+#include "platform/forwarding_disk.h"
 
 namespace platform {
 
-class WatchedDisk : public Disk {
+class WatchedDisk : public ForwardingDisk {
  public:
   // wants: whether writes to a path are to be watched, asked at each open and create.
   // written: each watched write that succeeded, with the bytes written; a create tells
@@ -20,33 +20,10 @@ class WatchedDisk : public Disk {
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
-  PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
-  PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
-  OsError CreateFolder(const AnsiString& path) override { return below_.CreateFolder(path); }
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
-    return below_.CopyFile(source, target);
-  }
-  OsError DeleteFile(const AnsiString& path) override { return below_.DeleteFile(path); }
-  OsError RemoveFolder(const AnsiString& path) override { return below_.RemoveFolder(path); }
-  OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
-    return below_.ListFolder(path, names);
-  }
-  OsError Rename(const AnsiString& from, const AnsiString& to) override { return below_.Rename(from, to); }
-  std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
-  OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
-    return below_.CanonicalPath(path, canonical);
-  }
-  OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
-    return below_.LockFolder(path, lock);
-  }
-  OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
-    return below_.SetAttributes(path, mode, modified);
-  }
 
  private:
   std::unique_ptr<DiskFile> Wrap(const AnsiString& path, std::unique_ptr<DiskFile> file);
 
-  Disk& below_;
   Wants wants_;
   Written written_;
 };

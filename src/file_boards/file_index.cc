@@ -17,28 +17,6 @@
 using platform::Ansi;
 using platform::ZeroPad;
 
-namespace {
-
-// The records up to and with the last live one (first byte 0), read from the end
-// backwards a block at a time; new entries go after them, over any trailing run of
-// flagged ones.
-int64_t LiveRecords(platform::RecordFile& index) {
-  constexpr int64_t kBlock = 256;
-  std::vector<uint8_t> block(kBlock * files_idx::kSize);
-  int64_t end = index.Size();
-  while (end > 0) {
-    const int64_t first = std::max<int64_t>(0, end - kBlock);
-    index.Seek(first);
-    index.Read(block.data(), end - first);
-    for (int64_t i = end; i > first; --i)
-      if (block[(i - 1 - first) * files_idx::kSize + files_idx::kDeleted] == 0) return i;
-    end = first;
-  }
-  return 0;
-}
-
-}  // namespace
-
 FileBoardIndex::FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
                                RunHost& host, int board)
     : tables_(tables),
@@ -61,7 +39,7 @@ void FileBoardIndex::Open() {
     status_.IndexCreating(index_path);
     index_.Create(index_path, files_idx::kSize);
   }
-  live_ = LiveRecords(index_);
+  live_ = platform::LiveRecords(index_, files_idx::kSize, files_idx::kDeleted);
   records_.Reset(index_.Size());
 }
 

@@ -22,22 +22,6 @@ void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, boo
   file.Create(path, record_size);
 }
 
-// The records up to and with the last one whose first byte is 0, read from the end
-// backwards a block at a time.
-int64_t LiveRecords(RecordFile& index) {
-  constexpr int64_t kBlock = 256;
-  std::vector<uint8_t> block(kBlock * mes_idx::kSize);
-  int64_t end = index.Size();
-  while (end > 0) {
-    const int64_t first = std::max<int64_t>(0, end - kBlock);
-    index.Seek(first);
-    index.Read(block.data(), end - first);
-    for (int64_t i = end; i > first; --i)
-      if (block[(i - 1 - first) * mes_idx::kSize + mes_idx::kDeleted] == 0) return i;
-    end = first;
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -57,7 +41,7 @@ void MessageStore::Open(bool fresh) {
   // The index first: emptied first, it never points into a text that is gone.
   OpenOrCreate(index_, base_ + ".IDX", mes_idx::kSize, fresh);
   OpenOrCreate(text_, base_ + ".TXT", 1, fresh);
-  live_ = fresh ? 0 : LiveRecords(index_);
+  live_ = fresh ? 0 : platform::LiveRecords(index_, mes_idx::kSize, mes_idx::kDeleted);
   index_records_.Reset(index_.Size());
   text_size_ = text_.SizeInBytes();
 }

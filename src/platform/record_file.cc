@@ -1,5 +1,8 @@
 #include "platform/record_file.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/errors.h"
 
 namespace platform {
@@ -88,6 +91,21 @@ void RecordFile::Close() {
   if (!file_) return;
   std::unique_ptr<DiskFile> file = std::move(file_);
   if (const OsError err = file->Close()) ThrowOsError(path_, err);
+}
+
+int64_t LiveRecords(RecordFile& index, int record_size, int flag_offset) {
+  constexpr int64_t kBlock = 256;
+  std::vector<uint8_t> block(kBlock * record_size);
+  int64_t end = index.Size();
+  while (end > 0) {
+    const int64_t first = std::max<int64_t>(0, end - kBlock);
+    index.Seek(first);
+    index.Read(block.data(), end - first);
+    for (int64_t i = end; i > first; --i)
+      if (block[(i - 1 - first) * record_size + flag_offset] == 0) return i;
+    end = first;
+  }
+  return 0;
 }
 
 }  // namespace platform

@@ -66,4 +66,9 @@ class RecordFile {
   AnsiString path_;
 };
 
+// The number of records of an index up to and with its last live one (flag byte at
+// flag_offset 0), read from the end backwards a block at a time: new records go after
+// them, over any trailing run of flagged ones. The file's record size is the record's.
+int64_t LiveRecords(RecordFile& index, int record_size, int flag_offset);
+
 }  // namespace platform

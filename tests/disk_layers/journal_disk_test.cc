@@ -11,6 +11,7 @@
 
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/forwarding_disk.h"
 #include "platform/record_file.h"
 #include "disk_layers/crc32c.h"
 #include "disk_layers/undo.h"
@@ -27,25 +28,14 @@ namespace {
 using namespace journal_test;
 
 // A layer under the journal whose writes to one file fail, as a full disk's would.
-class FailingWritesDisk : public Disk {
+class FailingWritesDisk : public ForwardingDisk {
  public:
-  FailingWritesDisk(Disk& below, std::string name_part) : below_(below), name_part_(std::move(name_part)) {}
+  FailingWritesDisk(Disk& below, std::string name_part) : ForwardingDisk(below), name_part_(std::move(name_part)) {}
 
   OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
-    return Wrap(p, below_.Open(p, m, f, s), f);
+    return Wrap(p, below().Open(p, m, f, s), f);
   }
-  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override { return Wrap(p, below_.Create(p, f), f); }
-  PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
-  OsError CreateFolder(const AnsiString& p) override { return below_.CreateFolder(p); }
-  OsError CopyFile(const AnsiString& a, const AnsiString& b) override { return below_.CopyFile(a, b); }
-  OsError DeleteFile(const AnsiString& p) override { return below_.DeleteFile(p); }
-  OsError RemoveFolder(const AnsiString& p) override { return below_.RemoveFolder(p); }
-  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
-  OsError Rename(const AnsiString& a, const AnsiString& b) override { return below_.Rename(a, b); }
-  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
-  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
-  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
-  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
+  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override { return Wrap(p, below().Create(p, f), f); }
 
   bool failing = false;
 
@@ -72,7 +62,6 @@ class FailingWritesDisk : public Disk {
     return err;
   }
 
-  Disk& below_;
   std::string name_part_;
 };
 

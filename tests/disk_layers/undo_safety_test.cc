@@ -13,6 +13,7 @@
 #include "disk_layers/journal_fixture.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
+#include "platform/forwarding_disk.h"
 
 namespace fs = std::filesystem;
 
@@ -30,46 +31,38 @@ void WritePath(const std::string& path, const std::string& bytes) {
 
 // A disk with no room left: a write that makes a file longer, or a copy, succeeds only
 // within the room that deletions and cuts have freed.
-class FullDisk : public Disk {
+class FullDisk : public ForwardingDisk {
  public:
-  explicit FullDisk(Disk& below) : below_(below) {}
+  explicit FullDisk(Disk& below) : ForwardingDisk(below) {}
   int refused = 0;
 
   OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
-    const OsError err = below_.Open(p, m, f, s);
+    const OsError err = below().Open(p, m, f, s);
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f), *s);
     return err;
   }
   OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override {
-    free_ += below_.Stat(p).size;
-    const OsError err = below_.Create(p, f);
+    free_ += below().Stat(p).size;
+    const OsError err = below().Create(p, f);
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f), 0);
     return err;
   }
-  PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
-  OsError CreateFolder(const AnsiString& p) override { return below_.CreateFolder(p); }
   OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
-    if (!Take(below_.Stat(a).size)) return ErrorOf(ErrorKind::kNoSpace);
-    return below_.CopyFile(a, b);
+    if (!Take(below().Stat(a).size)) return ErrorOf(ErrorKind::kNoSpace);
+    return below().CopyFile(a, b);
   }
   OsError DeleteFile(const AnsiString& p) override {
-    const int64_t size = below_.Stat(p).size;
-    const OsError err = below_.DeleteFile(p);
+    const int64_t size = below().Stat(p).size;
+    const OsError err = below().DeleteFile(p);
     if (err == 0) free_ += size;
     return err;
   }
-  OsError RemoveFolder(const AnsiString& p) override { return below_.RemoveFolder(p); }
-  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
   OsError Rename(const AnsiString& a, const AnsiString& b) override {
-    const int64_t replaced = below_.Stat(b).size;
-    const OsError err = below_.Rename(a, b);
+    const int64_t replaced = below().Stat(b).size;
+    const OsError err = below().Rename(a, b);
     if (err == 0) free_ += replaced;
     return err;
   }
-  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
-  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
-  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
-  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
 
  private:
   bool Take(int64_t bytes) {
@@ -107,7 +100,6 @@ class FullDisk : public Disk {
     int64_t size_;
   };
 
-  Disk& below_;
   int64_t free_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/file_services.h"
+#include "platform/forwarding_disk.h"
 #include "platform/record_file.h"
 #include "support/temp_dir.h"
 
@@ -15,42 +16,33 @@ using namespace platform;
 namespace {
 
 // A layer that passes everything on and notes each change, as the journal does.
-class NotingDisk : public Disk {
+class NotingDisk : public ForwardingDisk {
  public:
-  explicit NotingDisk(Disk& below) : below_(below) {}
+  explicit NotingDisk(Disk& below) : ForwardingDisk(below) {}
   std::vector<std::string> seen;
 
   OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
     seen.push_back((m == OpenMode::kRead ? "read " : "open ") + p);
-    return below_.Open(p, m, f, s);
+    return below().Open(p, m, f, s);
   }
   OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override {
     seen.push_back("create " + p);
-    return below_.Create(p, f);
+    return below().Create(p, f);
   }
-  PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
   OsError CreateFolder(const AnsiString& p) override {
     seen.push_back("mkdir " + p);
-    return below_.CreateFolder(p);
+    return below().CreateFolder(p);
   }
   OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
     seen.push_back("copy " + b);
-    return below_.CopyFile(a, b);
+    return below().CopyFile(a, b);
   }
   OsError DeleteFile(const AnsiString& p) override {
     seen.push_back("delete " + p);
-    return below_.DeleteFile(p);
+    return below().DeleteFile(p);
   }
-  OsError RemoveFolder(const AnsiString& p) override { return below_.RemoveFolder(p); }
-  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
-  OsError Rename(const AnsiString& a, const AnsiString& b) override { return below_.Rename(a, b); }
-  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
-  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
-  OsError LockFolder(const AnsiString& p, std::unique_ptr<FolderLock>* l) override { return below_.LockFolder(p, l); }
-  OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override { return below_.SetAttributes(p, m, t); }
 
  private:
-  Disk& below_;
 };
 
 }  // namespace

@@ -13,11 +13,12 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/file_services.h"
+#include "platform/forwarding_disk.h"
 #include "programs/program_steps.h"
 #include "sample_generator.h"
+#include "support/native_form.h"
 #include "support/os_texts.h"
 #include "support/target_checks.h"
-#include "support/native_form.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -27,52 +28,41 @@ namespace {
 // The disk with one folder that takes no new file and no change, as a folder on
 // read-only media or without write permission would (the tests may run as root, whom
 // permission bits do not stop).
-class ReadOnlyFolder : public platform::Disk {
+class ReadOnlyFolder : public platform::ForwardingDisk {
  public:
-  ReadOnlyFolder(platform::Disk& below, std::string native) : below_(below), native_(std::move(native)) {
+  ReadOnlyFolder(platform::Disk& below, std::string native) : ForwardingDisk(below), native_(std::move(native)) {
     while (!native_.empty() && native_.back() == '/') native_.pop_back();
   }
 
   platform::OsError Open(const AnsiString& path, platform::OpenMode mode, std::unique_ptr<platform::DiskFile>* file,
                          int64_t* size) override {
     if (mode == platform::OpenMode::kReadWrite && Inside(path)) return Denied();
-    return below_.Open(path, mode, file, size);
+    return below().Open(path, mode, file, size);
   }
   platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
-    return Inside(path) ? Denied() : below_.Create(path, file);
+    return Inside(path) ? Denied() : below().Create(path, file);
   }
-  platform::PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
   platform::OsError CreateFolder(const AnsiString& path) override {
-    return Inside(path) ? Denied() : below_.CreateFolder(path);
+    return Inside(path) ? Denied() : below().CreateFolder(path);
   }
   platform::OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
-    return Inside(target) ? Denied() : below_.CopyFile(source, target);
+    return Inside(target) ? Denied() : below().CopyFile(source, target);
   }
   platform::OsError DeleteFile(const AnsiString& path) override {
-    return Inside(path) ? Denied() : below_.DeleteFile(path);
+    return Inside(path) ? Denied() : below().DeleteFile(path);
   }
   platform::OsError RemoveFolder(const AnsiString& path) override {
-    return Inside(path) ? Denied() : below_.RemoveFolder(path);
-  }
-  platform::OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
-    return below_.ListFolder(path, names);
+    return Inside(path) ? Denied() : below().RemoveFolder(path);
   }
   platform::OsError Rename(const AnsiString& from, const AnsiString& to) override {
-    return Inside(from) || Inside(to) ? Denied() : below_.Rename(from, to);
-  }
-  std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
-  platform::OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
-    return below_.CanonicalPath(path, canonical);
-  }
-  platform::OsError LockFolder(const AnsiString& path, std::unique_ptr<platform::FolderLock>* lock) override {
-    return below_.LockFolder(path, lock);
+    return Inside(from) || Inside(to) ? Denied() : below().Rename(from, to);
   }
   platform::OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
-    return Inside(path) ? Denied() : below_.SetAttributes(path, mode, modified);
+    return Inside(path) ? Denied() : below().SetAttributes(path, mode, modified);
   }
 
  private:
-  bool Inside(const AnsiString& path) { return Slashed(below_.NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
+  bool Inside(const AnsiString& path) { return Slashed(below().NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
   static std::string Slashed(std::string path) {
     for (char& c : path)
       if (c == '\\') c = '/';
@@ -80,7 +70,6 @@ class ReadOnlyFolder : public platform::Disk {
   }
   static platform::OsError Denied() { return platform::ErrorOf(platform::ErrorKind::kAccessDenied); }
 
-  platform::Disk& below_;
   std::string native_;
 };
 

@@ -66,7 +66,7 @@ class FailingDisk::File : public DiskFile {
   std::unique_ptr<DiskFile> file_;
 };
 
-FailingDisk::FailingDisk(platform::Disk& below) : below_(below), faults_(std::make_shared<Faults>()) {}
+FailingDisk::FailingDisk(platform::Disk& below) : ForwardingDisk(below), faults_(std::make_shared<Faults>()) {}
 
 // Files still open go on counting on their own; nothing falls on them any more.
 FailingDisk::~FailingDisk() { Clear(); }
@@ -93,49 +93,49 @@ const std::vector<std::string>& FailingDisk::Failed() const { return faults_->fa
 OsError FailingDisk::Open(const AnsiString& path, platform::OpenMode mode, std::unique_ptr<DiskFile>* file,
                           int64_t* size) {
   if (faults_->Fall("Open", path)) return ErrorOf(ErrorKind::kIo);
-  const OsError err = below_.Open(path, mode, file, size);
+  const OsError err = below().Open(path, mode, file, size);
   if (err == 0) *file = std::make_unique<File>(faults_, path, std::move(*file));
   return err;
 }
 
 OsError FailingDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
   if (faults_->Fall("Create", path)) return ErrorOf(ErrorKind::kIo);
-  const OsError err = below_.Create(path, file);
+  const OsError err = below().Create(path, file);
   if (err == 0) *file = std::make_unique<File>(faults_, path, std::move(*file));
   return err;
 }
 
 OsError FailingDisk::CreateFolder(const AnsiString& path) {
   if (faults_->Fall("CreateFolder", path)) return ErrorOf(ErrorKind::kIo);
-  return below_.CreateFolder(path);
+  return below().CreateFolder(path);
 }
 
 OsError FailingDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
   if (faults_->Fall("CopyFile", target)) return ErrorOf(ErrorKind::kIo);
-  return below_.CopyFile(source, target);
+  return below().CopyFile(source, target);
 }
 
 OsError FailingDisk::DeleteFile(const AnsiString& path) {
   if (faults_->Fall("DeleteFile", path)) return ErrorOf(ErrorKind::kIo);
-  return below_.DeleteFile(path);
+  return below().DeleteFile(path);
 }
 
 OsError FailingDisk::RemoveFolder(const AnsiString& path) {
   if (faults_->Fall("RemoveFolder", path)) return ErrorOf(ErrorKind::kIo);
-  return below_.RemoveFolder(path);
+  return below().RemoveFolder(path);
 }
 
 OsError FailingDisk::ListFolder(const AnsiString& path, std::vector<AnsiString>* names) {
   if (faults_->Fall("ListFolder", path)) return ErrorOf(ErrorKind::kIo);
-  return below_.ListFolder(path, names);
+  return below().ListFolder(path, names);
 }
 
 OsError FailingDisk::Rename(const AnsiString& from, const AnsiString& to) {
   if (faults_->Fall("Rename", from)) return ErrorOf(ErrorKind::kIo);
-  return below_.Rename(from, to);
+  return below().Rename(from, to);
 }
 
 OsError FailingDisk::SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) {
   if (faults_->Fall("SetAttributes", path)) return ErrorOf(ErrorKind::kIo);
-  return below_.SetAttributes(path, mode, modified);
+  return below().SetAttributes(path, mode, modified);
 }

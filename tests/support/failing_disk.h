@@ -32,9 +32,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk.h"
+#include "platform/forwarding_disk.h"
 
-class FailingDisk : public platform::Disk {
+class FailingDisk : public platform::ForwardingDisk {
  public:
   enum Mode {
     kTransient,   // only the operation fails; the ones after it succeed
@@ -64,26 +64,17 @@ class FailingDisk : public platform::Disk {
   platform::OsError Open(const AnsiString& path, platform::OpenMode mode, std::unique_ptr<platform::DiskFile>* file,
                          int64_t* size) override;
   platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override;
-  platform::PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
   platform::OsError CreateFolder(const AnsiString& path) override;
   platform::OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
   platform::OsError DeleteFile(const AnsiString& path) override;
   platform::OsError RemoveFolder(const AnsiString& path) override;
   platform::OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override;
   platform::OsError Rename(const AnsiString& from, const AnsiString& to) override;
-  std::string NativePath(const AnsiString& path) override { return below_.NativePath(path); }
-  platform::OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
-    return below_.CanonicalPath(path, canonical);
-  }
-  platform::OsError LockFolder(const AnsiString& path, std::unique_ptr<platform::FolderLock>* lock) override {
-    return below_.LockFolder(path, lock);
-  }
   platform::OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override;
 
  private:
   struct Faults;  // the count and the pending faults, shared with the files handed out
   class File;
 
-  platform::Disk& below_;
   std::shared_ptr<Faults> faults_;
 };

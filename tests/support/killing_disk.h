@@ -8,55 +8,48 @@
 #include <memory>
 #include <string>
 
-#include "platform/disk.h"
+#include "platform/forwarding_disk.h"
 
-class KillingDisk : public platform::Disk {
+class KillingDisk : public platform::ForwardingDisk {
  public:
   static constexpr int kKilledCode = 86;
 
   // kill_at 0: never; the count goes on either way.
-  KillingDisk(platform::Disk& below, int64_t kill_at) : below_(below), kill_at_(kill_at) {}
+  KillingDisk(platform::Disk& below, int64_t kill_at) : ForwardingDisk(below), kill_at_(kill_at) {}
   int64_t Changes() const { return changes_; }
 
   using OsError = platform::OsError;
   OsError Open(const AnsiString& p, platform::OpenMode m, std::unique_ptr<platform::DiskFile>* f, int64_t* s) override {
-    const OsError err = below_.Open(p, m, f, s);
+    const OsError err = below().Open(p, m, f, s);
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f));
     return err;
   }
   OsError Create(const AnsiString& p, std::unique_ptr<platform::DiskFile>* f) override {
     Change();
-    const OsError err = below_.Create(p, f);
+    const OsError err = below().Create(p, f);
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f));
     return err;
   }
-  platform::PathInfo Stat(const AnsiString& p) override { return below_.Stat(p); }
-  OsError CreateFolder(const AnsiString& p) override { return Change(), below_.CreateFolder(p); }
+  OsError CreateFolder(const AnsiString& p) override { return Change(), below().CreateFolder(p); }
   OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
     if (++changes_ == kill_at_) {
       // Half of the copy made, then the end.
       std::unique_ptr<platform::DiskFile> in, out;
       int64_t size = 0, done = 0;
-      if (below_.Open(a, platform::OpenMode::kRead, &in, &size) == 0 && below_.Create(b, &out) == 0) {
+      if (below().Open(a, platform::OpenMode::kRead, &in, &size) == 0 && below().Create(b, &out) == 0) {
         std::string half(static_cast<size_t>(size / 2), '\0');
         in->ReadAt(0, half.data(), size / 2, &done);
         out->WriteAt(0, half.data(), done, &done);
       }
       _exit(kKilledCode);
     }
-    return below_.CopyFile(a, b);
+    return below().CopyFile(a, b);
   }
-  OsError DeleteFile(const AnsiString& p) override { return Change(), below_.DeleteFile(p); }
-  OsError RemoveFolder(const AnsiString& p) override { return Change(), below_.RemoveFolder(p); }
-  OsError ListFolder(const AnsiString& p, std::vector<AnsiString>* n) override { return below_.ListFolder(p, n); }
-  OsError Rename(const AnsiString& a, const AnsiString& b) override { return Change(), below_.Rename(a, b); }
-  std::string NativePath(const AnsiString& p) override { return below_.NativePath(p); }
-  OsError CanonicalPath(const AnsiString& p, AnsiString* c) override { return below_.CanonicalPath(p, c); }
-  OsError LockFolder(const AnsiString& p, std::unique_ptr<platform::FolderLock>* l) override {
-    return below_.LockFolder(p, l);
-  }
+  OsError DeleteFile(const AnsiString& p) override { return Change(), below().DeleteFile(p); }
+  OsError RemoveFolder(const AnsiString& p) override { return Change(), below().RemoveFolder(p); }
+  OsError Rename(const AnsiString& a, const AnsiString& b) override { return Change(), below().Rename(a, b); }
   OsError SetAttributes(const AnsiString& p, int64_t m, int64_t t) override {
-    return Change(), below_.SetAttributes(p, m, t);
+    return Change(), below().SetAttributes(p, m, t);
   }
 
  private:
@@ -84,7 +77,6 @@ class KillingDisk : public platform::Disk {
     std::unique_ptr<platform::DiskFile> f_;
   };
 
-  platform::Disk& below_;
   const int64_t kill_at_;
   int64_t changes_ = 0;
 };

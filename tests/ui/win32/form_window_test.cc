@@ -61,20 +61,21 @@ LONG TextWidth(HWND window) {
   return extent.cx;
 }
 
+struct TooltipSearch {
+  HWND owner, found;
+};
+
+BOOL CALLBACK FindTooltip(HWND w, LPARAM p) {
+  auto* s = reinterpret_cast<TooltipSearch*>(p);
+  wchar_t name[64] = {};
+  GetClassNameW(w, name, 64);
+  if (GetWindow(w, GW_OWNER) == s->owner && _wcsicmp(name, TOOLTIPS_CLASSW) == 0) s->found = w;
+  return s->found == nullptr;
+}
+
 HWND TooltipOf(HWND owner) {
-  struct Search {
-    HWND owner, found;
-  } search{owner, nullptr};
-  EnumThreadWindows(
-      GetCurrentThreadId(),
-      [](HWND w, LPARAM p) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(p);
-        wchar_t name[64] = {};
-        GetClassNameW(w, name, 64);
-        if (GetWindow(w, GW_OWNER) == s->owner && _wcsicmp(name, TOOLTIPS_CLASSW) == 0) s->found = w;
-        return s->found == nullptr;
-      },
-      reinterpret_cast<LPARAM>(&search));
+  TooltipSearch search{owner, nullptr};
+  EnumThreadWindows(GetCurrentThreadId(), FindTooltip, reinterpret_cast<LPARAM>(&search));
   return search.found;
 }
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the window tests of the 64-bit Windows build under wine64 on a virtual X server,
+# Runs the window tests of a Windows build under Wine on a virtual X server,
 # and photographs the window at the sights that the tests announce.
 #   window_test.sh TEST_PROGRAM WORK_FOLDER [GTEST_ARGS...]
 # WORK_FOLDER keeps a Wine prefix of its own (a virtual desktop, so that Wine draws the
