@@ -38,6 +38,13 @@ void ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int3
   // large as the offset.
   const int64_t held = std::max<int64_t>(0, text.SizeInBytes() - start);
   const int64_t want = std::min(length, held + 1);
+  // Most texts lie whole in the block read: taken from there up to the first NUL.
+  if (const auto* in = reinterpret_cast<const char*>(text.View(start, want))) {
+    const void* nul = std::memchr(in, '\0', static_cast<size_t>(want));
+    out.assign("\r\n", 2);
+    out.append(in, nul ? static_cast<const char*>(nul) - in : want);
+    return;
+  }
   out.resize(static_cast<size_t>(2 + want));
   out[0] = '\r';
   out[1] = '\n';
@@ -93,7 +100,11 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   uint8_t record[mess::kSize];
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
-    source.SrcFile.Read(p, record, mess::kSize);
+    const uint8_t* in_block = source.SrcFile.View(p, mess::kSize);
+    if (in_block)
+      std::memcpy(record, in_block, mess::kSize);
+    else
+      source.SrcFile.Read(p, record, mess::kSize);
     const TCurMember* author = source.LookUpMember(platform::LoadLe16(record + mess::kAuthor) - 1);
     if (!author) {
       status.BoardStoppedAtMember(BoardKind::kMessages, board, k);
@@ -120,7 +131,10 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     message.Title.append(title, 0, 60 - std::min<size_t>(60, message.Title.size()));
 
     const int64_t start = int64_t{static_cast<int32_t>(platform::LoadLe32(record + mess::kTextPos))} + mess::kTextSkip;
-    int64_t end = source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
+    // The next record's text position ends this text (0 past the last record).
+    const uint8_t* next = source.SrcFile.View(int64_t{p} + mess::kSize + mess::kTextPos, 4);
+    int64_t end = next ? static_cast<int32_t>(platform::LoadLe32(next))
+                       : source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
     if (end <= 0) end = text.SizeInBytes();
     ReadText(text, start, end, k, message.Number, message.Text);
 

@@ -24,39 +24,50 @@ void SourceSlot::Close() {
   file_.Close();
 }
 
+void SourceSlot::Fill(int64_t offset, int64_t length) {
+  const int64_t size = file_.SizeInBytes();
+  const bool hit = window_valid_ && offset >= window_start_ &&
+                   (offset + length <= window_start_ + window_length_ || window_at_end_);
+  if (hit) return;
+  // A file that fits in one block is read whole, from its start.
+  const int64_t back = size <= block_ ? offset : std::min<int64_t>(offset, kBackoff);
+  window_start_ = offset - back;
+  // Never past the end of the file: a small file takes a buffer of its own size.
+  const int64_t want = std::max<int64_t>(0, std::min(back + block_, size - window_start_));
+  if (window_capacity_ < want) {
+    window_.reset();
+    window_capacity_ = 0;
+    window_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(want));
+    window_capacity_ = want;
+  }
+  window_length_ = want > 0 ? file_.ReadAtMost(window_start_, window_.get(), want) : 0;
+  window_at_end_ = window_length_ < want || window_start_ + window_length_ >= size;
+  window_valid_ = true;
+}
+
 int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
   if (!file_.IsOpen()) platform::ThrowIoError(file_.Path(), "ファイルが開かれていません");
   if (offset < 0) platform::ThrowOsError(file_.Path(), platform::ErrorOf(platform::ErrorKind::kInvalid));
   auto* bytes = static_cast<uint8_t*>(out);
-  const int64_t size = file_.SizeInBytes();
   if (length > block_) {
+    const int64_t size = file_.SizeInBytes();
     const int64_t n = offset < size ? file_.ReadAtMost(offset, bytes, std::min(length, size - offset)) : 0;
     std::memset(bytes + n, 0, length - n);
     return n;
   }
-  const bool hit = window_valid_ && offset >= window_start_ &&
-                   (offset + length <= window_start_ + window_length_ || window_at_end_);
-  if (!hit) {
-    // A file that fits in one block is read whole, from its start.
-    const int64_t back = size <= block_ ? offset : std::min<int64_t>(offset, kBackoff);
-    window_start_ = offset - back;
-    // Never past the end of the file: a small file takes a buffer of its own size.
-    const int64_t want = std::max<int64_t>(0, std::min(back + block_, size - window_start_));
-    if (window_capacity_ < want) {
-      window_.reset();
-      window_capacity_ = 0;
-      window_ = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(want));
-      window_capacity_ = want;
-    }
-    window_length_ = want > 0 ? file_.ReadAtMost(window_start_, window_.get(), want) : 0;
-    window_at_end_ = window_length_ < want || window_start_ + window_length_ >= size;
-    window_valid_ = true;
-  }
+  Fill(offset, length);
   const int64_t from = offset - window_start_;
   const int64_t n = window_length_ > from ? std::min<int64_t>(window_length_ - from, length) : 0;
   if (n > 0) std::memcpy(bytes, window_.get() + from, n);
   if (n < length) std::memset(bytes + n, 0, length - n);
   return n;
+}
+
+const uint8_t* SourceSlot::View(int64_t offset, int64_t length) {
+  if (!file_.IsOpen() || offset < 0 || length > block_) return nullptr;
+  Fill(offset, length);
+  const int64_t from = offset - window_start_;
+  return window_length_ - from >= length ? window_.get() + from : nullptr;
 }
 
 int32_t SourceSlot::ReadInt(int32_t offset, int width) {

@@ -37,8 +37,15 @@ class SourceSlot {
   // Copies `length` bytes at `offset` into out, zeros past the end of the file; returns
   // how many came from the file. A span longer than the block is read directly.
   int64_t Read(int64_t offset, void* out, int64_t length);
+  // The `length` bytes at `offset` where they lie in the block, read in as Read reads
+  // them, valid until the next read; nullptr when they are not all the file's own bytes
+  // within one block (Read then gives them, with the zeros and errors it gives).
+  const uint8_t* View(int64_t offset, int64_t length);
 
  private:
+  // Makes the block hold `offset` (and as much of `length` as the file has).
+  void Fill(int64_t offset, int64_t length);
+
   platform::RecordFile file_;
   int64_t block_ = kBlock;
   // The block's bytes: made without zero-filling, and on growth without keeping what it

@@ -35,17 +35,35 @@ AnsiString ZeroPad(int64_t value, int digits) {
   return buf;
 }
 
+namespace {
+// "00" to "99", two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+}  // namespace
+
 char* WriteDecimal(char* to, uint64_t value, int digits) {
-  int length = 1;
-  for (uint64_t v = value; v >= 10; v /= 10) ++length;
+  // The digits from the end of a buffer of their own, two at a time.
+  char buf[kMaxDecimal];
+  char* p = buf + kMaxDecimal;
+  while (value >= 100) {
+    const auto r = static_cast<unsigned>(value % 100);
+    value /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * r, 2);
+  }
+  if (value >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * value, 2);
+  } else {
+    *--p = static_cast<char>('0' + value);
+  }
+  const int length = static_cast<int>(buf + kMaxDecimal - p);
   const int width = length > digits ? length : digits;
   // The padding: zeros over the whole room, then the digits over their end.
   std::memcpy(to, "00000000000000000000", kMaxDecimal);
-  char* p = to + width;
-  do {
-    *--p = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  std::memcpy(to + width - length, p, static_cast<size_t>(length));
   return to + width;
 }
 

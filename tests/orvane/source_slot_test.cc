@@ -120,6 +120,24 @@ TEST(SourceReaders, EveryReadSeesTheBytesAtItsOffset) {
     EXPECT_EQ(slot.ReadInt(off, 4), expect_int(b, off, 4));
   }
   slot.Close();
+  // A view shows the file's own bytes where they lie in one block, and nothing where
+  // the span runs past the end of the file, past a block, or before the file.
+  ASSERT_TRUE(slot.TryOpen(dir.Ansi() + "A.BBS", 4096));
+  const struct { int64_t offset, length; bool shown; } kViews[] = {
+      {0, 96, true},     {4000, 96, true},    {4090, 96, true},  {8000, 4096, true}, {19904, 96, true},
+      {19999, 1, true},  {19998, 4, false},   {20000, 1, false}, {0, 4097, false},   {-1, 4, false},
+      {12000, 4, true},  {100, 96, true},
+  };
+  for (const auto& v : kViews) {
+    SCOPED_TRACE(v.offset);
+    const uint8_t* shown = slot.View(v.offset, v.length);
+    ASSERT_EQ(shown != nullptr, v.shown);
+    if (shown) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(shown), v.length), a.substr(v.offset, v.length));
+    }
+  }
+  slot.Close();
+  EXPECT_EQ(slot.View(0, 4), nullptr);  // a closed slot
 }
 
 TEST(SourceReaders, OpeningNeverCreatesAndReadsReadOnlyFilesButNoFolder) {

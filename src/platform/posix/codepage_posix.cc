@@ -99,8 +99,8 @@ Glyph Learn(const char* in, size_t length) {
   return g;
 }
 
-// Whether none of the eight bytes of w is below 0x20 or from 0x80 up: printable ASCII,
-// the same bytes in code page 932 and in UTF-8, and no line break among them.
+// Whether none of the eight bytes of w is below 0x20 or from 0x80 up: printable ASCII
+// (and DEL), the same bytes in code page 932 and in UTF-8, and no line break among them.
 inline bool PrintableAscii8(uint64_t w) {
   constexpr uint64_t kOnes = 0x0101010101010101, kHigh = 0x8080808080808080;
   return ((w | (w - kOnes * 0x20)) & kHigh) == 0;
@@ -121,44 +121,47 @@ void AppendUtf8Lines(std::string_view cp932, std::string* out) {
   out->resize(kept + 4 * n + 4);
   char* to = out->data() + kept;
   for (size_t i = 0; i < n;) {
-    // Runs of printable ASCII eight bytes at a time.
-    uint64_t w;
-    while (i + 8 <= n && (std::memcpy(&w, in + i, 8), PrintableAscii8(w))) {
-      std::memcpy(to, &w, 8);
-      to += 8;
-      i += 8;
-    }
-    if (i == n) break;
     const uint8_t c = in[i];
-    const Glyph* g = &singles[c];
-    // The common case: a single-byte character already learnt. CR and LF are never
-    // learnt, so they always take the way below.
-    if (g->length > 0) {
-      std::memcpy(to, g->bytes, 4);
-      to += g->length;
-      ++i;
+    if (c >= 0x20 && c < 0x80) {
+      // Printable ASCII, eight bytes at a time while they last.
+      uint64_t w;
+      if (i + 8 <= n && (std::memcpy(&w, in + i, 8), PrintableAscii8(w))) {
+        std::memcpy(to, &w, 8);
+        to += 8;
+        i += 8;
+      } else {
+        *to++ = static_cast<char>(c);
+        ++i;
+      }
       continue;
     }
-    if (g->length == Glyph::kLead && i + 1 < n) {
-      Glyph* pair = &pairs[c << 8 | in[i + 1]];
-      if (pair->length == Glyph::kUnknown) *pair = Learn(cp932.data() + i, 2);
-      if (pair->length > 0) {
-        std::memcpy(to, pair->bytes, 4);
-        to += pair->length;
-        i += 2;
-        continue;
+    const Glyph& g = singles[c];
+    if (g.length == Glyph::kLead) {
+      if (i + 1 < n) {
+        Glyph& pair = pairs[c << 8 | in[i + 1]];
+        if (pair.length == Glyph::kUnknown) pair = Learn(cp932.data() + i, 2);
+        if (pair.length > 0) {
+          std::memcpy(to, pair.bytes, 4);
+          to += pair.length;
+          i += 2;
+          continue;
+        }
       }
-      // A pair that does not decode leaves its lead byte raw (below).
-    } else if (c == '\r' || c == '\n') {
+      // A lead byte at the end, or one whose pair does not decode, stays a raw byte.
+    } else if (c == '\r' || c == '\n') {  // never learnt
       i += c == '\r' && i + 1 < n && in[i + 1] == '\n' ? 2 : 1;
       *to++ = '\n';
       continue;
-    } else if (g->length == Glyph::kUnknown) {
+    } else if (g.length > 0) {
+      std::memcpy(to, g.bytes, 4);
+      to += g.length;
+      ++i;
+      continue;
+    } else if (g.length == Glyph::kUnknown) {
       singles[c] = Learn(cp932.data() + i, 1);
       continue;  // and again, now learnt
     }
-    // A lead byte at the end, one whose pair does not decode, or a byte that does not
-    // decode, stays a raw byte.
+    // A byte that does not decode stays a raw byte.
     *to++ = static_cast<char>(c);
     ++i;
   }
