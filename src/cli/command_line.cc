@@ -396,6 +396,10 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
       err(*refusal);
       return kExitUsage;
     }
+    if (auto refusal = JournalNotThisFolders(target)) {
+      err(*refusal);
+      return kExitUsage;
+    }
   }
   OutputFile log_file, report_file;
   for (auto [option, given, path, file] : {std::tuple{"--log-file", &options.log_file, &texts.log_file, &log_file},

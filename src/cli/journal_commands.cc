@@ -268,6 +268,27 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
   return Forget(*folder, target, kept, out, err);
 }
 
+std::optional<std::string> JournalNotThisFolders(const AnsiString& target) {
+  const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
+  if (!latest) return std::nullopt;
+  const std::string shown = Cp932ToUtf8(target);
+  AnsiString canonical;
+  if (!latest->target.empty() && platform::NativeDisk().CanonicalPath(target, &canonical) == 0 &&
+      !platform::SameCanonicalPath(latest->target, canonical))
+    return kProgram +
+           Format(_("the journal in %s belongs to %s (this folder is a copy, or was moved): a run here could not be "
+                    "undone.\n  To delete that journal first: %s\nnothing was written. Without a journal (the run "
+                    "cannot be undone): add --no-journal\n"),
+                  shown, Cp932ToUtf8(latest->target), Command("--forget", shown));
+  if (latest->format == 1)
+    return kProgram +
+           Format(_("the journal in %s was written in an earlier format (journal format 1), which this version does "
+                    "not read: a run here could not be undone.\n  To delete that journal first: %s\nnothing was "
+                    "written. Without a journal (the run cannot be undone): add --no-journal\n"),
+                  shown, Command("--forget", shown));
+  return std::nullopt;
+}
+
 int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, bool dry_run,
                         const AnsiString& last_log, const TextSink& err, std::unique_ptr<platform::FolderLock>* lock) {
   const AnsiString target = form.Edit1->Text();

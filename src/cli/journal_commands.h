@@ -26,6 +26,11 @@ std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force
 // The command that undoes the runs in a target folder, quoted for the platform's shell.
 std::string UndoCommand(const AnsiString& target);
 
+// The refusal of a run that would keep its journal in target when the journal there
+// is not the folder's own (a copied or moved tree) or of an earlier format: its runs
+// could not be undone. nullopt when the run may keep its journal there.
+std::optional<std::string> JournalNotThisFolders(const AnsiString& target);
+
 // Readies the form's run: takes the target's lock into *lock, refusing the run
 // (kExitUsage, naming the holder on err) when another run, dry run or undo holds it;
 // refuses it (kExitUsage, the reason and the ways on on err) when the latest run

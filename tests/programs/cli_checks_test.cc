@@ -319,6 +319,31 @@ TEST_F(CliChecks, ARunOfOtherStepsOrFromAfterAnUndoIsNotRefused) {
   EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--messages", Src("msg")}), 0) << err;
 }
 
+TEST_F(CliChecks, ARunIntoACopiedTreeIsRefusedWhileItHoldsTheOriginalsJournal) {
+  const std::string t = work.PathOf("target/"), copy = work.PathOf("copy/");
+  ASSERT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--members"}), 0) << err;
+  fs::copy(work.PathOf("target"), work.PathOf("copy"), fs::copy_options::recursive);
+  const std::vector<std::string> messages = {"--home", work.PathOf("home"), "--target", copy, "--messages", Src("msg")};
+  const auto before = Trees();
+  for (const char* dry : {"", "--dry-run"}) {
+    SCOPED_TRACE(dry);
+    EXPECT_EQ(Run(messages, *dry ? std::vector<std::string>{dry} : std::vector<std::string>{}), 2);
+    EXPECT_EQ(err.rfind("orvane2pellux-cli: the journal in " + copy + " belongs to ", 0), 0u) << err;
+    EXPECT_NE(err.find(" (this folder is a copy, or was moved): a run here could not be undone.\n"
+                       "  To delete that journal first: "),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find(" --forget "), std::string::npos) << err;
+    EXPECT_TRUE(Trees() == before);
+  }
+  // Once the copy's journal is forgotten, a run there keeps its own, which undoes it.
+  ASSERT_EQ(Run({"--forget", copy}), 0) << err;
+  EXPECT_EQ(Run(messages), 0) << err;
+  EXPECT_EQ(Run({"--undo", copy}), 0) << err;
+  EXPECT_FALSE(work.Exists("copy/MES"));
+  EXPECT_TRUE(work.Exists("copy/User.dat"));
+}
+
 // Two file boards that share one folder, the first with thousands of entries: the
 // second board reads back the index the first wrote, from far before its end.
 TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {

@@ -216,12 +216,15 @@ TEST_F(CliRun, FiltersAndNotesAreCountedByWhatTheNotesSay) {
 }
 
 TEST_F(CliRun, ADryRunChangesNothingAndSaysWhatARealRunSays) {
-  // Both targets hold a converted run already; the second is a copy of the first.
+  // Both targets hold a converted run already; the second is a copy of the first, without
+  // its journal.
   ASSERT_EQ(Run(All(work)), 4) << err;
   TempDir copy;
   // Entry by entry: not every system's library copies a folder into an existing one.
   for (const auto& entry : fs::directory_iterator(work.Native()))
     fs::copy(entry.path(), fs::path(copy.Native()) / entry.path().filename(), fs::copy_options::recursive);
+  // The copy's journal would be the original's, which no run may add to: it goes.
+  fs::remove_all(copy.PathOf("target/.orvane2pellux"));
   const auto before = TreeSnapshot(work.Native());
   const auto sample_before = TreeSnapshot(Src(""));
 
