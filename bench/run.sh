@@ -8,8 +8,8 @@
 #     wall time, messages, entries and MB per second, peak memory (/usr/bin/time -v);
 #   - system calls per converted message and per file entry (strace -c -f on the slice);
 #   - instructions per converted message and per file entry (valgrind --tool=callgrind on
-#     the slice, the run that converts nothing subtracted): exact counts, where the wall
-#     times depend on what else the machine is doing;
+#     the slice less a stub of 20 of each, and less the run that converts nothing): exact
+#     counts, where the wall times depend on what else the machine is doing;
 #   - cp -r of the same source trees, and the conversion's time as a ratio to it;
 #   - that both sets convert to the same bytes and log as before (digests, seed 1);
 #   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
@@ -64,6 +64,12 @@ variant_options=(--size large --seed "$seed" --files 2500 --max-file-size 16384 
 "$sample" "${variant_options[@]}" --out "$data/variant" > "$data/variant.summary"
 # The slice is board 1 of each kind of the large set, byte for byte.
 "$sample" --size large --seed "$seed" --message-boards 1 --file-boards 1 --out "$data/slice" > "$data/slice.summary"
+# The stub: the same members and one board of each kind with 20 messages and 20 entries.
+# The slice's instructions less the stub's, over the messages (entries) between them,
+# are what one more message (entry) costs: everything a run does once, listing the
+# boards and building its tables included, falls out.
+"$sample" --size large --seed "$seed" --message-boards 1 --file-boards 1 --messages 20 --files 20 \
+  --out "$data/stub" > "$data/stub.summary"
 
 figure() { awk -F': ' -v k="$2" '$1 == k { print $2 }' "$data/$1.summary"; }
 members=$(figure large members)
@@ -74,6 +80,8 @@ file_bytes=$(figure large "file bytes")
 source_bytes=$(figure large "bytes written")
 slice_messages=$(figure slice messages)
 slice_entries=$(figure slice "file entries")
+stub_messages=$(figure stub messages)
+stub_entries=$(figure stub "file entries")
 v_entries=$(figure variant "file entries")
 v_file_bytes=$(figure variant "file bytes")
 v_source_bytes=$(figure variant "bytes written")
@@ -220,9 +228,21 @@ fresh "$data/t"
 file_ir=$(instructions ir_files "$cli" --home "$S/home" --target "$data/t" --files "$S/files")
 fresh "$data/t"
 baseline_ir=$(instructions ir_none "$cli" --home "$S/home" --target "$data/t" --messages "$data/t" --no-checks)
+fresh "$data/t"
+stub_message_ir=$(instructions ir_stub_messages "$cli" --home "$data/stub/home" --target "$data/t" \
+  --messages "$data/stub/msg")
+fresh "$data/t"
+stub_file_ir=$(instructions ir_stub_files "$cli" --home "$data/stub/home" --target "$data/t" --files "$data/stub/files")
 rm -rf "$data/t"
-ir_per_message=$(awk -v t="$message_ir" -v b="$baseline_ir" -v n="$slice_messages" 'BEGIN { printf "%.0f", (t - b) / n }')
-ir_per_entry=$(awk -v t="$file_ir" -v b="$baseline_ir" -v n="$slice_entries" 'BEGIN { printf "%.0f", (t - b) / n }')
+# Per unit: what the whole run costs beyond the run that converts nothing, and what one
+# more unit costs (slice less stub), which the target is held against.
+ir_run_per_message=$(awk -v t="$message_ir" -v b="$baseline_ir" -v n="$slice_messages" \
+  'BEGIN { printf "%.0f", (t - b) / n }')
+ir_run_per_entry=$(awk -v t="$file_ir" -v b="$baseline_ir" -v n="$slice_entries" 'BEGIN { printf "%.0f", (t - b) / n }')
+ir_per_message=$(awk -v t="$message_ir" -v b="$stub_message_ir" -v n="$slice_messages" -v m="$stub_messages" \
+  'BEGIN { printf "%.0f", (t - b) / (n - m) }')
+ir_per_entry=$(awk -v t="$file_ir" -v b="$stub_file_ir" -v n="$slice_entries" -v m="$stub_entries" \
+  'BEGIN { printf "%.0f", (t - b) / (n - m) }')
 # Per-call breakdown, the run that converts nothing subtracted: "name calls per unit".
 breakdown() {
   awk -v n="$2" '$1 ~ /^[0-9.]+$/ && $NF != "total" { if (FILENAME == base) b[$NF] = $4; else c[$NF] = $4 }
@@ -295,13 +315,15 @@ report() {
   echo "| per message | $per_message | $(breakdown strace_messages "$slice_messages") |"
   echo "| per file entry | $per_entry | $(breakdown strace_files "$slice_entries") |"
   echo
-  echo "Instructions (valgrind --tool=callgrind on the same slice; a run that converts nothing, $baseline_ir" \
-    "instructions, subtracted; exact counts, unlike the wall times above, which follow the machine's load):"
+  echo "Instructions (valgrind --tool=callgrind on the same slice; exact counts, unlike the wall times above," \
+    "which follow the machine's load). One more: the slice less a stub of $stub_messages messages and" \
+    "$stub_entries entries on the same members, over the units between them. Whole run: the slice less a run" \
+    "that converts nothing ($baseline_ir instructions), over the slice's units, so with what a run does once:"
   echo
-  echo "| unit | instructions |"
-  echo "|---|---:|"
-  echo "| per message | $ir_per_message |"
-  echo "| per file entry | $ir_per_entry |"
+  echo "| unit | one more | whole run |"
+  echo "|---|---:|---:|"
+  echo "| per message | $ir_per_message | $ir_run_per_message |"
+  echo "| per file entry | $ir_per_entry | $ir_run_per_entry |"
   echo
   echo "| target | measured | |"
   echo "|---|---|---|"
