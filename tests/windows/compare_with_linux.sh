@@ -105,11 +105,13 @@ done
 # failure answered with abort. Usage texts must be the same bytes (the help but for the
 # exit codes of a stopped run, which differ: Windows has no termination request); an
 # error names the system's own reason, so only its exit code is compared.
-mkdir -p "$work/options/existing/MES"
+# Each program its own folders: a journal binds itself to its folder as its system
+# names it, so the other system's run there would be refused.
+mkdir -p "$work/options-linux/existing/MES" "$work/options-windows/existing/MES"
 while IFS='|' read -r name compare args; do
   # In English on both: the Wine prefix speaks Japanese, the shell may not.
-  read -r -a linux_args <<<"--lang en ${args//@/$work/options/}"
-  read -r -a windows_args <<<"--lang en ${args//@/$(winpath "$work/options/")}"
+  read -r -a linux_args <<<"--lang en ${args//@/$work/options-linux/}"
+  read -r -a windows_args <<<"--lang en ${args//@/$(winpath "$work/options-windows/")}"
   status_linux=0
   status_windows=0
   "$linux/src/programs/orvane2pellux-cli" "${linux_args[@]}" >"$work/out.l" 2>"$work/err.l" || status_linux=$?
