@@ -27,23 +27,25 @@ void CheckBox::SetChecked(bool on) {
   Changed();
 }
 
-std::vector<AnsiString> SplitLines(const AnsiString& text) {
-  std::vector<AnsiString> lines(1);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      lines.emplace_back();
-    } else {
-      lines.back() += c;
-    }
+void AppendSplitLines(std::string_view text, std::vector<AnsiString>* lines) {
+  size_t start = 0;
+  for (;;) {
+    size_t end = start;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
+    lines->emplace_back(text.substr(start, end - start));
+    if (end == text.size()) return;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
+}
+
+std::vector<AnsiString> SplitLines(const AnsiString& text) {
+  std::vector<AnsiString> lines;
+  AppendSplitLines(text, &lines);
   return lines;
 }
 
 void Memo::Append(const AnsiString& text) {
-  if (keep_lines_)
-    for (auto& line : SplitLines(text)) lines_.push_back(std::move(line));
+  if (keep_lines_) AppendSplitLines(text, &lines_);
   if (OnAppend) OnAppend(text);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -139,6 +140,8 @@ class Memo : public Control {
 
 // Splits a text at CR LF, lone CR and lone LF into the lines a pane shows.
 std::vector<AnsiString> SplitLines(const AnsiString& text);
+// The same lines appended to *lines.
+void AppendSplitLines(std::string_view text, std::vector<AnsiString>* lines);
 
 class Form : public Control {
  public:

@@ -16,7 +16,7 @@ LogBatch::~LogBatch() {
 }
 
 void LogBatch::Append(const AnsiString& text) {
-  for (AnsiString& line : SplitLines(text)) lines_.push_back(std::move(line));
+  AppendSplitLines(text, &lines_);
   Schedule();
 }
 

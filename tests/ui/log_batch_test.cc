@@ -55,4 +55,27 @@ TEST_F(Batch, GoingUnhooksTheMemo) {
   EXPECT_EQ(scheduled, 0);
 }
 
+TEST(SplitLines, EveryKindOfLineBreakEndsALine) {
+  const struct {
+    const char* text;
+    std::vector<AnsiString> lines;
+  } kCases[] = {
+      {"", {""}},
+      {"one", {"one"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\nc", {"a", "b", "c"}},
+      {"a\n", {"a", ""}},
+      {"\r\n\r\n", {"", "", ""}},
+      {"a\n\rb", {"a", "", "b"}},  // LF CR is two breaks
+      {"\x83\x5C\r\n", {"\x83\x5C", ""}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ui::SplitLines(c.text), c.lines);
+  }
+  std::vector<AnsiString> lines = {"kept"};
+  ui::AppendSplitLines("x\ny", &lines);
+  EXPECT_EQ(lines, (std::vector<AnsiString>{"kept", "x", "y"}));
+}
+
 }  // namespace
