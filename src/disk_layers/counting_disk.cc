@@ -3,25 +3,18 @@
 namespace platform {
 namespace {
 
-class CountedFile : public DiskFile {
+class CountedFile : public ForwardingFile {
  public:
   CountedFile(std::unique_ptr<DiskFile> file, const CountingDisk::Moved& moved)
-      : file_(std::move(file)), moved_(moved) {}
+      : ForwardingFile(std::move(file)), moved_(moved) {}
 
-  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
-    return file_->ReadAt(offset, buffer, length, done);
-  }
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
-    const OsError err = file_->WriteAt(offset, buffer, length, done);
+    const OsError err = below().WriteAt(offset, buffer, length, done);
     if (*done > 0) moved_(*done);
     return err;
   }
-  OsError Truncate(int64_t size) override { return file_->Truncate(size); }
-  OsError Sync() override { return file_->Sync(); }
-  OsError Close() override { return file_->Close(); }
 
  private:
-  std::unique_ptr<DiskFile> file_;
   const CountingDisk::Moved& moved_;
 };
 

@@ -3,25 +3,18 @@
 namespace platform {
 namespace {
 
-class WatchedFile : public DiskFile {
+class WatchedFile : public ForwardingFile {
  public:
   WatchedFile(std::unique_ptr<DiskFile> file, AnsiString path, const WatchedDisk::Written& written)
-      : file_(std::move(file)), path_(std::move(path)), written_(written) {}
+      : ForwardingFile(std::move(file)), path_(std::move(path)), written_(written) {}
 
-  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
-    return file_->ReadAt(offset, buffer, length, done);
-  }
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
-    const OsError err = file_->WriteAt(offset, buffer, length, done);
+    const OsError err = below().WriteAt(offset, buffer, length, done);
     if (err == 0) written_(path_, offset, buffer, *done);
     return err;
   }
-  OsError Truncate(int64_t size) override { return file_->Truncate(size); }
-  OsError Sync() override { return file_->Sync(); }
-  OsError Close() override { return file_->Close(); }
 
  private:
-  std::unique_ptr<DiskFile> file_;
   AnsiString path_;
   const WatchedDisk::Written& written_;
 };

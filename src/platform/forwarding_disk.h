@@ -1,7 +1,7 @@
 #pragma once
-// The base of a disk layer that changes some operations and passes the rest on: every
-// operation goes to the disk below unchanged unless the layer overrides it. A layer
-// that overrides nothing is the disk below.
+// The bases of a disk layer that changes some operations and passes the rest on: every
+// operation goes to the disk (or the open file) below unchanged unless the layer
+// overrides it. A layer that overrides nothing is the disk below.
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +9,27 @@
 #include "platform/disk.h"
 
 namespace platform {
+
+class ForwardingFile : public DiskFile {
+ public:
+  explicit ForwardingFile(std::unique_ptr<DiskFile> below) : below_(std::move(below)) {}
+
+  OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
+    return below_->ReadAt(offset, buffer, length, done);
+  }
+  OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    return below_->WriteAt(offset, buffer, length, done);
+  }
+  OsError Truncate(int64_t size) override { return below_->Truncate(size); }
+  OsError Sync() override { return below_->Sync(); }
+  OsError Close() override { return below_->Close(); }
+
+ protected:
+  DiskFile& below() { return *below_; }
+
+ private:
+  std::unique_ptr<DiskFile> below_;
+};
 
 class ForwardingDisk : public Disk {
  public:

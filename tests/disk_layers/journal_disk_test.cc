@@ -40,21 +40,16 @@ class FailingWritesDisk : public ForwardingDisk {
   bool failing = false;
 
  private:
-  class File : public DiskFile {
+  class File : public ForwardingFile {
    public:
-    File(FailingWritesDisk& disk, std::unique_ptr<DiskFile> f) : disk_(disk), f_(std::move(f)) {}
-    OsError ReadAt(int64_t o, void* b, int64_t l, int64_t* d) override { return f_->ReadAt(o, b, l, d); }
+    File(FailingWritesDisk& disk, std::unique_ptr<DiskFile> f) : ForwardingFile(std::move(f)), disk_(disk) {}
     OsError WriteAt(int64_t o, const void* b, int64_t l, int64_t* d) override {
       *d = 0;
-      return disk_.failing ? ErrorOf(ErrorKind::kNoSpace) : f_->WriteAt(o, b, l, d);
+      return disk_.failing ? ErrorOf(ErrorKind::kNoSpace) : below().WriteAt(o, b, l, d);
     }
-    OsError Truncate(int64_t s) override { return f_->Truncate(s); }
-    OsError Sync() override { return f_->Sync(); }
-    OsError Close() override { return f_->Close(); }
 
    private:
     FailingWritesDisk& disk_;
-    std::unique_ptr<DiskFile> f_;
   };
 
   OsError Wrap(const AnsiString& p, OsError err, std::unique_ptr<DiskFile>* f) {

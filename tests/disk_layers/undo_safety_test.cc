@@ -74,29 +74,26 @@ class FullDisk : public ForwardingDisk {
     return true;
   }
 
-  class File : public DiskFile {
+  class File : public ForwardingFile {
    public:
-    File(FullDisk& disk, std::unique_ptr<DiskFile> f, int64_t size) : disk_(disk), f_(std::move(f)), size_(size) {}
-    OsError ReadAt(int64_t o, void* b, int64_t l, int64_t* d) override { return f_->ReadAt(o, b, l, d); }
+    File(FullDisk& disk, std::unique_ptr<DiskFile> f, int64_t size)
+        : ForwardingFile(std::move(f)), disk_(disk), size_(size) {}
     OsError WriteAt(int64_t o, const void* b, int64_t l, int64_t* d) override {
       *d = 0;
       const int64_t grows = std::max<int64_t>(0, o + l - size_);
       if (!disk_.Take(grows)) return ErrorOf(ErrorKind::kNoSpace);
       size_ += grows;
-      return f_->WriteAt(o, b, l, d);
+      return below().WriteAt(o, b, l, d);
     }
     OsError Truncate(int64_t s) override {
       if (s > size_ && !disk_.Take(s - size_)) return ErrorOf(ErrorKind::kNoSpace);
       if (s < size_) disk_.free_ += size_ - s;
       size_ = s;
-      return f_->Truncate(s);
+      return below().Truncate(s);
     }
-    OsError Sync() override { return f_->Sync(); }
-    OsError Close() override { return f_->Close(); }
 
    private:
     FullDisk& disk_;
-    std::unique_ptr<DiskFile> f_;
     int64_t size_;
   };
 

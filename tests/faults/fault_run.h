@@ -12,8 +12,8 @@
 #include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
-#include "sample_generator.h"
 #include "support/failing_disk.h"
+#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -25,12 +25,7 @@ class FaultRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::PrepareProcess();
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 11;
-    options.out = sample_->Native() + "sample";
-    sample::Generate(options);
+    sample_ = NewSmallSample(11, "sample");
   }
   static void TearDownTestSuite() {
     delete sample_;

@@ -18,6 +18,7 @@
 #include "sample_generator.h"
 #include "support/native_form.h"
 #include "support/os_texts.h"
+#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -82,12 +83,7 @@ int64_t JsonNumber(const std::string& json, const std::string& key) {
 class CliChecks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 7;
-    options.out = sample_->Native() + "sample";
-    sample::Generate(options);
+    sample_ = NewSmallSample(7, "sample");
   }
   static void TearDownTestSuite() {
     delete sample_;

@@ -15,6 +15,7 @@
 #include "platform/file_services.h"
 #include "programs/program_steps.h"
 #include "sample_generator.h"
+#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/native_form.h"
 #include "support/temp_dir.h"
@@ -70,12 +71,8 @@ std::string Comparable(std::string summary) {
 class CliRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 1;
-    options.out = sample_->Native() + "sample";
-    written_ = new sample::Summary(sample::Generate(options));
+    written_ = new sample::Summary;
+    sample_ = NewSmallSample(1, "sample", written_);
   }
   static void TearDownTestSuite() {
     delete sample_;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "sample_generator.h"
+#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -160,12 +160,7 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
 class LanguageRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 3;
-    options.out = sample_->Native() + "sample";
-    sample::Generate(options);
+    sample_ = NewSmallSample(3, "sample");
   }
   static void TearDownTestSuite() { delete sample_; }
 

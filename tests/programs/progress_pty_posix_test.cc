@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/progress_line.h"
-#include "sample_generator.h"
+#include "support/small_sample.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -97,12 +97,7 @@ std::vector<std::string> FinalLines(const std::string& err) {
 class ProgressLineOnATerminal : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 3;
-    options.out = sample_->Native() + "s";
-    sample::Generate(options);
+    sample_ = NewSmallSample(3, "s");
   }
   static void TearDownTestSuite() {
     delete sample_;

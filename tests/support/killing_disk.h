@@ -57,24 +57,20 @@ class KillingDisk : public platform::ForwardingDisk {
     if (++changes_ == kill_at_) _exit(kKilledCode);
   }
 
-  class File : public platform::DiskFile {
+  class File : public platform::ForwardingFile {
    public:
-    File(KillingDisk& disk, std::unique_ptr<platform::DiskFile> f) : disk_(disk), f_(std::move(f)) {}
-    OsError ReadAt(int64_t o, void* b, int64_t l, int64_t* d) override { return f_->ReadAt(o, b, l, d); }
+    File(KillingDisk& disk, std::unique_ptr<platform::DiskFile> f) : ForwardingFile(std::move(f)), disk_(disk) {}
     OsError WriteAt(int64_t o, const void* b, int64_t l, int64_t* d) override {
       if (++disk_.changes_ == disk_.kill_at_) {
-        if (l > 1) f_->WriteAt(o, b, l / 2, d);  // torn: its first half written
+        if (l > 1) below().WriteAt(o, b, l / 2, d);  // torn: its first half written
         _exit(kKilledCode);
       }
-      return f_->WriteAt(o, b, l, d);
+      return below().WriteAt(o, b, l, d);
     }
-    OsError Truncate(int64_t s) override { return disk_.Change(), f_->Truncate(s); }
-    OsError Sync() override { return f_->Sync(); }
-    OsError Close() override { return f_->Close(); }
+    OsError Truncate(int64_t s) override { return disk_.Change(), below().Truncate(s); }
 
    private:
     KillingDisk& disk_;
-    std::unique_ptr<platform::DiskFile> f_;
   };
 
   const int64_t kill_at_;
