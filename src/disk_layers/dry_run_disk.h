@@ -47,6 +47,8 @@ class DryRunDisk : public Disk {
   PathInfo Stat(const AnsiString& path) override;
   OsError CreateFolder(const AnsiString& path) override;
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  // Nothing to prepare: the copies are only noted when they are made.
+  void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>&) override {}
   OsError DeleteFile(const AnsiString& path) override;
   OsError RemoveFolder(const AnsiString& path) override;
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override;

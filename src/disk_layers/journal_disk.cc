@@ -145,7 +145,7 @@ JournalDisk::JournalDisk(Disk& below, AnsiString folder)
 JournalDisk::~JournalDisk() { *self_ = nullptr; }
 
 AnsiString JournalDisk::Absolute(const AnsiString& path) {
-  AnsiString parent, name;
+  std::string_view parent, name;
   if (!journal::SplitLast(path, &parent, &name)) {
     AnsiString canonical;
     return below_.CanonicalPath(path.empty() ? AnsiString(".") : path, &canonical) == 0 ? canonical : path;
@@ -154,21 +154,28 @@ AnsiString JournalDisk::Absolute(const AnsiString& path) {
   auto it = canonical_folders_.find(parent);
   if (it == canonical_folders_.end()) {
     AnsiString canonical;
-    if (below_.CanonicalPath(parent, &canonical) != 0) {
+    if (below_.CanonicalPath(AnsiString(parent), &canonical) != 0) {
       // A folder that is not there (the change will fail): resolved through its own.
       if (parent == "." || parent == path) return path;
-      canonical = Absolute(parent);
-      return canonical + (canonical.find('\\') != AnsiString::npos ? '\\' : '/') + name;
+      canonical = Absolute(AnsiString(parent));
+      canonical += canonical.find('\\') != AnsiString::npos ? '\\' : '/';
+      canonical += name;
+      return canonical;
     }
-    it = canonical_folders_.emplace(parent, std::move(canonical)).first;
+    it = canonical_folders_.emplace(AnsiString(parent), std::move(canonical)).first;
   }
   const AnsiString& folder = it->second;
-  const char separator = folder.find('\\') != AnsiString::npos ? '\\' : '/';
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-  return folder + separator + name;
+  AnsiString absolute;
+  absolute.reserve(folder.size() + 1 + name.size());
+  absolute = folder;
+  if (!folder.empty() && folder.back() != '\\' && folder.back() != '/')
+    absolute += folder.find('\\') != AnsiString::npos ? '\\' : '/';
+  absolute += name;
+  return absolute;
 }
 
 void JournalDisk::StepEnded(std::string_view step) {
+  WithdrawAll();
   Add(journal::Kind::kStep, {}, AnsiString(step));
   Sync();
 }
@@ -183,6 +190,7 @@ void JournalDisk::RunEnded(journal::Outcome outcome) {
   for (const auto& [path, state] : files_)
     if (state.kind != FileState::Kind::kSeen) left(path);
   for (const AnsiString& path : copied_) left(path);
+  WithdrawAll();
   Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));
   Sync();
 }
@@ -217,16 +225,19 @@ OsError JournalDisk::CreateFolder(const AnsiString& path) {
 }
 
 OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
-  // A target that exists is never recorded: the copy refuses it, and undo must not
-  // remove what was there before the run. In a folder the run made, only the run's own
-  // names can exist, so the disk is not asked.
-  const bool recorded = !CreatedByRun(target) &&
-                        (InFolderCreatedByRun(target) || below_.Stat(target).type == PathInfo::Type::kNone);
+  size_t parent = 0;
+  AnsiString folded = Folded(target, &parent);
   AnsiString absolute;
-  if (recorded) {
+  bool recorded = false;
+  if (auto it = announced_.find(folded); it != announced_.end()) {
+    absolute = std::move(it->second);
+    announced_.erase(it);
+    recorded = true;
+  } else if (RecordsCopyTo(target, folded, parent)) {
     absolute = Absolute(target);
     Add(journal::Kind::kCreatedCopy, {}, absolute, Absolute(source));
     Flush();
+    recorded = true;
   }
   const OsError err = below_.CopyFile(source, target);
   if (recorded && err != 0) {
@@ -235,10 +246,45 @@ OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target
     Add(journal::Kind::kKept, {}, absolute);
     Flush();
   } else if (recorded) {
-    created_files_.insert(Folded(target));
+    created_files_.insert(std::move(folded));
     copied_.push_back(target);
   }
   return err;
+}
+
+bool JournalDisk::RecordsCopyTo(const AnsiString& target, const AnsiString& folded, size_t parent) {
+  // A target that exists is never recorded: the copy refuses it, and undo must not
+  // remove what was there before the run. In a folder the run made, only the run's own
+  // names can exist, so the disk is not asked.
+  const Origin origin = OriginOf(folded, parent);
+  return origin == Origin::kInRunsFolder ||
+         (origin == Origin::kUnknown && below_.Stat(target).type == PathInfo::Type::kNone);
+}
+
+void JournalDisk::AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) {
+  for (const auto& [source, target] : copies) {
+    size_t parent = 0;
+    AnsiString folded = Folded(target, &parent);
+    if (announced_.count(folded) != 0 || !RecordsCopyTo(target, folded, parent)) continue;
+    AnsiString absolute = Absolute(target);
+    Add(journal::Kind::kCreatedCopy, {}, absolute, Absolute(source));
+    announced_.emplace(std::move(folded), std::move(absolute));
+  }
+  Flush();
+}
+
+void JournalDisk::Withdraw(const AnsiString& folded) {
+  if (announced_.empty()) return;
+  auto it = announced_.find(folded);
+  if (it == announced_.end()) return;
+  Add(journal::Kind::kKept, {}, it->second);
+  Flush();
+  announced_.erase(it);
+}
+
+void JournalDisk::WithdrawAll() {
+  for (const auto& [folded, absolute] : announced_) Add(journal::Kind::kKept, {}, absolute);
+  announced_.clear();
 }
 
 OsError JournalDisk::DeleteFile(const AnsiString& path) {
@@ -293,22 +339,26 @@ void JournalDisk::BeforeTruncate(const AnsiString& path, FileState& state, DiskF
 }
 
 void JournalDisk::BeforeReplace(const AnsiString& path) {
+  size_t parent = 0;
+  AnsiString folded = Folded(path, &parent);
+  Withdraw(folded);
   auto it = files_.find(path);
   if (it != files_.end() &&
       (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
     return;
   // Emptying a file whose length before the run was 0 loses nothing undo needs.
   if (it != files_.end() && it->second.kind == FileState::Kind::kLength && it->second.length == 0) return;
-  if (CreatedByRun(path)) {
+  const Origin origin = OriginOf(folded, parent);
+  if (origin == Origin::kRunsFile) {
     files_[path].kind = FileState::Kind::kCreated;
     return;
   }
-  const PathInfo info = InFolderCreatedByRun(path) ? PathInfo{} : below_.Stat(path);
+  const PathInfo info = origin == Origin::kInRunsFolder ? PathInfo{} : below_.Stat(path);
   if (info.type == PathInfo::Type::kNone) {
     Add(journal::Kind::kCreatedFile, {}, Absolute(path));
     Flush();
     files_[path].kind = FileState::Kind::kCreated;
-    created_files_.insert(Folded(path));
+    created_files_.insert(std::move(folded));
     return;
   }
   if (info.type != PathInfo::Type::kFile) return;  // the change itself fails
@@ -326,11 +376,14 @@ void JournalDisk::BeforeReplace(const AnsiString& path) {
 }
 
 void JournalDisk::BeforeRemove(const AnsiString& path) {
+  size_t parent = 0;
+  const AnsiString folded = Folded(path, &parent);
+  Withdraw(folded);
   auto it = files_.find(path);
   if (it != files_.end() &&
       (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
     return;
-  if (CreatedByRun(path) || InFolderCreatedByRun(path)) return;
+  if (OriginOf(folded, parent) != Origin::kUnknown) return;
   if (below_.Stat(path).type != PathInfo::Type::kFile) return;
   SaveCopy(path, files_[path]);
   Flush();
@@ -398,18 +451,24 @@ void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
   state.kind = FileState::Kind::kCopied;
 }
 
-bool JournalDisk::CreatedByRun(const AnsiString& path) const { return created_files_.count(Folded(path)) != 0; }
-
-bool JournalDisk::InFolderCreatedByRun(const AnsiString& path) const {
-  if (created_folders_.empty()) return false;
+JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& path) const {
   size_t parent = 0;
   const AnsiString folded = Folded(path, &parent);
-  return parent != 0 && created_folders_.count(folded.substr(0, parent)) != 0;
+  return OriginOf(folded, parent);
 }
 
-void JournalDisk::Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text,
-                      const AnsiString& source) {
-  pending_ += journal::EncodeEntry({kind, std::move(numbers), text, source});
+JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& folded, size_t parent) const {
+  if (created_files_.count(folded) != 0) return Origin::kRunsFile;
+  if (parent != 0 && created_folders_.find(std::string_view(folded).substr(0, parent)) != created_folders_.end())
+    return Origin::kInRunsFolder;
+  return Origin::kUnknown;
+}
+
+bool JournalDisk::CreatedByRun(const AnsiString& path) const { return OriginOf(path) == Origin::kRunsFile; }
+
+void JournalDisk::Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
+                      std::string_view source) {
+  journal::AppendEntry(pending_, kind, numbers, text, source);
 }
 
 void JournalDisk::Flush() {

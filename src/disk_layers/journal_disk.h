@@ -34,6 +34,7 @@
 //  7. A copy is made by the run once it has succeeded; a copy that failed is recorded
 //     as "kept" (not the run's) and its half-made target is gone.
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@
 #include <vector>
 
 #include "disk_layers/journal_format.h"
+#include "disk_layers/journal_paths.h"
 #include "platform/disk.h"
 
 namespace platform {
@@ -84,6 +86,10 @@ class JournalDisk : public Disk {
   PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override;
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  // Records the copies whose targets are free now ahead, in one write; CopyFile then
+  // makes them without a record of its own. Those not made by the end of the step are
+  // recorded as kept, so that an undo never removes a file the run did not make.
+  void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) override;
   OsError DeleteFile(const AnsiString& path) override;
   OsError RemoveFolder(const AnsiString& path) override;
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
@@ -129,11 +135,22 @@ class JournalDisk : public Disk {
   void SaveLength(const AnsiString& path, FileState& state);
   void SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t offset, int64_t length);
   void SaveCopy(const AnsiString& path, FileState& state);
-  // Whether the run created the file, or the folder it lies in (so nothing was there
-  // before the run).
+  // Whether the run created the file, or else the folder it lies in (so nothing was
+  // there before the run).
+  enum class Origin { kRunsFile, kInRunsFolder, kUnknown };
+  Origin OriginOf(const AnsiString& path) const;
+  Origin OriginOf(const AnsiString& folded, size_t parent) const;  // of a Folded path
+  // Whether the target of a copy that is to come is recorded: the run did not make it,
+  // and nothing is there.
+  bool RecordsCopyTo(const AnsiString& target, const AnsiString& folded, size_t parent);
+  // Takes back the announcement of a copy to a path (Folded), which the run changes
+  // otherwise.
+  void Withdraw(const AnsiString& folded);
+  // Records every announced copy not made as kept.
+  void WithdrawAll();
   bool CreatedByRun(const AnsiString& path) const;
-  bool InFolderCreatedByRun(const AnsiString& path) const;
-  void Add(journal::Kind kind, std::vector<int64_t> numbers, const AnsiString& text, const AnsiString& source = {});
+  void Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
+           std::string_view source = {});
   // Writes the records not yet written; raises naming the journal's file.
   void Flush();
   void Sync();
@@ -150,11 +167,14 @@ class JournalDisk : public Disk {
   std::vector<AnsiString> unsynced_copies_;
   std::map<AnsiString, FileState> files_;  // opened or created, by the path as given
   std::vector<AnsiString> copied_;         // the files the run copied, as given
+  // Copies recorded ahead and not yet made: the absolute target, by its Folded path.
+  std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> announced_;
   // Files and folders the run created, by their paths with ASCII letters in lower case
   // and one kind of separator, as names are found without regard to case.
-  std::unordered_set<AnsiString> created_files_;
-  std::unordered_set<AnsiString> created_folders_;
-  std::unordered_map<AnsiString, AnsiString> canonical_folders_;  // by the folder's text
+  std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_files_;
+  std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_folders_;
+  // By the folder's text.
+  std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> canonical_folders_;
   bool ended_ = false;
   std::shared_ptr<JournalDisk*> self_;  // seen by the files it opened; null once it is gone
 };

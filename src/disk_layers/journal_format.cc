@@ -1,6 +1,8 @@
 #include "disk_layers/journal_format.h"
 
+#include <charconv>
 #include <cstdio>
+#include <stdexcept>
 
 #include "disk_layers/crc32c.h"
 
@@ -104,16 +106,52 @@ const char* OutcomeWord(Outcome outcome) {
   return "unfinished";
 }
 
+namespace {
+
+void AppendNumber(std::string& out, int64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, static_cast<size_t>(end - digits));
+}
+
+void AppendText(std::string& out, std::string_view text) {
+  out += ' ';
+  AppendNumber(out, static_cast<int64_t>(text.size()));
+  out += ':';
+  out.append(text);
+}
+
+void AppendLine(std::string& out, const KindInfo& info, const int64_t* numbers, size_t count, std::string_view text,
+                std::string_view source) {
+  const size_t start = out.size();
+  out += info.word;
+  for (int i = 0; i < info.numbers; ++i) {
+    out += ' ';
+    AppendNumber(out, static_cast<size_t>(i) < count ? numbers[i] : 0);
+  }
+  if (info.texts >= 1) AppendText(out, text);
+  if (info.texts >= 2) AppendText(out, source);
+  out += ' ';
+  uint32_t crc = Crc32c(std::string_view(out).substr(start));
+  char hex[9];
+  for (int i = 7; i >= 0; --i, crc >>= 4) hex[i] = "0123456789abcdef"[crc & 0xF];
+  hex[8] = '\n';
+  out.append(hex, sizeof hex);
+}
+
+}  // namespace
+
 std::string EncodeEntry(const Entry& entry) {
   const KindInfo& info = InfoOf(entry.kind);
-  std::string line = info.word;
-  for (int i = 0; i < info.numbers; ++i) line += ' ' + std::to_string(entry.numbers.at(i));
-  if (info.texts >= 1) line += ' ' + std::to_string(entry.text.size()) + ':' + entry.text;
-  if (info.texts >= 2) line += ' ' + std::to_string(entry.source.size()) + ':' + entry.source;
-  line += ' ';
-  char crc[16];
-  std::snprintf(crc, sizeof crc, "%08x\n", static_cast<unsigned>(Crc32c(line)));
-  return line + crc;
+  if (entry.numbers.size() < static_cast<size_t>(info.numbers)) throw std::out_of_range("EncodeEntry: too few numbers");
+  std::string line;
+  AppendLine(line, info, entry.numbers.data(), entry.numbers.size(), entry.text, entry.source);
+  return line;
+}
+
+void AppendEntry(std::string& out, Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
+                 std::string_view source) {
+  AppendLine(out, InfoOf(kind), numbers.begin(), numbers.size(), text, source);
 }
 
 Decoded DecodeEntries(std::string_view bytes) {

@@ -33,6 +33,7 @@
 //   end OUTCOME                   the run ended: finished, failed or interrupted
 //   undo                          an undo of this run began
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,10 @@ const char* OutcomeWord(Outcome outcome);
 
 // The line of a record, its checksum and "\n" included.
 std::string EncodeEntry(const Entry& entry);
+// The same line appended to `out`, from the record's parts: `numbers` holds as many as
+// the kind takes.
+void AppendEntry(std::string& out, Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
+                 std::string_view source = {});
 
 // What the bytes of a journal hold.
 struct Decoded {

@@ -8,22 +8,23 @@
 namespace platform::journal {
 
 AnsiString Folded(const AnsiString& path, size_t* parent_length) {
-  AnsiString out;
-  out.reserve(path.size());
-  size_t parent = 0;
+  AnsiString out(path.size(), '\0');
+  size_t n = 0;       // bytes of out in use
+  size_t parent = 0;  // where the last name starts in out
   for (size_t i = 0; i < path.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(path[i]);
     if (InLeadRange(b) && i + 1 < path.size()) {
-      out += path[i];
-      out += path[++i];
+      out[n++] = path[i];
+      out[n++] = path[++i];
     } else if (b == '\\' || b == '/') {
-      if (!out.empty() && out.back() == '\\' && parent == out.size()) continue;
-      out += '\\';
-      parent = out.size();
+      if (n != 0 && out[n - 1] == '\\' && parent == n) continue;
+      out[n++] = '\\';
+      parent = n;
     } else {
-      out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      out[n++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
     }
   }
+  out.resize(n);
   if (!out.empty() && parent == out.size()) {
     out.pop_back();
     parent = 0;
@@ -38,9 +39,9 @@ AnsiString Folded(const AnsiString& path, size_t* parent_length) {
   return out;
 }
 
-bool SplitLast(const AnsiString& path, AnsiString* parent, AnsiString* name) {
-  size_t separator = AnsiString::npos;  // the last one with a name after it
-  size_t pending = AnsiString::npos;
+bool SplitLast(std::string_view path, std::string_view* parent, std::string_view* name) {
+  size_t separator = std::string_view::npos;  // the last one with a name after it
+  size_t pending = std::string_view::npos;
   size_t name_start = 0, name_end = 0;
   for (size_t i = 0; i < path.size(); ++i) {
     const bool lead = InLeadRange(static_cast<uint8_t>(path[i])) && i + 1 < path.size();
@@ -48,17 +49,17 @@ bool SplitLast(const AnsiString& path, AnsiString* parent, AnsiString* name) {
       pending = i;
       continue;
     }
-    if (pending != AnsiString::npos) {
+    if (pending != std::string_view::npos) {
       separator = pending;
       name_start = i;
-      pending = AnsiString::npos;
+      pending = std::string_view::npos;
     }
     if (lead) ++i;
     name_end = i + 1;
   }
   if (name_end == 0) return false;
-  if (separator == AnsiString::npos) {
-    *parent = AnsiString();
+  if (separator == std::string_view::npos) {
+    *parent = std::string_view();
     *name = path.substr(0, name_end);
   } else {
     *parent = path.substr(0, separator + 1);

@@ -2,6 +2,8 @@
 // Path texts as the journal compares them. A path is code page 932 bytes with "\" or
 // "/" between names; a 5C that ends a double-byte character is no separator.
 #include <cstddef>
+#include <functional>
+#include <string_view>
 
 #include "platform/ansi_string.h"
 
@@ -15,7 +17,14 @@ AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr);
 // Splits a path into its folder's part (with the separator after it; empty when the
 // path is one name) and its last name (final separators left out). False when the path
 // holds no name.
-bool SplitLast(const AnsiString& path, AnsiString* parent, AnsiString* name);
+bool SplitLast(std::string_view path, std::string_view* parent, std::string_view* name);
+
+// Hashes and compares texts and views of them alike, so that sets and maps of paths
+// are searched without a copy of the key.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
 
 // Whether `path` is `folder` itself or lies below it; both canonical-absolute, compared
 // as the platform compares canonical paths (SameCanonicalPath).

@@ -1,6 +1,7 @@
 #include "file_boards/file_conversion.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "file_boards/file_index.h"
 #include "orvane/files_bbs_record.h"
@@ -15,6 +16,12 @@
 using platform::Ansi;
 using platform::CutBytes;
 using platform::ZeroPad;
+
+namespace {
+
+constexpr int64_t kPlannedEntries = 128;  // entries whose copies are announced together
+
+}  // namespace
 
 void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, RunHost& host, int board,
            const AnsiString& folder) {
@@ -42,6 +49,17 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
   FileBoardIndex index(tables, file_dir, folder, host, board);
   TFileInfo entry;
   for (int64_t b = 1; b <= count; ++b) {
+    if ((b - 1) % kPlannedEntries == 0) {
+      // The copies of the next entries are announced together (the journal records
+      // them in one write).
+      std::vector<FileBoardIndex::Planned> planned;
+      for (int64_t p = b; p <= count && p < b + kPlannedEntries; ++p) {
+        const auto at = static_cast<int32_t>((p - 1) * files_bbs::kSize);
+        planned.push_back({static_cast<int32_t>(p), CutBytes(source.SrcReadStr(at + files_bbs::kFileName), 12),
+                           desc_prefix + ZeroPad(p, 4) + ".TXT"});
+      }
+      index.Plan(std::move(planned));
+    }
     const auto a = static_cast<int32_t>((b - 1) * files_bbs::kSize);
     entry.Number = static_cast<int32_t>(b);
     entry.FileName = CutBytes(source.SrcReadStr(a + files_bbs::kFileName), 12);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "file_boards/file_names.h"
 #include "file_boards/files_idx_record.h"
@@ -61,6 +62,12 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
   platform::StoreLe32(&rec[files_idx::kFileSize], static_cast<uint32_t>(entry.Size));
   platform::StoreLe32(&rec[files_idx::kDownloads], static_cast<uint32_t>(entry.Downloads));
 
+  const Planned* planned = nullptr;
+  if (next_planned_ < planned_.size() && planned_[next_planned_].number == source_number) {
+    if (!planned_announced_) AnnouncePlanned();
+    planned = &planned_[next_planned_++];
+  }
+
   const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
   if (rec[files_idx::kDeleted]) {
     status_.EntryDeleted(stored);
@@ -72,8 +79,13 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
       status_.NotCopied(CopyKind::kUpload, CopyFailure::kUnusableName, 0);
       rec[files_idx::kDeleted] = 1;
     } else {
-      if (Copy(CopyKind::kUpload, stored, target) != 0) rec[files_idx::kDeleted] = 1;
-      if (!entry.DescPath.empty() && platform::FileExists(entry.DescPath)) {
+      if (Copy(CopyKind::kUpload, stored, target) != 0) {
+        rec[files_idx::kDeleted] = 1;
+        planned_announced_ = false;  // the names after it move down by one
+      }
+      const bool has_desc =
+          planned ? planned->desc_exists : !entry.DescPath.empty() && platform::FileExists(entry.DescPath);
+      if (has_desc) {
         const AnsiString desc_target = dir_ + "\\" + entry.FileName + ".TXT";
         status_.CopyStarting(CopyKind::kDescription, entry.DescPath, desc_target);
         Copy(CopyKind::kDescription, entry.DescPath, desc_target);
@@ -118,6 +130,28 @@ int FileBoardIndex::Copy(CopyKind kind, const AnsiString& source, const AnsiStri
       break;
   }
   return err;
+}
+
+void FileBoardIndex::Plan(std::vector<Planned> entries) {
+  planned_ = std::move(entries);
+  next_planned_ = 0;
+  planned_announced_ = false;
+}
+
+void FileBoardIndex::AnnouncePlanned() {
+  std::vector<std::pair<AnsiString, AnsiString>> copies;
+  int64_t number = live_;
+  for (size_t i = next_planned_; i < planned_.size(); ++i) {
+    Planned& p = planned_[i];
+    p.desc_exists = !p.desc_path.empty() && platform::FileExists(p.desc_path);
+    if (p.file_name == "!" || IsBadFileName(p.file_name)) continue;
+    ++number;
+    copies.emplace_back(src_ + "\\FILE" + ZeroPad(p.number, 4) + ".BIN",
+                        dir_ + "\\" + ZeroPad(number, 3) + "." + p.file_name);
+    if (p.desc_exists) copies.emplace_back(p.desc_path, dir_ + "\\" + p.file_name + ".TXT");
+  }
+  platform::AnnounceCopies(copies);
+  planned_announced_ = true;
 }
 
 void FileBoardIndex::Flush() {

@@ -3,6 +3,7 @@
 // its uploaded file and long description from the source folder, and makes it the
 // board's newest entry.
 #include <cstdint>
+#include <vector>
 
 #include "boards/board_tables.h"
 #include "boards/run_status.h"
@@ -47,6 +48,17 @@ class FileBoardIndex {
   FileBoardIndex(const FileBoardIndex&) = delete;
   FileBoardIndex& operator=(const FileBoardIndex&) = delete;
 
+  // The entries that follow, in order (their place in the source list, file name and
+  // long description), so that the copies they make are announced to the disk together
+  // when the first of them is written. Replaces any plan not yet written.
+  struct Planned {
+    int32_t number = 0;
+    AnsiString file_name;
+    AnsiString desc_path;
+    bool desc_exists = false;  // filled in when announced
+  };
+  void Plan(std::vector<Planned> entries);
+
   int32_t Write(TFileInfo entry);
   // Writes out the buffered records and closes the index; a failure raises.
   void Close();
@@ -56,6 +68,9 @@ class FileBoardIndex {
   // Copies one file and reports the outcome; the operating system's error, 0 on success.
   int Copy(CopyKind kind, const AnsiString& source, const AnsiString& target);
   void Flush();
+  // Announces the copies of the planned entries from the next one on, as they will be
+  // named if every upload copy succeeds.
+  void AnnouncePlanned();
 
   BoardTables& tables_;
   RunStatus& status_;
@@ -66,6 +81,9 @@ class FileBoardIndex {
   bool failed_ = false;                                          // a write failed: nothing more is written out
   int64_t live_ = 0;                                             // records up to and with the last live one
   platform::RecordRun records_{files_idx::kSize, kIndexBuffer};  // not yet written
+  std::vector<Planned> planned_;
+  size_t next_planned_ = 0;       // the planned entry to be written next
+  bool planned_announced_ = false;  // the copies from next_planned_ on are announced
 };
 
 // One entry through an index of its own, opened and closed around it.

@@ -29,10 +29,18 @@ int32_t StrToInt(const AnsiString& text) {
 
 AnsiString IntToStr(int64_t value) { return std::to_string(value); }
 
-AnsiString ZeroPad(int64_t value, int digits) {
+namespace {
+AnsiString PrintfZeroPad(int64_t value, int digits) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.*lld", digits, static_cast<long long>(value));
   return buf;
+}
+}  // namespace
+
+AnsiString ZeroPad(int64_t value, int digits) {
+  if (value < 0 || digits < 1 || digits > kMaxDecimal) return PrintfZeroPad(value, digits);
+  char buf[kMaxDecimal];
+  return AnsiString(buf, WriteDecimal(buf, static_cast<uint64_t>(value), digits));
 }
 
 namespace {
@@ -69,7 +77,7 @@ char* WriteDecimal(char* to, uint64_t value, int digits) {
 
 void AppendInt(AnsiString& out, int64_t value, int digits) {
   if (value < 0 || digits > kMaxDecimal) {
-    out += ZeroPad(value, digits);
+    out += PrintfZeroPad(value, digits);
     return;
   }
   char buf[kMaxDecimal];

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -99,6 +100,10 @@ class Disk {
   // Copies a file's bytes and keeps its modification time; kExists when the target
   // exists. A partial target of a failed copy is removed.
   virtual OsError CopyFile(const AnsiString& source, const AnsiString& target) = 0;
+  // The copies the caller is about to make, in order (each a source and its target);
+  // it may make fewer. Changes nothing on the disk: a layer may prepare for them (the
+  // journal records them ahead in one write). The native disks ignore it.
+  virtual void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) { (void)copies; }
   virtual OsError DeleteFile(const AnsiString& path) = 0;
   // Removes an empty folder.
   virtual OsError RemoveFolder(const AnsiString& path) = 0;

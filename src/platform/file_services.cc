@@ -19,6 +19,10 @@ bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target) {
 
 int CopyNewFile(const AnsiString& source, const AnsiString& target) { return CurrentDisk().CopyFile(source, target); }
 
+void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) {
+  CurrentDisk().AnnounceCopies(copies);
+}
+
 bool DeleteFile(const AnsiString& path) { return CurrentDisk().DeleteFile(path) == 0; }
 
 AnsiString ProgramFolder() {

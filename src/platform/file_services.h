@@ -3,6 +3,9 @@
 // names match without regard to ASCII letter case (the exact name preferred), a copy
 // refuses an existing target, a file whose write bits are all clear is read-only.
 // A path is a code page 932 text; "\" and "/" both separate names.
+#include <utility>
+#include <vector>
+
 #include "platform/ansi_string.h"
 
 namespace platform {
@@ -18,6 +21,9 @@ bool CopyFileNoOverwrite(const AnsiString& source, const AnsiString& target);
 // KindOf tells a missing source, kNotFound, from an existing target, kExists), 0 when
 // the file was copied.
 int CopyNewFile(const AnsiString& source, const AnsiString& target);
+// Tells the disk which copies (source, target) follow, in order, so that they can be
+// prepared for together; the caller may make fewer of them.
+void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies);
 // Deletes a file; false when it was not deleted.
 bool DeleteFile(const AnsiString& path);
 

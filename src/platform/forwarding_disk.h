@@ -4,6 +4,7 @@
 // overrides it. A layer that overrides nothing is the disk below.
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/disk.h"
@@ -47,6 +48,9 @@ class ForwardingDisk : public Disk {
   OsError CreateFolder(const AnsiString& path) override { return below_.CreateFolder(path); }
   OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
     return below_.CopyFile(source, target);
+  }
+  void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) override {
+    below_.AnnounceCopies(copies);
   }
   OsError DeleteFile(const AnsiString& path) override { return below_.DeleteFile(path); }
   OsError RemoveFolder(const AnsiString& path) override { return below_.RemoveFolder(path); }

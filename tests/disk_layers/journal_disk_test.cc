@@ -160,6 +160,56 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   EXPECT_EQ(Tree(), before);
 }
 
+// The records of the run's journal on the disk now.
+std::vector<journal::Entry> JournalOnDisk(const TempDir& dir) {
+  for (const auto& run : fs::directory_iterator(dir.PathOf("t/.orvane2pellux")))
+    return journal::DecodeEntries(dir.Read("t/.orvane2pellux/" + run.path().filename().string() + "/journal")).entries;
+  return {};
+}
+
+// Copies announced together are recorded ahead in one write; one that is not made, or
+// that finds another program's file, is not the run's: an undo takes away only the copies
+// the run made, whether the run ended or was killed.
+TEST_F(Journal, CopiesAnnouncedAheadAreTakenBackOnlyWhereTheRunMadeThem) {
+  for (const Outcome outcome : {Outcome::kFinished, Outcome::kNone}) {
+    SCOPED_TRACE(outcome == Outcome::kNone ? "killed" : "finished");
+    const auto before = Tree();
+    const AnsiString upload = dir.Ansi() + "upload.bin";
+    Run(
+        [&] {
+          ASSERT_TRUE(CreateDir(target + "File\\"));
+          AnnounceCopies({{upload, target + "File\\A.BIN"},
+                          {upload, target + "B.BIN"},
+                          {upload, target + "C.BIN"},
+                          {upload, target + "kept.bin"},  // there before the run: not recorded
+                          {upload, target + "File\\D.BIN"}});
+          std::vector<AnsiString> recorded;
+          for (const journal::Entry& e : JournalOnDisk(dir))
+            if (e.kind == journal::Kind::kCreatedCopy) recorded.push_back(e.text);
+          EXPECT_EQ(recorded, (std::vector<AnsiString>{Recorded("t/File/A.BIN"), Recorded("t/B.BIN"),
+                                                       Recorded("t/C.BIN"), Recorded("t/File/D.BIN")}));
+          ASSERT_TRUE(CopyFileNoOverwrite(upload, target + "File\\A.BIN"));
+          dir.Write("t/B.BIN", "theirs");  // another program, between the record and the copy
+          EXPECT_FALSE(CopyFileNoOverwrite(upload, target + "B.BIN"));
+          ASSERT_TRUE(CopyFileNoOverwrite(upload, target + "file\\d.bin"));  // names match without case
+        },
+        outcome);
+    // After a run that ended, the name never copied to is free to others.
+    if (outcome == Outcome::kFinished) dir.Write("t/C.BIN", "theirs too");
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(dir.Read("t/B.BIN"), "theirs");
+    EXPECT_FALSE(dir.Exists("t/File"));
+    fs::remove(dir.PathOf("t/B.BIN"));
+    if (outcome == Outcome::kFinished) {
+      EXPECT_EQ(dir.Read("t/C.BIN"), "theirs too");
+      fs::remove(dir.PathOf("t/C.BIN"));
+    }
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
 TEST_F(Journal, ACopyChangedSinceTheRunIsNamedButNotItsSourceTouchedSince) {
   const auto before_source = dir.Read("upload.bin");
   Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });

@@ -37,6 +37,8 @@ TEST(ZeroPad, FormatsAsPrintfPrecision) {
   EXPECT_EQ(ZeroPad(1000, 3), "1000");
   EXPECT_EQ(ZeroPad(12, 6), "000012");
   EXPECT_EQ(ZeroPad(1000000, 6), "1000000");
+  EXPECT_EQ(ZeroPad(-5, 3), "-005");
+  EXPECT_EQ(ZeroPad(0, 0), "");
   EXPECT_EQ(IntToStr(-3), "-3");
 }
 
