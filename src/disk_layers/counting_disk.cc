@@ -32,9 +32,13 @@ OsError CountingDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* 
   return err;
 }
 
-OsError CountingDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
-  const OsError err = below().CopyFile(source, target);
-  if (err == 0) moved_(below().Stat(target).size);
+OsError CountingDisk::CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made) {
+  PathInfo copy;
+  const OsError err = below().CopyFile(source, target, &copy);
+  if (err == 0) {
+    moved_(copy.size);
+    if (made) *made = copy;
+  }
   return err;
 }
 

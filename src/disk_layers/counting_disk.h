@@ -16,7 +16,7 @@ class CountingDisk : public ForwardingDisk {
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override;
 
  private:
   Moved moved_;

@@ -337,7 +337,13 @@ OsError DryRunDisk::CreateFolder(const AnsiString& path) {
   return 0;
 }
 
-OsError DryRunDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
+OsError DryRunDisk::CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made) {
+  const OsError err = CopyInto(source, target);
+  if (err == 0 && made) *made = Stat(target);
+  return err;
+}
+
+OsError DryRunDisk::CopyInto(const AnsiString& source, const AnsiString& target) {
   const PathInfo from = Stat(source);
   if (from.type == PathInfo::Type::kNone) return ErrorOf(ErrorKind::kNotFound);
   if (from.type == PathInfo::Type::kFolder) return ErrorOf(ErrorKind::kIsFolder);

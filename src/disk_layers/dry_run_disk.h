@@ -46,7 +46,7 @@ class DryRunDisk : public Disk {
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
   PathInfo Stat(const AnsiString& path) override;
   OsError CreateFolder(const AnsiString& path) override;
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override;
   // Nothing to prepare: the copies are only noted when they are made.
   void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>&) override {}
   OsError DeleteFile(const AnsiString& path) override;
@@ -71,6 +71,8 @@ class DryRunDisk : public Disk {
   int64_t KeptBytes() const;
 
  private:
+  // The copy itself; CopyFile then gives what it made.
+  OsError CopyInto(const AnsiString& source, const AnsiString& target);
   class File;
   struct Node {
     enum class Kind { kFile, kFolder, kGone };

@@ -189,7 +189,12 @@ void JournalDisk::RunEnded(journal::Outcome outcome) {
   };
   for (const auto& [path, state] : files_)
     if (state.kind != FileState::Kind::kSeen) left(path);
-  for (const AnsiString& path : copied_) left(path);
+  for (const MadeCopy& copy : copied_) {
+    if (copy.unchanged && copy.made.type == PathInfo::Type::kFile)
+      Add(journal::Kind::kLeft, {copy.made.size, copy.made.modified}, copy.absolute);
+    else
+      left(copy.path);
+  }
   WithdrawAll();
   Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));
   Sync();
@@ -198,6 +203,7 @@ void JournalDisk::RunEnded(journal::Outcome outcome) {
 OsError JournalDisk::Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) {
   const OsError err = below_.Open(path, mode, file, size);
   if (err != 0 || mode == OpenMode::kRead) return err;
+  if (!copied_.empty()) ChangingCopy(Folded(path));
   auto [it, added] = files_.try_emplace(path);
   if (added) it->second.length = *size;
   *file = std::make_unique<JournaledFile>(*this, it->first, it->second, std::move(*file));
@@ -224,7 +230,7 @@ OsError JournalDisk::CreateFolder(const AnsiString& path) {
   return err;
 }
 
-OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
+OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made_info) {
   size_t parent = 0;
   AnsiString folded = Folded(target, &parent);
   AnsiString absolute;
@@ -239,15 +245,17 @@ OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target
     Flush();
     recorded = true;
   }
-  const OsError err = below_.CopyFile(source, target);
+  PathInfo made;
+  const OsError err = below_.CopyFile(source, target, &made);
+  if (err == 0 && made_info) *made_info = made;
   if (recorded && err != 0) {
     // Another program made it meanwhile, or the copy failed and its half is gone: the
     // name is not the run's.
     Add(journal::Kind::kKept, {}, absolute);
     Flush();
   } else if (recorded) {
-    created_files_.insert(std::move(folded));
-    copied_.push_back(target);
+    created_files_.insert_or_assign(std::move(folded), copied_.size());
+    copied_.push_back({target, std::move(absolute), made});
   }
   return err;
 }
@@ -307,6 +315,7 @@ OsError JournalDisk::Rename(const AnsiString& from, const AnsiString& to) {
 }
 
 OsError JournalDisk::SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) {
+  if (!copied_.empty()) ChangingCopy(Folded(path));
   auto it = files_.find(path);
   if (it == files_.end() && !CreatedByRun(path) && below_.Stat(path).type == PathInfo::Type::kFile) {
     it = files_.try_emplace(path).first;
@@ -342,13 +351,13 @@ void JournalDisk::BeforeReplace(const AnsiString& path) {
   size_t parent = 0;
   AnsiString folded = Folded(path, &parent);
   Withdraw(folded);
+  const Origin origin = OriginOf(folded, parent, true);
   auto it = files_.find(path);
   if (it != files_.end() &&
       (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
     return;
   // Emptying a file whose length before the run was 0 loses nothing undo needs.
   if (it != files_.end() && it->second.kind == FileState::Kind::kLength && it->second.length == 0) return;
-  const Origin origin = OriginOf(folded, parent);
   if (origin == Origin::kRunsFile) {
     files_[path].kind = FileState::Kind::kCreated;
     return;
@@ -358,7 +367,7 @@ void JournalDisk::BeforeReplace(const AnsiString& path) {
     Add(journal::Kind::kCreatedFile, {}, Absolute(path));
     Flush();
     files_[path].kind = FileState::Kind::kCreated;
-    created_files_.insert(std::move(folded));
+    created_files_.emplace(std::move(folded), kNotCopied);
     return;
   }
   if (info.type != PathInfo::Type::kFile) return;  // the change itself fails
@@ -379,11 +388,12 @@ void JournalDisk::BeforeRemove(const AnsiString& path) {
   size_t parent = 0;
   const AnsiString folded = Folded(path, &parent);
   Withdraw(folded);
+  const Origin origin = OriginOf(folded, parent, true);
   auto it = files_.find(path);
   if (it != files_.end() &&
       (it->second.kind == FileState::Kind::kCreated || it->second.kind == FileState::Kind::kCopied))
     return;
-  if (OriginOf(folded, parent) != Origin::kUnknown) return;
+  if (origin != Origin::kUnknown) return;
   if (below_.Stat(path).type != PathInfo::Type::kFile) return;
   SaveCopy(path, files_[path]);
   Flush();
@@ -451,20 +461,17 @@ void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
   state.kind = FileState::Kind::kCopied;
 }
 
-JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& path) const {
-  size_t parent = 0;
-  const AnsiString folded = Folded(path, &parent);
-  return OriginOf(folded, parent);
-}
-
-JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& folded, size_t parent) const {
-  if (created_files_.count(folded) != 0) return Origin::kRunsFile;
+JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& folded, size_t parent, bool changing) {
+  if (auto it = created_files_.find(folded); it != created_files_.end()) {
+    if (changing && it->second != kNotCopied) copied_[it->second].unchanged = false;
+    return Origin::kRunsFile;
+  }
   if (parent != 0 && created_folders_.find(std::string_view(folded).substr(0, parent)) != created_folders_.end())
     return Origin::kInRunsFolder;
   return Origin::kUnknown;
 }
 
-bool JournalDisk::CreatedByRun(const AnsiString& path) const { return OriginOf(path) == Origin::kRunsFile; }
+bool JournalDisk::CreatedByRun(const AnsiString& path) const { return created_files_.count(Folded(path)) != 0; }
 
 void JournalDisk::Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
                       std::string_view source) {

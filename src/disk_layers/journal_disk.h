@@ -85,7 +85,7 @@ class JournalDisk : public Disk {
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
   PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override;
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override;
   // Records the copies whose targets are free now ahead, in one write; CopyFile then
   // makes them without a record of its own. Those not made by the end of the step are
   // recorded as kept, so that an undo never removes a file the run did not make.
@@ -138,8 +138,9 @@ class JournalDisk : public Disk {
   // Whether the run created the file, or else the folder it lies in (so nothing was
   // there before the run).
   enum class Origin { kRunsFile, kInRunsFolder, kUnknown };
-  Origin OriginOf(const AnsiString& path) const;
-  Origin OriginOf(const AnsiString& folded, size_t parent) const;  // of a Folded path
+  // Of a Folded path and the length of its folder's part. `changing`: the run is about
+  // to change the file, so a copy it made there is no longer as the copy left it.
+  Origin OriginOf(const AnsiString& folded, size_t parent, bool changing = false);
   // Whether the target of a copy that is to come is recorded: the run did not make it,
   // and nothing is there.
   bool RecordsCopyTo(const AnsiString& target, const AnsiString& folded, size_t parent);
@@ -148,6 +149,8 @@ class JournalDisk : public Disk {
   void Withdraw(const AnsiString& folded);
   // Records every announced copy not made as kept.
   void WithdrawAll();
+  // Notes that the run changes a file it copied (Folded path) after the copy.
+  void ChangingCopy(const AnsiString& folded) { OriginOf(folded, 0, true); }
   bool CreatedByRun(const AnsiString& path) const;
   void Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
            std::string_view source = {});
@@ -166,12 +169,22 @@ class JournalDisk : public Disk {
   int64_t copies_ = 0;
   std::vector<AnsiString> unsynced_copies_;
   std::map<AnsiString, FileState> files_;  // opened or created, by the path as given
-  std::vector<AnsiString> copied_;         // the files the run copied, as given
+  // A file the run copied: as given, as recorded, and as the copy left it while the run
+  // has not changed it since (so its end record needs no look at the disk).
+  struct MadeCopy {
+    AnsiString path;
+    AnsiString absolute;
+    PathInfo made;
+    bool unchanged = true;
+  };
+  std::vector<MadeCopy> copied_;
   // Copies recorded ahead and not yet made: the absolute target, by its Folded path.
   std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> announced_;
   // Files and folders the run created, by their paths with ASCII letters in lower case
-  // and one kind of separator, as names are found without regard to case.
-  std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_files_;
+  // and one kind of separator, as names are found without regard to case. A file the
+  // run copied has its place in copied_, any other kNotCopied.
+  static constexpr size_t kNotCopied = static_cast<size_t>(-1);
+  std::unordered_map<AnsiString, size_t, journal::TextHash, std::equal_to<>> created_files_;
   std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_folders_;
   // By the folder's text.
   std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> canonical_folders_;

@@ -98,8 +98,9 @@ class Disk {
   // is missing.
   virtual OsError CreateFolder(const AnsiString& path) = 0;
   // Copies a file's bytes and keeps its modification time; kExists when the target
-  // exists. A partial target of a failed copy is removed.
-  virtual OsError CopyFile(const AnsiString& source, const AnsiString& target) = 0;
+  // exists. A partial target of a failed copy is removed. When the copy is made and
+  // `made` is given, *made gets the copy as the disk now holds it (as Stat would give).
+  virtual OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) = 0;
   // The copies the caller is about to make, in order (each a source and its target);
   // it may make fewer. Changes nothing on the disk: a layer may prepare for them (the
   // journal records them ahead in one write). The native disks ignore it.

@@ -46,8 +46,8 @@ class ForwardingDisk : public Disk {
   // A layer that overrides Stat overrides TypeOf to match.
   PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override { return below_.CreateFolder(path); }
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
-    return below_.CopyFile(source, target);
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override {
+    return below_.CopyFile(source, target, made);
   }
   void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) override {
     below_.AnnounceCopies(copies);

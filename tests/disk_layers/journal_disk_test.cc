@@ -226,6 +226,34 @@ TEST_F(Journal, ACopyChangedSinceTheRunIsNamedButNotItsSourceTouchedSince) {
   EXPECT_FALSE(dir.Exists("t/copied.bin"));
 }
 
+// A copy that the run itself changes afterwards is recorded as the run left it: an undo
+// does not take the run's own change for someone else's.
+TEST_F(Journal, ACopyTheRunChangesAfterwardsIsRecordedAsTheRunLeftIt) {
+  const struct {
+    const char* name;
+    std::function<void(const AnsiString&)> change;
+  } kCases[] = {
+      {"appended to", [](const AnsiString& path) { Append(path, "more bytes"); }},
+      {"given another time",
+       [](const AnsiString& path) {
+         const PathInfo info = CurrentDisk().Stat(path);
+         ASSERT_EQ(CurrentDisk().SetAttributes(path, info.mode, info.modified - 5'000'000'000), 0);
+       }},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Tree();
+    Run([&] {
+      ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin"));
+      c.change(target + "copied.bin");
+    });
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
+    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
 TEST_F(Journal, AnAppendedFileIsNotCopied) {
   dir.Write("t/big.txt", std::string(1 << 20, 'b'));
   Run([&] { Append(target + "big.txt", "tail"); });

@@ -47,9 +47,9 @@ class FullDisk : public ForwardingDisk {
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f), 0);
     return err;
   }
-  OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
+  OsError CopyFile(const AnsiString& a, const AnsiString& b, PathInfo* made = nullptr) override {
     if (!Take(below().Stat(a).size)) return ErrorOf(ErrorKind::kNoSpace);
-    return below().CopyFile(a, b);
+    return below().CopyFile(a, b, made);
   }
   OsError DeleteFile(const AnsiString& p) override {
     const int64_t size = below().Stat(p).size;

@@ -58,12 +58,18 @@ TEST(DiskFile, CopyKeepsTheTimeAndNeverTouchesAnExistingTarget) {
   dir.Write("kept.bin", "kept");
   Disk& disk = NativeDisk();
   const AnsiString d = dir.Ansi();
-  ASSERT_EQ(disk.CopyFile(d + "SRC.BIN", d + "copy.bin"), 0);
+  PathInfo made;
+  ASSERT_EQ(disk.CopyFile(d + "SRC.BIN", d + "copy.bin", &made), 0);
   EXPECT_EQ(dir.Read("copy.bin"), std::string(70000, 's'));
   const PathInfo from = disk.Stat(d + "src.bin"), to = disk.Stat(d + "copy.bin");
   EXPECT_EQ(to.type, PathInfo::Type::kFile);
   EXPECT_EQ(to.size, 70000);
   EXPECT_EQ(to.modified, from.modified);
+  // What the copy says it made is what the disk then holds.
+  EXPECT_EQ(made.type, to.type);
+  EXPECT_EQ(made.size, to.size);
+  EXPECT_EQ(made.modified, to.modified);
+  EXPECT_EQ(made.mode, to.mode);
   EXPECT_EQ(KindOf(disk.CopyFile(d + "src.bin", d + "KEPT.BIN")), ErrorKind::kExists);
   // A missing source leaves an existing target alone.
   EXPECT_EQ(KindOf(disk.CopyFile(d + "none.bin", d + "kept.bin")), ErrorKind::kNotFound);

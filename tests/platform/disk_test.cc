@@ -33,9 +33,9 @@ class NotingDisk : public ForwardingDisk {
     seen.push_back("mkdir " + p);
     return below().CreateFolder(p);
   }
-  OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
+  OsError CopyFile(const AnsiString& a, const AnsiString& b, PathInfo* made = nullptr) override {
     seen.push_back("copy " + b);
-    return below().CopyFile(a, b);
+    return below().CopyFile(a, b, made);
   }
   OsError DeleteFile(const AnsiString& p) override {
     seen.push_back("delete " + p);

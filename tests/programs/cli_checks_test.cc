@@ -46,8 +46,9 @@ class ReadOnlyFolder : public platform::ForwardingDisk {
   platform::OsError CreateFolder(const AnsiString& path) override {
     return Inside(path) ? Denied() : below().CreateFolder(path);
   }
-  platform::OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
-    return Inside(target) ? Denied() : below().CopyFile(source, target);
+  platform::OsError CopyFile(const AnsiString& source, const AnsiString& target,
+                             platform::PathInfo* made = nullptr) override {
+    return Inside(target) ? Denied() : below().CopyFile(source, target, made);
   }
   platform::OsError DeleteFile(const AnsiString& path) override {
     return Inside(path) ? Denied() : below().DeleteFile(path);

@@ -110,9 +110,9 @@ OsError FailingDisk::CreateFolder(const AnsiString& path) {
   return below().CreateFolder(path);
 }
 
-OsError FailingDisk::CopyFile(const AnsiString& source, const AnsiString& target) {
+OsError FailingDisk::CopyFile(const AnsiString& source, const AnsiString& target, platform::PathInfo* made) {
   if (faults_->Fall("CopyFile", target)) return ErrorOf(ErrorKind::kIo);
-  return below().CopyFile(source, target);
+  return below().CopyFile(source, target, made);
 }
 
 OsError FailingDisk::DeleteFile(const AnsiString& path) {

@@ -65,7 +65,8 @@ class FailingDisk : public platform::ForwardingDisk {
                          int64_t* size) override;
   platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override;
   platform::OsError CreateFolder(const AnsiString& path) override;
-  platform::OsError CopyFile(const AnsiString& source, const AnsiString& target) override;
+  platform::OsError CopyFile(const AnsiString& source, const AnsiString& target,
+                             platform::PathInfo* made = nullptr) override;
   platform::OsError DeleteFile(const AnsiString& path) override;
   platform::OsError RemoveFolder(const AnsiString& path) override;
   platform::OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override;

@@ -31,7 +31,7 @@ class KillingDisk : public platform::ForwardingDisk {
     return err;
   }
   OsError CreateFolder(const AnsiString& p) override { return Change(), below().CreateFolder(p); }
-  OsError CopyFile(const AnsiString& a, const AnsiString& b) override {
+  OsError CopyFile(const AnsiString& a, const AnsiString& b, platform::PathInfo* made = nullptr) override {
     if (++changes_ == kill_at_) {
       // Half of the copy made, then the end.
       std::unique_ptr<platform::DiskFile> in, out;
@@ -43,7 +43,7 @@ class KillingDisk : public platform::ForwardingDisk {
       }
       _exit(kKilledCode);
     }
-    return below().CopyFile(a, b);
+    return below().CopyFile(a, b, made);
   }
   OsError DeleteFile(const AnsiString& p) override { return Change(), below().DeleteFile(p); }
   OsError RemoveFolder(const AnsiString& p) override { return Change(), below().RemoveFolder(p); }

@@ -190,9 +190,13 @@ class PosixDisk : public Disk {
   }
 
   PathInfo Stat(const AnsiString& path) override {
-    PathInfo info;
     struct stat st;
-    if (FindExisting(path, &st).empty()) return info;
+    if (FindExisting(path, &st).empty()) return PathInfo{};
+    return InfoOf(st);
+  }
+
+  static PathInfo InfoOf(const struct stat& st) {
+    PathInfo info;
     info.type = S_ISREG(st.st_mode)   ? PathInfo::Type::kFile
                 : S_ISDIR(st.st_mode) ? PathInfo::Type::kFolder
                                       : PathInfo::Type::kOther;
@@ -218,7 +222,7 @@ class PosixDisk : public Disk {
     return 0;
   }
 
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override {
     struct stat st;
     const std::string from = FindExisting(source, &st);
     if (from.empty()) return ENOENT;
@@ -240,6 +244,9 @@ class PosixDisk : public Disk {
     if (err == 0) {
       const timespec times[2] = {st.st_atim, st.st_mtim};
       futimens(out, times);
+      // Read back: the file system may keep the time more coarsely than it was given.
+      struct stat copy;
+      if (made && fstat(out, &copy) == 0) *made = InfoOf(copy);
     }
     close(in);
     if (close(out) != 0 && err == 0) err = errno;

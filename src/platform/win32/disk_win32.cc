@@ -216,12 +216,15 @@ class Win32Disk : public Disk {
     return CreateDirectoryW(win32::ApiPath(path).c_str(), nullptr) ? 0 : LastError();
   }
 
-  OsError CopyFile(const AnsiString& source, const AnsiString& target) override {
+  OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override {
     const std::wstring to = win32::ApiPath(target);
     // CopyFileW keeps the source's time and attributes and refuses an existing target.
     // What a failed copy leaves is removed, unless the target was there before.
     const bool existed = GetFileAttributesW(to.c_str()) != INVALID_FILE_ATTRIBUTES;
-    if (CopyFileW(win32::ApiPath(source).c_str(), to.c_str(), TRUE)) return 0;
+    if (CopyFileW(win32::ApiPath(source).c_str(), to.c_str(), TRUE)) {
+      if (made) *made = Stat(target);
+      return 0;
+    }
     const OsError err = LastError();
     if (!existed && KindOf(err) != ErrorKind::kExists) {
       SetFileAttributesW(to.c_str(), FILE_ATTRIBUTE_NORMAL);
