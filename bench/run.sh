@@ -10,7 +10,8 @@
 #   - instructions per converted message and per file entry (valgrind --tool=callgrind on
 #     the slice less a stub of 20 of each, and less the run that converts nothing): exact
 #     counts, where the wall times depend on what else the machine is doing;
-#   - cp -r of the same source trees, and the conversion's time as a ratio to it;
+#   - cp -r of the same source trees (of the file boards with --preserve=timestamps, as
+#     the copies keep their times), and the conversion's time as a ratio to it;
 #   - that both sets convert to the same bytes and log as before (digests, seed 1);
 #   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
 #     ratio to the command line's speed.
@@ -157,7 +158,7 @@ for round in $(seq "$repeat"); do
   fresh "$data/t"
   measure v_files "$cli" --home "$V/home" --target "$data/t" --files "$V/files"
   rm -rf "$data/t" "$data/cp-v"
-  measure cp_v_files cp -r "$V/files" "$data/cp-v"
+  measure cp_v_files cp -r --preserve=timestamps "$V/files" "$data/cp-v"
   rm -rf "$data/cp-v"
   measure cp_v_all cp -r "$V" "$data/cp-v"
   rm -rf "$data/cp-v"
@@ -168,7 +169,7 @@ for round in $(seq "$repeat"); do
   fresh "$data/t"
   measure files "$cli" --home "$L/home" --target "$data/t" --files "$L/files"
   rm -rf "$data/t" "$data/cp-files"
-  measure cp_files cp -r "$L/files" "$data/cp-files"
+  measure cp_files cp -r --preserve=timestamps "$L/files" "$data/cp-files"
   rm -rf "$data/cp-files" "$data/cp-all"
   measure cp_all cp -r "$L" "$data/cp-all"
   rm -rf "$data/cp-all" "$data/cp-msg"
@@ -296,12 +297,12 @@ report() {
   echo "| message step alone | ${wall[messages]} | $(per_second "$messages" "${wall[messages]}") messages/s | $(mb_per_second "$message_bytes" "${wall[messages]}") | ${rss[messages]} |"
   echo "| file step alone | ${wall[files]} | $(per_second "$entries" "${wall[files]}") entries/s | $(mb_per_second "$file_bytes" "${wall[files]}") | ${rss[files]} |"
   echo "| cp -r of the whole source tree | ${wall[cp_all]} | | $(mb_per_second "$source_bytes" "${wall[cp_all]}") | ${rss[cp_all]} |"
-  echo "| cp -r of the file boards' tree | ${wall[cp_files]} | | $(mb_per_second "$file_bytes" "${wall[cp_files]}") | ${rss[cp_files]} |"
+  echo "| cp -r --preserve=timestamps of the file boards' tree | ${wall[cp_files]} | | $(mb_per_second "$file_bytes" "${wall[cp_files]}") | ${rss[cp_files]} |"
   echo "| cp -r of the message source tree | ${wall[cp_msg]} | | $(mb_per_second "$message_bytes" "${wall[cp_msg]}") | ${rss[cp_msg]} |"
   echo "| variant: whole conversion | ${wall[v_all]} | $(per_second "$v_entries" "${wall[v_all]}") entries/s over the whole run | $(mb_per_second "$v_source_bytes" "${wall[v_all]}") | ${rss[v_all]} |"
   echo "| variant: file step alone | ${wall[v_files]} | $(per_second "$v_entries" "${wall[v_files]}") entries/s | $(mb_per_second "$v_file_bytes" "${wall[v_files]}") | ${rss[v_files]} |"
   echo "| variant: cp -r of the whole source tree | ${wall[cp_v_all]} | | $(mb_per_second "$v_source_bytes" "${wall[cp_v_all]}") | ${rss[cp_v_all]} |"
-  echo "| variant: cp -r of the file boards' tree | ${wall[cp_v_files]} | | $(mb_per_second "$v_file_bytes" "${wall[cp_v_files]}") | ${rss[cp_v_files]} |"
+  echo "| variant: cp -r --preserve=timestamps of the file boards' tree | ${wall[cp_v_files]} | | $(mb_per_second "$v_file_bytes" "${wall[cp_v_files]}") | ${rss[cp_v_files]} |"
   if [ "$with_window" = 1 ]; then
     echo "| message step in the Qt window (offscreen), process | ${wall[window]} | $(per_second "$messages" "${wall[window]}") messages/s | | ${rss[window]} |"
     echo "| the same, Start to closing box | $window_run | $(per_second "$messages" "$window_run") messages/s | | |"
@@ -330,8 +331,8 @@ report() {
   echo "| at most 1 system call per message | $per_message | $(verdict "$per_message" 'v <= 1.0') |"
   echo "| at most 3,000 instructions per message | $ir_per_message | $(verdict "$ir_per_message" 'v <= 3000') |"
   echo "| message step within 3 x cp -r of the message source tree | $messages_vs_cp x | $(verdict "$messages_vs_cp" 'v <= 3') |"
-  echo "| file step within 1.15 x cp -r of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.15') |"
-  echo "| variant: file step within 1.15 x cp -r of the same files | $v_files_vs_cp x | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"
+  echo "| file step within 1.15 x cp -r --preserve=timestamps of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.15') |"
+  echo "| variant: file step within 1.15 x cp -r --preserve=timestamps of the same files | $v_files_vs_cp x | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"
   echo "| whole conversion within 1.5 x cp -r of the whole source tree | $all_vs_cp x | $(verdict "$all_vs_cp" 'v <= 1.5') |"
   echo "| variant: whole conversion within 1.5 x cp -r | $v_all_vs_cp x | $(verdict "$v_all_vs_cp" 'v <= 1.5') |"
   echo "| peak memory of orvane2pellux-cli under 64 MB | $peak MB | $(verdict "$peak" 'v < 64') |"
