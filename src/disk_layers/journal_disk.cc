@@ -190,10 +190,12 @@ void JournalDisk::RunEnded(journal::Outcome outcome) {
   for (const auto& [path, state] : files_)
     if (state.kind != FileState::Kind::kSeen) left(path);
   for (const MadeCopy& copy : copied_) {
-    if (copy.unchanged && copy.made.type == PathInfo::Type::kFile)
-      Add(journal::Kind::kLeft, {copy.made.size, copy.made.modified}, copy.absolute);
-    else
-      left(copy.path);
+    if (copy.known) {
+      Add(journal::Kind::kLeft, {copy.size, copy.modified}, copy.absolute);
+    } else {
+      const PathInfo info = below_.Stat(copy.absolute);
+      if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, copy.absolute);
+    }
   }
   WithdrawAll();
   Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));
@@ -255,7 +257,7 @@ OsError JournalDisk::CopyFile(const AnsiString& source, const AnsiString& target
     Flush();
   } else if (recorded) {
     created_files_.insert_or_assign(std::move(folded), copied_.size());
-    copied_.push_back({target, std::move(absolute), made});
+    copied_.push_back({std::move(absolute), made.size, made.modified, made.type == PathInfo::Type::kFile});
   }
   return err;
 }
@@ -463,7 +465,7 @@ void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
 
 JournalDisk::Origin JournalDisk::OriginOf(const AnsiString& folded, size_t parent, bool changing) {
   if (auto it = created_files_.find(folded); it != created_files_.end()) {
-    if (changing && it->second != kNotCopied) copied_[it->second].unchanged = false;
+    if (changing && it->second != kNotCopied) copied_[it->second].known = false;
     return Origin::kRunsFile;
   }
   if (parent != 0 && created_folders_.find(std::string_view(folded).substr(0, parent)) != created_folders_.end())

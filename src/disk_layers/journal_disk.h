@@ -169,13 +169,14 @@ class JournalDisk : public Disk {
   int64_t copies_ = 0;
   std::vector<AnsiString> unsynced_copies_;
   std::map<AnsiString, FileState> files_;  // opened or created, by the path as given
-  // A file the run copied: as given, as recorded, and as the copy left it while the run
-  // has not changed it since (so its end record needs no look at the disk).
+  // A file the run copied: its path as recorded, and its size and time as the copy left
+  // them while they are known (the run has not changed it since), so that its end
+  // record needs no look at the disk.
   struct MadeCopy {
-    AnsiString path;
     AnsiString absolute;
-    PathInfo made;
-    bool unchanged = true;
+    int64_t size = 0;
+    int64_t modified = 0;
+    bool known = false;
   };
   std::vector<MadeCopy> copied_;
   // Copies recorded ahead and not yet made: the absolute target, by its Folded path.
