@@ -95,7 +95,7 @@ find "$data/large" "$data/variant" "$data/slice" -type f -print0 | xargs -0 cat 
 # measure NAME COMMAND...: the command's stdout goes to /dev/null, or to the file named
 # by STDOUT.
 repeat=${REPEAT:-3}
-declare -A wall rss
+declare -A wall rss runs
 measure() {
   local name=$1 t0 t1 seconds mb
   shift
@@ -113,6 +113,7 @@ measure() {
   seconds=$(awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }')
   mb=$(awk -F': ' '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$data/$name.time")
   say "$name: $seconds s, $mb MB"
+  runs[$name]+="$seconds "
   if [ -z "${wall[$name]:-}" ] || awk -v a="$seconds" -v b="${wall[$name]}" 'BEGIN { exit !(a < b) }'; then
     wall[$name]=$seconds
   fi
@@ -145,36 +146,41 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 window_run=""
 for round in $(seq "$repeat"); do
   say "round $round of $repeat"
+  # Each conversion is followed at once by the copy it is held against, so that the two
+  # of a round meet the machine in the same state.
   fresh "$data/t"
   STDOUT=$data/all.log measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" \
     --files "$L/files"
   all_stored=$(stored_messages "$data/t")
   all_copied=$(copied_files "$data/t")
   [ "$round" = 1 ] && digest_large=$(output_digest "$data/t" "$L" "$data/all.log")
+  rm -rf "$data/t" "$data/cp-all"
+  measure cp_all cp -r "$L" "$data/cp-all"
+  rm -rf "$data/cp-all"
   fresh "$data/t"
   STDOUT=$data/v_all.log measure v_all "$cli" --home "$V/home" --target "$data/t" --members --messages "$V/msg" \
     --files "$V/files"
   [ "$round" = 1 ] && digest_variant=$(output_digest "$data/t" "$V" "$data/v_all.log")
+  rm -rf "$data/t" "$data/cp-v"
+  measure cp_v_all cp -r "$V" "$data/cp-v"
+  rm -rf "$data/cp-v"
   fresh "$data/t"
   measure v_files "$cli" --home "$V/home" --target "$data/t" --files "$V/files"
   rm -rf "$data/t" "$data/cp-v"
   measure cp_v_files cp -r --preserve=timestamps "$V/files" "$data/cp-v"
   rm -rf "$data/cp-v"
-  measure cp_v_all cp -r "$V" "$data/cp-v"
-  rm -rf "$data/cp-v"
   fresh "$data/t"
   measure members "$cli" --home "$L/home" --target "$data/t" --members
   fresh "$data/t-messages"
   measure messages "$cli" --home "$L/home" --target "$data/t-messages" --messages "$L/msg"
+  rm -rf "$data/cp-msg"
+  measure cp_msg cp -r "$L/msg" "$data/cp-msg"
+  rm -rf "$data/cp-msg"
   fresh "$data/t"
   measure files "$cli" --home "$L/home" --target "$data/t" --files "$L/files"
   rm -rf "$data/t" "$data/cp-files"
   measure cp_files cp -r --preserve=timestamps "$L/files" "$data/cp-files"
-  rm -rf "$data/cp-files" "$data/cp-all"
-  measure cp_all cp -r "$L" "$data/cp-all"
-  rm -rf "$data/cp-all" "$data/cp-msg"
-  measure cp_msg cp -r "$L/msg" "$data/cp-msg"
-  rm -rf "$data/cp-msg"
+  rm -rf "$data/cp-files"
   if [ "$with_window" = 1 ]; then
     fresh "$data/t-window"
     STDOUT=$data/window.out measure window env QT_QPA_PLATFORM=offscreen "$window" --home "$L/home" \
@@ -260,11 +266,21 @@ mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
 
 per_message=$(awk -v t="$message_calls" -v b="$baseline_calls" -v n="$slice_messages" 'BEGIN { printf "%.1f", (t - b) / n }')
 per_entry=$(awk -v t="$file_calls" -v b="$baseline_calls" -v n="$slice_entries" 'BEGIN { printf "%.1f", (t - b) / n }')
-files_vs_cp=$(ratio "${wall[files]}" "${wall[cp_files]}")
-all_vs_cp=$(ratio "${wall[all]}" "${wall[cp_all]}")
-messages_vs_cp=$(ratio "${wall[messages]}" "${wall[cp_msg]}")
-v_files_vs_cp=$(ratio "${wall[v_files]}" "${wall[cp_v_files]}")
-v_all_vs_cp=$(ratio "${wall[v_all]}" "${wall[cp_v_all]}")
+# A time ratio two ways: the median of each round's ratio (the run and its copy back to
+# back, so that a change in the machine's load between rounds falls out), which the
+# target is held against, and the fastest run over the fastest copy.
+paired() {  # paired RUN COPY
+  local median
+  median=$(paste <(tr ' ' '\n' <<< "${runs[$1]}") <(tr ' ' '\n' <<< "${runs[$2]}") |
+    awk 'NF == 2 { print $1 / $2 }' | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
+  echo "$median"
+}
+files_vs_cp=$(paired files cp_files)
+all_vs_cp=$(paired all cp_all)
+messages_vs_cp=$(paired messages cp_msg)
+v_files_vs_cp=$(paired v_files cp_v_files)
+v_all_vs_cp=$(paired v_all cp_v_all)
+best_ratio() { ratio "${wall[$1]}" "${wall[$2]}"; }
 same_output() { if [ "$1" = "$2" ]; then echo "yes ($1)"; else echo "NO: $1, before $2"; fi; }
 if [ "$seed" = 1 ]; then
   large_same=$(same_output "$digest_large" "${expected_output[large]}")
@@ -283,7 +299,8 @@ report() {
   echo "Run of bench/run.sh on $(date -u '+%Y-%m-%d %H:%M UTC'); nproc $(nproc);" \
     "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); Linux $(uname -r);" \
     "load average $load_before before the timed runs, $load_after after. Each time is the fastest of $repeat" \
-    "runs; peak memory the largest."
+    "runs; peak memory the largest. The ratios to cp -r below are the median of the rounds' own ratios (each" \
+    "conversion run back to back with its copy), with the fastest over the fastest beside them."
   echo
   echo "Data (seed $seed, written in $generate_seconds s): $members members; $messages messages on 99 boards" \
     "($(mb "$message_bytes") MB of text); $entries file entries on 20 boards ($(mb "$file_bytes") MB of files);" \
@@ -330,11 +347,11 @@ report() {
   echo "|---|---|---|"
   echo "| at most 1 system call per message | $per_message | $(verdict "$per_message" 'v <= 1.0') |"
   echo "| at most 3,000 instructions per message | $ir_per_message | $(verdict "$ir_per_message" 'v <= 3000') |"
-  echo "| message step within 3 x cp -r of the message source tree | $messages_vs_cp x | $(verdict "$messages_vs_cp" 'v <= 3') |"
-  echo "| file step within 1.15 x cp -r --preserve=timestamps of the same files | $files_vs_cp x | $(verdict "$files_vs_cp" 'v <= 1.15') |"
-  echo "| variant: file step within 1.15 x cp -r --preserve=timestamps of the same files | $v_files_vs_cp x | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"
-  echo "| whole conversion within 1.5 x cp -r of the whole source tree | $all_vs_cp x | $(verdict "$all_vs_cp" 'v <= 1.5') |"
-  echo "| variant: whole conversion within 1.5 x cp -r | $v_all_vs_cp x | $(verdict "$v_all_vs_cp" 'v <= 1.5') |"
+  echo "| message step within 3 x cp -r of the message source tree | $messages_vs_cp x (fastest over fastest $(best_ratio messages cp_msg) x) | $(verdict "$messages_vs_cp" 'v <= 3') |"
+  echo "| file step within 1.15 x cp -r --preserve=timestamps of the same files | $files_vs_cp x ($(best_ratio files cp_files) x) | $(verdict "$files_vs_cp" 'v <= 1.15') |"
+  echo "| variant: file step within 1.15 x cp -r --preserve=timestamps of the same files | $v_files_vs_cp x ($(best_ratio v_files cp_v_files) x) | $(verdict "$v_files_vs_cp" 'v <= 1.15') |"
+  echo "| whole conversion within 1.5 x cp -r of the whole source tree | $all_vs_cp x ($(best_ratio all cp_all) x) | $(verdict "$all_vs_cp" 'v <= 1.5') |"
+  echo "| variant: whole conversion within 1.5 x cp -r | $v_all_vs_cp x ($(best_ratio v_all cp_v_all) x) | $(verdict "$v_all_vs_cp" 'v <= 1.5') |"
   echo "| peak memory of orvane2pellux-cli under 64 MB | $peak MB | $(verdict "$peak" 'v < 64') |"
   if [ "$with_window" = 1 ]; then
     local speed

@@ -40,6 +40,16 @@ AnsiString Folded(const AnsiString& path, size_t* parent_length) {
 }
 
 bool SplitLast(std::string_view path, std::string_view* parent, std::string_view* name) {
+  // Most paths end in a name after a separator that follows no lead byte, so cannot be
+  // the second byte of a double-byte character: split at it without reading the path.
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+    const size_t last = path.find_last_of("\\/");
+    if (last != std::string_view::npos && (last == 0 || !InLeadRange(static_cast<uint8_t>(path[last - 1])))) {
+      *parent = path.substr(0, last + 1);
+      *name = path.substr(last + 1);
+      return true;
+    }
+  }
   size_t separator = std::string_view::npos;  // the last one with a name after it
   size_t pending = std::string_view::npos;
   size_t name_start = 0, name_end = 0;

@@ -19,6 +19,7 @@
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 #include "disk_layers/journal_fixture.h"
+#include "disk_layers/journal_paths.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -408,6 +409,33 @@ TEST_F(Journal, ForgetRemovesEveryRunAndTheFolder) {
   EXPECT_FALSE(dir.Exists("t/.orvane2pellux"));
   EXPECT_EQ(dir.Read("t/log.txt"), "012345678912");
   EXPECT_TRUE(ListRuns(NativeDisk(), target).empty());
+}
+
+// A path splits at its last separator with a name after it; a 5C that ends a double-byte
+// character is no separator.
+TEST(JournalPaths, SplitLastFindsTheFolderAndTheName) {
+  const struct {
+    std::string path, parent, name;
+  } kCases[] = {
+      {"a\\b", "a\\", "b"},
+      {"a/b", "a/", "b"},
+      {"a\\\\b", "a\\\\", "b"},
+      {"\\b", "\\", "b"},
+      {"name", "", "name"},
+      {"a\\b\\", "a\\", "b"},
+      {"\x81\\name", "", "\x81\\name"},               // the 5C is a second byte
+      {"d\\\x95\\\\x", "d\\\x95\\\\", "x"},    // a name whose second byte is 5C, then a separator
+      {"\x81\x81\\n", "\x81\x81\\", "n"},         // the 5C follows a whole double-byte character
+  };
+  for (const auto& c : kCases) {
+    std::string_view parent, name;
+    ASSERT_TRUE(journal::SplitLast(c.path, &parent, &name)) << c.path;
+    EXPECT_EQ(parent, c.parent) << c.path;
+    EXPECT_EQ(name, c.name) << c.path;
+  }
+  std::string_view parent, name;
+  EXPECT_FALSE(journal::SplitLast("\\\\", &parent, &name));
+  EXPECT_FALSE(journal::SplitLast("", &parent, &name));
 }
 
 TEST(JournalFormat, RecordsReadBackCheckedATornTailFromDamage) {
