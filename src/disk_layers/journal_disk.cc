@@ -183,19 +183,18 @@ void JournalDisk::StepEnded(std::string_view step) {
 void JournalDisk::RunEnded(journal::Outcome outcome) {
   if (ended_) return;
   ended_ = true;
-  auto left = [this](const AnsiString& path) {
+  // A file as the disk now holds it, under its recorded path.
+  auto left = [this](const AnsiString& path, const AnsiString& recorded) {
     const PathInfo info = below_.Stat(path);
-    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, Absolute(path));
+    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, recorded);
   };
   for (const auto& [path, state] : files_)
-    if (state.kind != FileState::Kind::kSeen) left(path);
+    if (state.kind != FileState::Kind::kSeen) left(path, Absolute(path));
   for (const MadeCopy& copy : copied_) {
-    if (copy.known) {
+    if (copy.known)
       Add(journal::Kind::kLeft, {copy.size, copy.modified}, copy.absolute);
-    } else {
-      const PathInfo info = below_.Stat(copy.absolute);
-      if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, copy.absolute);
-    }
+    else
+      left(copy.absolute, copy.absolute);
   }
   WithdrawAll();
   Add(journal::Kind::kEnd, {}, journal::OutcomeWord(outcome));

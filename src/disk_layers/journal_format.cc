@@ -123,11 +123,12 @@ void AppendText(std::string& out, std::string_view text) {
 
 void AppendLine(std::string& out, const KindInfo& info, const int64_t* numbers, size_t count, std::string_view text,
                 std::string_view source) {
+  if (count < static_cast<size_t>(info.numbers)) throw std::out_of_range("journal record: too few numbers");
   const size_t start = out.size();
   out += info.word;
   for (int i = 0; i < info.numbers; ++i) {
     out += ' ';
-    AppendNumber(out, static_cast<size_t>(i) < count ? numbers[i] : 0);
+    AppendNumber(out, numbers[i]);
   }
   if (info.texts >= 1) AppendText(out, text);
   if (info.texts >= 2) AppendText(out, source);
@@ -142,10 +143,8 @@ void AppendLine(std::string& out, const KindInfo& info, const int64_t* numbers, 
 }  // namespace
 
 std::string EncodeEntry(const Entry& entry) {
-  const KindInfo& info = InfoOf(entry.kind);
-  if (entry.numbers.size() < static_cast<size_t>(info.numbers)) throw std::out_of_range("EncodeEntry: too few numbers");
   std::string line;
-  AppendLine(line, info, entry.numbers.data(), entry.numbers.size(), entry.text, entry.source);
+  AppendLine(line, InfoOf(entry.kind), entry.numbers.data(), entry.numbers.size(), entry.text, entry.source);
   return line;
 }
 
