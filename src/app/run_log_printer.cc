@@ -178,7 +178,13 @@ void RunLogPrinter::EntryRead(const AnsiString& file_name, platform::TDateTime d
 void RunLogPrinter::EntryDeleted(const AnsiString&) { log_.AllTracePuts(T().no_copy); }
 
 void RunLogPrinter::CopyStarting(CopyKind, const AnsiString& source, const AnsiString& target) {
-  log_.AllTracePuts(T().file + source + T().as + target + T().copying);
+  line_.clear();
+  line_ += T().file;
+  line_ += source;
+  line_ += T().as;
+  line_ += target;
+  line_ += T().copying;
+  log_.AllTracePuts(line_);
 }
 
 void RunLogPrinter::Copied(CopyKind) { log_.AllTracePuts(T().copied); }

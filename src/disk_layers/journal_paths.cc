@@ -1,5 +1,6 @@
 #include "disk_layers/journal_paths.h"
 
+#include <array>
 #include <string>
 
 #include "platform/codepage.h"
@@ -7,21 +8,52 @@
 
 namespace platform::journal {
 
+namespace {
+
+// What Folded does with each byte: most are kept as they are.
+enum ByteClass : uint8_t { kKeep, kUpper, kSeparator, kLead };
+
+constexpr std::array<uint8_t, 256> MakeByteClasses() {
+  std::array<uint8_t, 256> classes{};
+  for (int b = 0; b < 256; ++b) {
+    if (b >= 'A' && b <= 'Z')
+      classes[b] = kUpper;
+    else if (b == '\\' || b == '/')
+      classes[b] = kSeparator;
+    else if (InLeadRange(static_cast<uint8_t>(b)))
+      classes[b] = kLead;
+  }
+  return classes;
+}
+constexpr std::array<uint8_t, 256> kByteClasses = MakeByteClasses();
+
+}  // namespace
+
 AnsiString Folded(const AnsiString& path, size_t* parent_length) {
   AnsiString out(path.size(), '\0');
+  // Through raw pointers: a store through the string's own would make the compiler
+  // load its data pointer again after each byte.
+  const char* in = path.data();
+  char* o = out.data();
+  const size_t size = path.size();
   size_t n = 0;       // bytes of out in use
   size_t parent = 0;  // where the last name starts in out
-  for (size_t i = 0; i < path.size(); ++i) {
-    const uint8_t b = static_cast<uint8_t>(path[i]);
-    if (InLeadRange(b) && i + 1 < path.size()) {
-      out[n++] = path[i];
-      out[n++] = path[++i];
-    } else if (b == '\\' || b == '/') {
-      if (n != 0 && out[n - 1] == '\\' && parent == n) continue;
-      out[n++] = '\\';
+  for (size_t i = 0; i < size; ++i) {
+    const uint8_t b = static_cast<uint8_t>(in[i]);
+    const uint8_t kind = kByteClasses[b];
+    if (kind == kKeep) {
+      o[n++] = static_cast<char>(b);
+    } else if (kind == kUpper) {
+      o[n++] = static_cast<char>(b + 32);
+    } else if (kind == kLead && i + 1 < size) {
+      o[n++] = in[i];
+      o[n++] = in[++i];
+    } else if (kind == kSeparator) {
+      if (n != 0 && o[n - 1] == '\\' && parent == n) continue;
+      o[n++] = '\\';
       parent = n;
     } else {
-      out[n++] = static_cast<char>(b >= 'A' && b <= 'Z' ? b + 32 : b);
+      o[n++] = static_cast<char>(b);  // a lead byte that ends the path
     }
   }
   out.resize(n);
@@ -43,8 +75,10 @@ bool SplitLast(std::string_view path, std::string_view* parent, std::string_view
   // Most paths end in a name after a separator that follows no lead byte, so cannot be
   // the second byte of a double-byte character: split at it without reading the path.
   if (!path.empty() && path.back() != '\\' && path.back() != '/') {
-    const size_t last = path.find_last_of("\\/");
-    if (last != std::string_view::npos && (last == 0 || !InLeadRange(static_cast<uint8_t>(path[last - 1])))) {
+    size_t last = path.size() - 1;
+    while (last != 0 && path[last] != '\\' && path[last] != '/') --last;
+    if ((path[last] == '\\' || path[last] == '/') &&
+        (last == 0 || !InLeadRange(static_cast<uint8_t>(path[last - 1])))) {
       *parent = path.substr(0, last + 1);
       *name = path.substr(last + 1);
       return true;

@@ -2,10 +2,10 @@
 // Path texts as the journal compares them. A path is code page 932 bytes with "\" or
 // "/" between names; a 5C that ends a double-byte character is no separator.
 #include <cstddef>
-#include <functional>
 #include <string_view>
 
 #include "platform/ansi_string.h"
+#include "platform/text_hash.h"
 
 namespace platform::journal {
 
@@ -19,12 +19,8 @@ AnsiString Folded(const AnsiString& path, size_t* parent_length = nullptr);
 // holds no name.
 bool SplitLast(std::string_view path, std::string_view* parent, std::string_view* name);
 
-// Hashes and compares texts and views of them alike, so that sets and maps of paths
-// are searched without a copy of the key.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
+// Sets and maps of paths are searched with views of them.
+using platform::TextHash;
 
 // Whether `path` is `folder` itself or lies below it; both canonical-absolute, compared
 // as the platform compares canonical paths (SameCanonicalPath).

@@ -33,7 +33,7 @@ void AppendLines(std::string_view text, std::string* out);
 std::string Cp932ToDisplayUtf8(std::string_view cp932);
 
 // Lead range of code page 932: 81-9F and E0-FC.
-inline bool InLeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+constexpr bool InLeadRange(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The count of lead-range bytes standing directly before byte i of s. An odd count makes
 // byte i the second byte of a double-byte character.

@@ -4,28 +4,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "platform/stable_folders.h"
+#include "platform/text_hash.h"
 
 namespace platform::posix {
 namespace {
 
-std::string Fold(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
+// A name with its ASCII letters in lower case, as the listings are keyed. Names up to
+// kInline bytes are folded in place, without an allocation.
+class FoldedName {
+ public:
+  explicit FoldedName(std::string_view name) {
+    char* out = inline_;
+    if (name.size() > kInline) {
+      long_.resize(name.size());
+      out = long_.data();
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+      const char c = name[i];
+      out[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    view_ = std::string_view(out, name.size());
+  }
+  FoldedName(const FoldedName&) = delete;
+  FoldedName& operator=(const FoldedName&) = delete;
+  std::string_view view() const { return view_; }
+
+ private:
+  static constexpr size_t kInline = 128;
+  char inline_[kInline];
+  std::string long_;
+  std::string_view view_;
+};
 
 // A name a folder holds, with what the listing says it is (a dirent d_type; DT_UNKNOWN
 // for a name the program made itself, or a file system that does not tell).
 struct Listed {
   std::string name;
   unsigned char type = DT_UNKNOWN;
-  bool operator==(const std::string& other) const { return name == other; }
+  bool operator==(std::string_view other) const { return name == other; }
 };
+
+template <typename Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 struct FolderEntry {
   timespec mtime{};
@@ -35,11 +61,11 @@ struct FolderEntry {
   // process look at what it holds (a folder it may list but not search would fail
   // every stat).
   bool searchable = false;
-  std::unordered_map<std::string, std::vector<Listed>> by_folded;
+  TextMap<std::vector<Listed>> by_folded;
 };
 
-std::unordered_map<std::string, FolderEntry>& Cache() {
-  static std::unordered_map<std::string, FolderEntry> cache;
+TextMap<FolderEntry>& Cache() {
+  static TextMap<FolderEntry> cache;
   return cache;
 }
 
@@ -50,9 +76,16 @@ uint64_t g_span = 0;
 bool Stable() { return g_stable_depth > 0; }
 
 // Within a span: a folder path as asked for, resolved (empty when it does not exist).
-std::unordered_map<std::string, std::string>& ResolvedFolders() {
-  static std::unordered_map<std::string, std::string> folders;
+TextMap<std::string>& ResolvedFolders() {
+  static TextMap<std::string> folders;
   return folders;
+}
+// How many of those are empty: the ones a creation may make exist.
+size_t g_missing_folders = 0;
+
+void ForgetResolvedFolders() {
+  ResolvedFolders().clear();
+  g_missing_folders = 0;
 }
 
 bool SameStamp(const FolderEntry& e, const struct stat& st) {
@@ -60,18 +93,17 @@ bool SameStamp(const FolderEntry& e, const struct stat& st) {
 }
 
 // What `folder` holds, read anew when the folder changed; nullptr when it is no folder.
-const FolderEntry* Folder(const std::string& folder) {
+const FolderEntry* Folder(std::string_view folder) {
   struct stat st;
-  const std::string key = folder.empty() ? "." : folder;
-  if (Stable()) {
-    auto known = Cache().find(key);
-    if (known != Cache().end() && known->second.checked == g_span) return &known->second;
-  }
+  const std::string_view key_view = folder.empty() ? std::string_view(".") : folder;
+  auto it = Cache().find(key_view);
+  // Checked in this span already: the listing is true without a look at the disk.
+  if (Stable() && it != Cache().end() && it->second.checked == g_span) return &it->second;
+  const std::string key(key_view);
   if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    Cache().erase(key);
+    if (it != Cache().end()) Cache().erase(it);
     return nullptr;
   }
-  auto it = Cache().find(key);
   if (it != Cache().end() && SameStamp(it->second, st)) {
     it->second.checked = g_span;
     return &it->second;
@@ -85,44 +117,63 @@ const FolderEntry* Folder(const std::string& folder) {
     while (dirent* de = readdir(d)) {
       std::string name = de->d_name;
       if (name == "." || name == "..") continue;
-      entry.by_folded[Fold(name)].push_back(Listed{std::move(name), de->d_type});
+      entry.by_folded[std::string(FoldedName(name).view())].push_back(Listed{std::move(name), de->d_type});
     }
     closedir(d);
   }
   return &(Cache()[key] = std::move(entry));
 }
 
-void SplitLast(const std::string& native, std::string* folder, std::string* name) {
+// The path without separators at its end ("/" stays).
+std::string_view Trimmed(std::string_view path) {
+  while (path.size() > 1 && path.back() == '/') path.remove_suffix(1);
+  return path;
+}
+
+void SplitLast(std::string_view native, std::string_view* folder, std::string_view* name) {
   const size_t slash = native.rfind('/');
-  if (slash == std::string::npos) {
-    folder->clear();
+  if (slash == std::string_view::npos) {
+    *folder = {};
     *name = native;
   } else {
-    *folder = slash == 0 ? "/" : native.substr(0, slash);
+    *folder = slash == 0 ? native.substr(0, 1) : native.substr(0, slash);
     *name = native.substr(slash + 1);
   }
 }
 
+void ForgetResolvedFolder(std::string_view folder) {
+  auto it = ResolvedFolders().find(folder);
+  if (it == ResolvedFolders().end()) return;
+  if (it->second.empty()) --g_missing_folders;
+  ResolvedFolders().erase(it);
+}
+
 // Records the program's own change in the folder's cached listing and takes the
 // folder's new stamp, so that the change does not cost a new reading of the folder.
-void Touch(std::string native, bool created) {
-  while (native.size() > 1 && native.back() == '/') native.pop_back();
-  std::string folder, name;
+void Touch(std::string_view native, bool created) {
+  native = Trimmed(native);
+  std::string_view folder, name;
   SplitLast(native, &folder, &name);
-  const std::string key = folder.empty() ? "." : folder;
-  if (!created) ResolvedFolders().erase(native);
+  const std::string_view key = folder.empty() ? std::string_view(".") : folder;
+  if (!created) ForgetResolvedFolder(native);
   auto it = Cache().find(key);
   if (it == Cache().end()) return;
-  auto& names = it->second.by_folded[Fold(name)];
-  std::erase(names, name);
-  if (created) names.push_back(Listed{name});
+  auto& by_folded = it->second.by_folded;
+  const FoldedName folded(name);
+  auto names = by_folded.find(folded.view());
+  if (names == by_folded.end()) {
+    if (!created) return;
+    names = by_folded.emplace(std::string(folded.view()), std::vector<Listed>()).first;
+  }
+  std::erase(names->second, name);
+  if (created) names->second.push_back(Listed{std::string(name)});
   if (Stable()) {
     // The listing is true; the folder's new stamp is taken when it is next checked.
     it->second.ino = 0;
     return;
   }
   struct stat st;
-  if (stat(key.c_str(), &st) != 0) {
+  if (stat(std::string(key).c_str(), &st) != 0) {
     Cache().erase(it);
     return;
   }
@@ -133,10 +184,18 @@ void Touch(std::string native, bool created) {
 }  // namespace
 
 std::string ToNative(const AnsiString& path) {
-  std::string decoded = Cp932ToUtf8(path);
-  for (char& c : decoded)
+  // An ASCII path is the same bytes in UTF-8: copied and its separators turned at once.
+  std::string native(path);
+  for (char& c : native) {
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      native = Cp932ToUtf8(path);
+      for (char& d : native)
+        if (d == '\\') d = '/';
+      return native;
+    }
     if (c == '\\') c = '/';
-  return decoded;
+  }
+  return native;
 }
 
 namespace {
@@ -144,11 +203,11 @@ namespace {
 // Looks `name` up in the folder (nullptr: no folder); sets *exists and returns the name
 // as the folder holds it (the exact name preferred). *listed, when asked for, gets that
 // name's entry in the listing (nullptr when it has none).
-std::string ChooseName(const FolderEntry* f, const std::string& name, bool* exists, const Listed** listed) {
+std::string_view ChooseName(const FolderEntry* f, std::string_view name, bool* exists, const Listed** listed) {
   *exists = false;
   if (listed) *listed = nullptr;
   if (!f) return name;
-  auto it = f->by_folded.find(Fold(name));
+  auto it = f->by_folded.find(FoldedName(name).view());
   if (it == f->by_folded.end() || it->second.empty()) return name;
   *exists = true;
   const Listed* chosen = &it->second.front();
@@ -160,7 +219,7 @@ std::string ChooseName(const FolderEntry* f, const std::string& name, bool* exis
 
 // ResolveCaseless; *listed, when asked for, gets the last name's entry in its folder's
 // listing and *folder that folder's (nullptr for either when there is none).
-std::string Resolve(const std::string& native, bool* exists, const Listed** listed, const FolderEntry** folder_entry);
+std::string Resolve(std::string_view native, bool* exists, const Listed** listed, const FolderEntry** folder_entry);
 
 }  // namespace
 
@@ -170,27 +229,23 @@ std::string ResolveCaseless(const std::string& native, bool* exists) {
 
 namespace {
 
-std::string Resolve(const std::string& native, bool* exists, const Listed** listed, const FolderEntry** folder_entry) {
+std::string Resolve(std::string_view native, bool* exists, const Listed** listed, const FolderEntry** folder_entry) {
   if (listed) *listed = nullptr;
   if (folder_entry) *folder_entry = nullptr;
-  std::string path = native;
-  bool trailing = false;
-  while (path.size() > 1 && path.back() == '/') {
-    path.pop_back();
-    trailing = true;
-  }
-  std::string folder, name;
+  const std::string_view path = Trimmed(native);
+  const bool trailing = path.size() != native.size();
+  std::string_view folder, name;
   SplitLast(path, &folder, &name);
   if (name.empty() || name == "." || name == "..") {
     struct stat st;
-    *exists = stat(path.empty() ? "." : path.c_str(), &st) == 0;
-    return native;
+    *exists = stat(path.empty() ? "." : std::string(path).c_str(), &st) == 0;
+    return std::string(native);
   }
   // Most lookups are for a name in a folder that exists as typed: one stat of that
   // folder validates its cached listing (in a stable span, once). Otherwise resolve the
   // folder first; in a stable span the resolution is kept.
-  bool folder_exists = true;
-  std::string resolved_folder = folder;
+  std::string_view resolved_folder = folder;
+  std::string found_folder;  // a folder found in another letter case
   const FolderEntry* f = nullptr;
   auto known = Stable() ? ResolvedFolders().find(folder) : ResolvedFolders().end();
   if (known != ResolvedFolders().end()) {
@@ -199,18 +254,27 @@ std::string Resolve(const std::string& native, bool* exists, const Listed** list
   } else {
     f = Folder(folder);
     if (!f && !folder.empty() && folder != "/") {
-      resolved_folder = ResolveCaseless(folder, &folder_exists);
+      bool folder_exists = false;
+      found_folder = ResolveCaseless(std::string(folder), &folder_exists);
+      resolved_folder = found_folder;
       f = folder_exists ? Folder(resolved_folder) : nullptr;
     }
-    if (Stable()) ResolvedFolders()[folder] = f ? resolved_folder : std::string();
+    if (Stable()) {
+      const bool added =
+          ResolvedFolders().emplace(std::string(folder), f ? std::string(resolved_folder) : std::string()).second;
+      if (added && !f) ++g_missing_folders;
+    }
   }
-  folder_exists = f != nullptr;
-  if (!folder_exists) resolved_folder = folder;
-  std::string out = resolved_folder;
-  if (!out.empty() && out.back() != '/') out += '/';
-  out += folder_exists ? ChooseName(f, name, exists, listed) : name;
-  if (!folder_exists) *exists = false;
+  if (!f) resolved_folder = folder;
+  bool found = false;
+  const std::string_view chosen = f ? ChooseName(f, name, &found, listed) : name;
+  *exists = found;
   if (folder_entry) *folder_entry = f;
+  std::string out;
+  out.reserve(resolved_folder.size() + 1 + chosen.size() + (trailing ? 1 : 0));
+  out = resolved_folder;
+  if (!out.empty() && out.back() != '/') out += '/';
+  out += chosen;
   if (trailing) out += '/';
   return out;
 }
@@ -256,11 +320,12 @@ bool ListedType(const std::string& native, PathInfo::Type* type) {
 
 void NoteCreated(const std::string& native) {
   // A folder that was missing in this span may exist now.
-  std::string path = native;
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  ResolvedFolders().erase(path);
-  for (auto it = ResolvedFolders().begin(); it != ResolvedFolders().end();)
-    it = it->second.empty() ? ResolvedFolders().erase(it) : std::next(it);
+  ForgetResolvedFolder(Trimmed(native));
+  if (g_missing_folders != 0) {
+    for (auto it = ResolvedFolders().begin(); it != ResolvedFolders().end();)
+      it = it->second.empty() ? ResolvedFolders().erase(it) : std::next(it);
+    g_missing_folders = 0;
+  }
   Touch(native, true);
 }
 void NoteRemoved(const std::string& native) { Touch(native, false); }
@@ -272,12 +337,12 @@ namespace platform {
 StableFolders::StableFolders() {
   if (posix::g_stable_depth++ == 0) {
     ++posix::g_span;
-    posix::ResolvedFolders().clear();
+    posix::ForgetResolvedFolders();
   }
 }
 
 StableFolders::~StableFolders() {
-  if (--posix::g_stable_depth == 0) posix::ResolvedFolders().clear();
+  if (--posix::g_stable_depth == 0) posix::ForgetResolvedFolders();
 }
 
 }  // namespace platform
