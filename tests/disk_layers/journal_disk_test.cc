@@ -438,6 +438,28 @@ TEST(JournalPaths, SplitLastFindsTheFolderAndTheName) {
   EXPECT_FALSE(journal::SplitLast("", &parent, &name));
 }
 
+// Paths are matched with ASCII letters in lower case and one kind of separator, never
+// touching the second byte of a double-byte character.
+TEST(JournalPaths, FoldedMatchesNamesWithoutRegardToCase) {
+  const struct {
+    std::string path, folded;
+    size_t parent;
+  } kCases[] = {
+      {"C:\\Board/FILES\\Up.ZIP", "c:\\board\\files\\up.zip", 14},
+      {"a//B\\\\c\\", "a\\b\\c", 3},  // doubled and final separators
+      {"NAME", "name", 0},
+      {"d\\\x83\x41" "B", "d\\\x83\x41" "b", 1},  // the 41 of a double-byte character stays
+      {"d\\\x95\\X\\Y", "d\\\x95\\x\\y", 5},  // its 5C is no separator
+      {"d\\E\x81", "d\\e\x81", 1},              // a lead byte that ends the path
+      {"\xA6\xDF/Z", "\xa6\xdf\\z", 2},       // single-byte katakana kept
+  };
+  for (const auto& c : kCases) {
+    size_t parent = 99;
+    EXPECT_EQ(journal::Folded(c.path, &parent), c.folded) << c.path;
+    EXPECT_EQ(parent, c.parent) << c.path;
+  }
+}
+
 TEST(JournalFormat, RecordsReadBackCheckedATornTailFromDamage) {
   EXPECT_EQ(Crc32c("123456789"), 0xE3069283u);  // the checksum's published check value
   using journal::Entry;

@@ -58,6 +58,10 @@ TEST(FileServicesPosix, ListingsTellFilesAsALookAtEachNameDoes) {
     EXPECT_FALSE(FileExists(d + "Board\\Mess\\mess0001.txt"));
     EXPECT_TRUE(CreateDir(d + "Board\\Mess\\MESS0008.TXT"));
     EXPECT_FALSE(FileExists(d + "Board\\Mess\\MESS0008.TXT"));
+    // A folder found missing in the span, then made by the program in another case.
+    EXPECT_TRUE(CreateDir(d + "BOARD\\NOPE"));
+    EXPECT_TRUE(CopyFileNoOverwrite(d + "Board\\target.txt", d + "board\\nope\\Mess0001.txt"));
+    EXPECT_TRUE(FileExists(d + "Board\\Nope\\MESS0001.TXT"));
   }
   ASSERT_EQ(chmod(dir.PathOf("Board/Locked").c_str(), 0700), 0);
 }
