@@ -273,11 +273,14 @@ bool JournalDisk::RecordsCopyTo(const AnsiString& target, const AnsiString& fold
 void JournalDisk::AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) {
   for (const auto& [source, target] : copies) {
     size_t parent = 0;
-    AnsiString folded = Folded(target, &parent);
-    if (announced_.count(folded) != 0 || !RecordsCopyTo(target, folded, parent)) continue;
-    AnsiString absolute = Absolute(target);
-    Add(journal::Kind::kCreatedCopy, {}, absolute, Absolute(source));
-    announced_.emplace(std::move(folded), std::move(absolute));
+    auto [it, added] = announced_.try_emplace(Folded(target, &parent));
+    if (!added) continue;
+    if (!RecordsCopyTo(target, it->first, parent)) {
+      announced_.erase(it);
+      continue;
+    }
+    it->second = Absolute(target);
+    Add(journal::Kind::kCreatedCopy, {}, it->second, Absolute(source));
   }
   Flush();
 }

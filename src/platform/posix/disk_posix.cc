@@ -55,7 +55,7 @@ std::string FindExisting(const AnsiString& path, struct stat* st) {
   std::string native = posix::ToNative(path);
   std::string known;
   bool known_exists = false;
-  if (posix::ResolveKnown(native, &known, &known_exists))
+  if (posix::ResolveKnown(native, &known, &known_exists, false))
     return known_exists && stat(known.c_str(), st) == 0 ? known : std::string();
   if (stat(native.c_str(), st) == 0) return native;
   if (errno != ENOENT && errno != ENOTDIR) return {};
@@ -261,7 +261,7 @@ class PosixDisk : public Disk {
     std::string native = posix::ToNative(path);
     std::string known;
     bool known_exists = false;
-    if (posix::ResolveKnown(native, &known, &known_exists)) {
+    if (posix::ResolveKnown(native, &known, &known_exists, false)) {
       // A name the folder's listing lacks is not deleted again.
       if (!known_exists) return ENOENT;
       if (unlink(known.c_str()) != 0) return errno;

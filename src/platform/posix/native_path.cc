@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -184,17 +186,35 @@ void Touch(std::string_view native, bool created) {
 }  // namespace
 
 std::string ToNative(const AnsiString& path) {
-  // An ASCII path is the same bytes in UTF-8: copied and its separators turned at once.
+  // An ASCII path is the same bytes in UTF-8: copied and its separators turned, eight
+  // bytes looked at a time.
+  constexpr uint64_t kOnes = 0x0101010101010101u;
+  constexpr uint64_t kHigh = 0x8080808080808080u;
   std::string native(path);
-  for (char& c : native) {
-    if (static_cast<unsigned char>(c) >= 0x80) {
-      native = Cp932ToUtf8(path);
-      for (char& d : native)
-        if (d == '\\') d = '/';
-      return native;
+  char* p = native.data();
+  const size_t n = native.size();
+  size_t i = 0;
+  bool ascii = true;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    if (w & kHigh) {
+      ascii = false;
+      break;
     }
-    if (c == '\\') c = '/';
+    const uint64_t x = w ^ (kOnes * '\\');  // a zero byte where w holds a backslash
+    if (((x - kOnes) & ~x & kHigh) == 0) continue;
+    for (size_t j = i; j < i + 8; ++j)
+      if (p[j] == '\\') p[j] = '/';
   }
+  for (; ascii && i < n; ++i) {
+    if (static_cast<unsigned char>(p[i]) >= 0x80) ascii = false;
+    else if (p[i] == '\\') p[i] = '/';
+  }
+  if (ascii) return native;
+  native = Cp932ToUtf8(path);
+  for (char& c : native)
+    if (c == '\\') c = '/';
   return native;
 }
 
@@ -217,35 +237,38 @@ std::string_view ChooseName(const FolderEntry* f, std::string_view name, bool* e
   return chosen->name;
 }
 
-// ResolveCaseless; *listed, when asked for, gets the last name's entry in its folder's
-// listing and *folder that folder's (nullptr for either when there is none).
-std::string Resolve(std::string_view native, bool* exists, const Listed** listed, const FolderEntry** folder_entry);
+// What a lookup finds of a path, before the resolved path is put together: views of the
+// path, of the cache and of owned_folder, so it is filled in place and never moved.
+struct Found {
+  Found() = default;
+  Found(const Found&) = delete;
+  Found& operator=(const Found&) = delete;
 
-}  // namespace
+  bool special = false;            // the last name is missing, "." or ".."; only *exists is set
+  bool trailing = false;           // the path ends in a separator
+  bool exists = false;             // the last name exists (in some case)
+  std::string_view folder;         // resolved, or as given when it does not exist
+  std::string_view name;           // as the folder holds it, or as given
+  std::string owned_folder;        // a folder found in another letter case
+  const FolderEntry* entry = nullptr;  // the folder's listing; nullptr when there is none
+  const Listed* listed = nullptr;      // the name's entry in it; nullptr when there is none
+};
 
-std::string ResolveCaseless(const std::string& native, bool* exists) {
-  return Resolve(native, exists, nullptr, nullptr);
-}
-
-namespace {
-
-std::string Resolve(std::string_view native, bool* exists, const Listed** listed, const FolderEntry** folder_entry) {
-  if (listed) *listed = nullptr;
-  if (folder_entry) *folder_entry = nullptr;
+void Find(std::string_view native, Found* found) {
   const std::string_view path = Trimmed(native);
-  const bool trailing = path.size() != native.size();
+  found->trailing = path.size() != native.size();
   std::string_view folder, name;
   SplitLast(path, &folder, &name);
   if (name.empty() || name == "." || name == "..") {
     struct stat st;
-    *exists = stat(path.empty() ? "." : std::string(path).c_str(), &st) == 0;
-    return std::string(native);
+    found->special = true;
+    found->exists = stat(path.empty() ? "." : std::string(path).c_str(), &st) == 0;
+    return;
   }
   // Most lookups are for a name in a folder that exists as typed: one stat of that
   // folder validates its cached listing (in a stable span, once). Otherwise resolve the
   // folder first; in a stable span the resolution is kept.
   std::string_view resolved_folder = folder;
-  std::string found_folder;  // a folder found in another letter case
   const FolderEntry* f = nullptr;
   auto known = Stable() ? ResolvedFolders().find(folder) : ResolvedFolders().end();
   if (known != ResolvedFolders().end()) {
@@ -255,8 +278,8 @@ std::string Resolve(std::string_view native, bool* exists, const Listed** listed
     f = Folder(folder);
     if (!f && !folder.empty() && folder != "/") {
       bool folder_exists = false;
-      found_folder = ResolveCaseless(std::string(folder), &folder_exists);
-      resolved_folder = found_folder;
+      found->owned_folder = ResolveCaseless(std::string(folder), &folder_exists);
+      resolved_folder = found->owned_folder;
       f = folder_exists ? Folder(resolved_folder) : nullptr;
     }
     if (Stable()) {
@@ -265,41 +288,53 @@ std::string Resolve(std::string_view native, bool* exists, const Listed** listed
       if (added && !f) ++g_missing_folders;
     }
   }
-  if (!f) resolved_folder = folder;
-  bool found = false;
-  const std::string_view chosen = f ? ChooseName(f, name, &found, listed) : name;
-  *exists = found;
-  if (folder_entry) *folder_entry = f;
+  found->folder = f ? resolved_folder : folder;
+  found->entry = f;
+  found->name = f ? ChooseName(f, name, &found->exists, &found->listed) : name;
+}
+
+// The path as found: the resolved folder and name.
+std::string Joined(const Found& found, std::string_view native) {
+  if (found.special) return std::string(native);
   std::string out;
-  out.reserve(resolved_folder.size() + 1 + chosen.size() + (trailing ? 1 : 0));
-  out = resolved_folder;
+  out.reserve(found.folder.size() + 1 + found.name.size() + (found.trailing ? 1 : 0));
+  out = found.folder;
   if (!out.empty() && out.back() != '/') out += '/';
-  out += chosen;
-  if (trailing) out += '/';
+  out += found.name;
+  if (found.trailing) out += '/';
   return out;
 }
 
 }  // namespace
 
-bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists) {
+std::string ResolveCaseless(const std::string& native, bool* exists) {
+  Found found;
+  Find(native, &found);
+  *exists = found.exists;
+  return Joined(found, native);
+}
+
+bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists, bool missing_too) {
   if (!Stable()) return false;
-  *resolved = ResolveCaseless(native, exists);
+  Found found;
+  Find(native, &found);
+  *exists = found.exists;
+  if (found.exists || missing_too) *resolved = Joined(found, native);
   return true;
 }
 
 bool ListedType(const std::string& native, PathInfo::Type* type) {
   if (!Stable()) return false;
-  bool exists = false;
-  const Listed* listed = nullptr;
-  const FolderEntry* folder = nullptr;
-  const std::string resolved = Resolve(native, &exists, &listed, &folder);
+  Found found;
+  Find(native, &found);
   // A path ending in a separator, ".", "..": the disk tells.
-  if (resolved.empty() || resolved.back() == '/') return false;
-  if (!exists) {
+  if (found.special || found.trailing) return false;
+  if (!found.exists) {
     *type = PathInfo::Type::kNone;
     return true;
   }
-  if (!listed || !folder || !folder->searchable) return false;
+  const Listed* listed = found.listed;
+  if (!listed || !found.entry || !found.entry->searchable) return false;
   switch (listed->type) {
     case DT_REG:
       *type = PathInfo::Type::kFile;

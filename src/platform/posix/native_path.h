@@ -22,8 +22,9 @@ std::string ResolveCaseless(const std::string& native, bool* exists);
 
 // Within a StableFolders span (stable_folders.h): resolves `native` from the folders'
 // listings alone, as ResolveCaseless, and returns true; outside one returns false and
-// does nothing, the caller asking the disk first.
-bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists);
+// does nothing, the caller asking the disk first. *resolved is left alone for a name
+// that does not exist unless `missing_too`.
+bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists, bool missing_too = true);
 
 // Within a StableFolders span: what `native` is, from its folder's listing alone (found
 // without regard to case as ResolveCaseless finds it), and true; false when the listing
