@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
+#include <string_view>
 #include <utility>
 
 #include "file_boards/file_names.h"
@@ -44,13 +46,45 @@ void FileBoardIndex::Open() {
   records_.Reset(index_.Size());
 }
 
-int32_t FileBoardIndex::Write(TFileInfo entry) {
+namespace {
+
+// The names an entry's copies take, each made in one piece.
+AnsiString Joined(std::initializer_list<std::string_view> parts) {
+  size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  AnsiString out;
+  out.reserve(size);
+  for (std::string_view part : parts) out.append(part);
+  return out;
+}
+
+std::string_view Padded(char (&buffer)[platform::kMaxDecimal], int64_t value, int digits) {
+  const char* end = platform::WriteDecimal(buffer, static_cast<uint64_t>(value), digits);
+  return std::string_view(buffer, static_cast<size_t>(end - buffer));
+}
+
+}  // namespace
+
+AnsiString FileBoardIndex::StoredName(int32_t source_number) const {
+  char digits[platform::kMaxDecimal];
+  return Joined({src_, "\\FILE", Padded(digits, source_number, 4), ".BIN"});
+}
+
+AnsiString FileBoardIndex::UploadTarget(int64_t number, const AnsiString& file_name) const {
+  char digits[platform::kMaxDecimal];
+  return Joined({dir_, "\\", Padded(digits, number, 3), ".", file_name});
+}
+
+AnsiString FileBoardIndex::DescriptionTarget(const AnsiString& file_name) const {
+  return Joined({dir_, "\\", file_name, ".TXT"});
+}
+
+int32_t FileBoardIndex::Write(const TFileInfo& entry) {
   if (!index_.IsOpen()) Open();
 
   // The stored file and the long description carry the entry's place in the source
   // list; the target names carry the number it gets here.
-  const int32_t source_number = entry.Number;
-  entry.Number = static_cast<int32_t>(live_ + 1);
+  const int32_t number = static_cast<int32_t>(live_ + 1);
 
   std::array<uint8_t, files_idx::kSize> rec{};
   rec[files_idx::kDeleted] = entry.FileName == "!" ? 1 : 0;
@@ -63,16 +97,20 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
   platform::StoreLe32(&rec[files_idx::kDownloads], static_cast<uint32_t>(entry.Downloads));
 
   const Planned* planned = nullptr;
-  if (next_planned_ < planned_.size() && planned_[next_planned_].number == source_number) {
+  if (next_planned_ < planned_.size() && planned_[next_planned_].number == entry.Number) {
     if (!planned_announced_) AnnouncePlanned();
     planned = &planned_[next_planned_++];
   }
+  // The names the announcement made, when they were made for this entry as it is.
+  const bool named = planned && planned->entry_number == number && planned->file_name == entry.FileName;
 
-  const AnsiString stored = src_ + "\\FILE" + ZeroPad(source_number, 4) + ".BIN";
+  AnsiString made_stored, made_target, made_desc_target;  // names not announced
+  const AnsiString& stored = named ? copies_[planned->copy].first : (made_stored = StoredName(entry.Number));
   if (rec[files_idx::kDeleted]) {
     status_.EntryDeleted(stored);
   } else {
-    const AnsiString target = dir_ + "\\" + ZeroPad(entry.Number, 3) + "." + entry.FileName;
+    const AnsiString& target =
+        named ? copies_[planned->copy].second : (made_target = UploadTarget(number, entry.FileName));
     status_.CopyStarting(CopyKind::kUpload, stored, target);
     if (IsBadFileName(entry.FileName)) {
       // The name would lead out of the board folder: no copy and no description.
@@ -86,7 +124,8 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
       const bool has_desc =
           planned ? planned->desc_exists : !entry.DescPath.empty() && platform::FileExists(entry.DescPath);
       if (has_desc) {
-        const AnsiString desc_target = dir_ + "\\" + entry.FileName + ".TXT";
+        const AnsiString& desc_target =
+            named ? copies_[planned->copy + 1].second : (made_desc_target = DescriptionTarget(entry.FileName));
         status_.CopyStarting(CopyKind::kDescription, entry.DescPath, desc_target);
         Copy(CopyKind::kDescription, entry.DescPath, desc_target);
       } else {
@@ -95,16 +134,16 @@ int32_t FileBoardIndex::Write(TFileInfo entry) {
     }
   }
 
-  const int64_t record = entry.Number - 1;
+  const int64_t record = number - 1;
   if (!records_.Takes(record)) Flush();
   records_.Put(record, rec.data());
   // A flagged record stays the last one, to be written over by the next entry.
-  if (rec[files_idx::kDeleted] == 0) live_ = entry.Number;
+  if (rec[files_idx::kDeleted] == 0) live_ = number;
 
   TBoardRec& board_rec = tables_.FileBoards[board_];
   board_rec.LastDate = entry.Date;
-  board_rec.LastNumber = entry.Number;
-  return entry.Number;
+  board_rec.LastNumber = number;
+  return number;
 }
 
 int FileBoardIndex::Copy(CopyKind kind, const AnsiString& source, const AnsiString& target) {
@@ -139,18 +178,20 @@ void FileBoardIndex::Plan(std::vector<Planned> entries) {
 }
 
 void FileBoardIndex::AnnouncePlanned() {
-  std::vector<std::pair<AnsiString, AnsiString>> copies;
+  copies_.clear();
   int64_t number = live_;
   for (size_t i = next_planned_; i < planned_.size(); ++i) {
     Planned& p = planned_[i];
     p.desc_exists = !p.desc_path.empty() && platform::FileExists(p.desc_path);
+    p.entry_number = 0;
     if (p.file_name == "!" || IsBadFileName(p.file_name)) continue;
     ++number;
-    copies.emplace_back(src_ + "\\FILE" + ZeroPad(p.number, 4) + ".BIN",
-                        dir_ + "\\" + ZeroPad(number, 3) + "." + p.file_name);
-    if (p.desc_exists) copies.emplace_back(p.desc_path, dir_ + "\\" + p.file_name + ".TXT");
+    p.entry_number = static_cast<int32_t>(number);
+    p.copy = copies_.size();
+    copies_.emplace_back(StoredName(p.number), UploadTarget(number, p.file_name));
+    if (p.desc_exists) copies_.emplace_back(p.desc_path, DescriptionTarget(p.file_name));
   }
-  platform::AnnounceCopies(copies);
+  platform::AnnounceCopies(copies_);
   planned_announced_ = true;
 }
 
@@ -168,9 +209,9 @@ void FileBoardIndex::Close() {
 }
 
 int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
-                       int board, TFileInfo entry) {
+                       int board, const TFileInfo& entry) {
   FileBoardIndex index(tables, file_dir, source_folder, host, board);
-  const int32_t number = index.Write(std::move(entry));
+  const int32_t number = index.Write(entry);
   index.Close();
   return number;
 }

@@ -3,6 +3,7 @@
 // its uploaded file and long description from the source folder, and makes it the
 // board's newest entry.
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "boards/board_tables.h"
@@ -55,11 +56,14 @@ class FileBoardIndex {
     int32_t number = 0;
     AnsiString file_name;
     AnsiString desc_path;
-    bool desc_exists = false;  // filled in when announced
+    // Filled in when announced:
+    bool desc_exists = false;
+    int32_t entry_number = 0;  // the number its names were made for; 0 when none were
+    size_t copy = 0;           // its upload's place among the announced copies, the description next
   };
   void Plan(std::vector<Planned> entries);
 
-  int32_t Write(TFileInfo entry);
+  int32_t Write(const TFileInfo& entry);
   // Writes out the buffered records and closes the index; a failure raises.
   void Close();
 
@@ -71,6 +75,10 @@ class FileBoardIndex {
   // Announces the copies of the planned entries from the next one on, as they will be
   // named if every upload copy succeeds.
   void AnnouncePlanned();
+  // The names of an entry's copies: the stored file, its copy, the description's copy.
+  AnsiString StoredName(int32_t source_number) const;
+  AnsiString UploadTarget(int64_t number, const AnsiString& file_name) const;
+  AnsiString DescriptionTarget(const AnsiString& file_name) const;
 
   BoardTables& tables_;
   RunStatus& status_;
@@ -84,8 +92,9 @@ class FileBoardIndex {
   std::vector<Planned> planned_;
   size_t next_planned_ = 0;       // the planned entry to be written next
   bool planned_announced_ = false;  // the copies from next_planned_ on are announced
+  std::vector<std::pair<AnsiString, AnsiString>> copies_;  // the last announced: source and target
 };
 
 // One entry through an index of its own, opened and closed around it.
 int32_t FileBoardWrite(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder, RunHost& host,
-                       int board, TFileInfo entry);
+                       int board, const TFileInfo& entry);

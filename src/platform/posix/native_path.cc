@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -66,9 +67,11 @@ struct FolderEntry {
   TextMap<std::vector<Listed>> by_folded;
 };
 
+// Kept for the life of the process: taking apart the listings of big folders at exit
+// would only cost time.
 TextMap<FolderEntry>& Cache() {
-  static TextMap<FolderEntry> cache;
-  return cache;
+  static auto* cache = new TextMap<FolderEntry>;
+  return *cache;
 }
 
 // Stable spans: while g_stable_depth > 0 the folders change only through the program.
@@ -85,9 +88,24 @@ TextMap<std::string>& ResolvedFolders() {
 // How many of those are empty: the ones a creation may make exist.
 size_t g_missing_folders = 0;
 
+// Within a span, the last few folders found: the folder as asked for and its resolution
+// (a ResolvedFolders entry) and listing (a Cache entry), so that the lookups of one file
+// entry, which take turns among a few folders, need not hash their paths again. Emptied
+// whenever either table loses an entry.
+struct RecentFolder {
+  const std::string* asked = nullptr;
+  const std::string* resolved = nullptr;
+  const FolderEntry* entry = nullptr;
+};
+std::array<RecentFolder, 4> g_recent;
+size_t g_recent_next = 0;
+
+void ForgetRecent() { g_recent = {}; }
+
 void ForgetResolvedFolders() {
   ResolvedFolders().clear();
   g_missing_folders = 0;
+  ForgetRecent();
 }
 
 bool SameStamp(const FolderEntry& e, const struct stat& st) {
@@ -103,7 +121,10 @@ const FolderEntry* Folder(std::string_view folder) {
   if (Stable() && it != Cache().end() && it->second.checked == g_span) return &it->second;
   const std::string key(key_view);
   if (stat(key.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    if (it != Cache().end()) Cache().erase(it);
+    if (it != Cache().end()) {
+      Cache().erase(it);
+      ForgetRecent();
+    }
     return nullptr;
   }
   if (it != Cache().end() && SameStamp(it->second, st)) {
@@ -148,6 +169,7 @@ void ForgetResolvedFolder(std::string_view folder) {
   if (it == ResolvedFolders().end()) return;
   if (it->second.empty()) --g_missing_folders;
   ResolvedFolders().erase(it);
+  ForgetRecent();
 }
 
 // Records the program's own change in the folder's cached listing and takes the
@@ -177,6 +199,7 @@ void Touch(std::string_view native, bool created) {
   struct stat st;
   if (stat(std::string(key).c_str(), &st) != 0) {
     Cache().erase(it);
+    ForgetRecent();
     return;
   }
   it->second.mtime = st.st_mtim;
@@ -270,6 +293,16 @@ void Find(std::string_view native, Found* found) {
   // folder first; in a stable span the resolution is kept.
   std::string_view resolved_folder = folder;
   const FolderEntry* f = nullptr;
+  if (Stable()) {
+    for (const RecentFolder& recent : g_recent) {
+      if (recent.asked && *recent.asked == folder && recent.entry->checked == g_span) {
+        found->folder = *recent.resolved;
+        found->entry = recent.entry;
+        found->name = ChooseName(recent.entry, name, &found->exists, &found->listed);
+        return;
+      }
+    }
+  }
   auto known = Stable() ? ResolvedFolders().find(folder) : ResolvedFolders().end();
   if (known != ResolvedFolders().end()) {
     resolved_folder = known->second;
@@ -283,10 +316,15 @@ void Find(std::string_view native, Found* found) {
       f = folder_exists ? Folder(resolved_folder) : nullptr;
     }
     if (Stable()) {
-      const bool added =
-          ResolvedFolders().emplace(std::string(folder), f ? std::string(resolved_folder) : std::string()).second;
+      const auto [at, added] =
+          ResolvedFolders().emplace(std::string(folder), f ? std::string(resolved_folder) : std::string());
       if (added && !f) ++g_missing_folders;
+      known = at;
     }
+  }
+  if (f && known != ResolvedFolders().end() && known->second == resolved_folder) {
+    g_recent[g_recent_next] = RecentFolder{&known->first, &known->second, f};
+    g_recent_next = (g_recent_next + 1) % g_recent.size();
   }
   found->folder = f ? resolved_folder : folder;
   found->entry = f;
@@ -360,6 +398,7 @@ void NoteCreated(const std::string& native) {
     for (auto it = ResolvedFolders().begin(); it != ResolvedFolders().end();)
       it = it->second.empty() ? ResolvedFolders().erase(it) : std::next(it);
     g_missing_folders = 0;
+    ForgetRecent();
   }
   Touch(native, true);
 }
