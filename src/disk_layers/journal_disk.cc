@@ -151,6 +151,9 @@ AnsiString JournalDisk::Absolute(const AnsiString& path) {
     return below_.CanonicalPath(path.empty() ? AnsiString(".") : path, &canonical) == 0 ? canonical : path;
   }
   if (parent.empty()) parent = ".";
+  // The folders asked for last: a run's paths take turns among a few.
+  for (const RecentFolder& recent : recent_folders_)
+    if (recent.folder && *recent.folder == parent) return Joined(*recent.canonical, name);
   auto it = canonical_folders_.find(parent);
   if (it == canonical_folders_.end()) {
     AnsiString canonical;
@@ -164,7 +167,12 @@ AnsiString JournalDisk::Absolute(const AnsiString& path) {
     }
     it = canonical_folders_.emplace(AnsiString(parent), std::move(canonical)).first;
   }
-  const AnsiString& folder = it->second;
+  recent_folders_[recent_next_] = RecentFolder{&it->first, &it->second};  // the map never loses an entry
+  recent_next_ = (recent_next_ + 1) % recent_folders_.size();
+  return Joined(it->second, name);
+}
+
+AnsiString JournalDisk::Joined(const AnsiString& folder, std::string_view name) {
   AnsiString absolute;
   absolute.reserve(folder.size() + 1 + name.size());
   absolute = folder;

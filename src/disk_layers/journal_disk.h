@@ -33,6 +33,7 @@
 //     written.
 //  7. A copy is made by the run once it has succeeded; a copy that failed is recorded
 //     as "kept" (not the run's) and its half-made target is gone.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -125,6 +126,8 @@ class JournalDisk : public Disk {
   };
 
   JournalDisk(Disk& below, AnsiString folder);
+  // A canonical folder and a name in it, as Absolute gives them.
+  static AnsiString Joined(const AnsiString& folder, std::string_view name);
 
   // Each makes the journal ready for the change it names; raise on a journal failure.
   void BeforeWrite(const AnsiString& path, FileState& state, DiskFile& file, int64_t offset, int64_t length);
@@ -189,6 +192,13 @@ class JournalDisk : public Disk {
   std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_folders_;
   // By the folder's text.
   std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> canonical_folders_;
+  // The last few entries of canonical_folders_ asked for.
+  struct RecentFolder {
+    const AnsiString* folder = nullptr;
+    const AnsiString* canonical = nullptr;
+  };
+  std::array<RecentFolder, 4> recent_folders_;
+  size_t recent_next_ = 0;
   bool ended_ = false;
   std::shared_ptr<JournalDisk*> self_;  // seen by the files it opened; null once it is gone
 };
