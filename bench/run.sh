@@ -144,43 +144,80 @@ L=$data/large
 V=$data/variant
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 window_run=""
-for round in $(seq "$repeat"); do
-  say "round $round of $repeat"
-  # Each conversion is followed at once by the copy it is held against, so that the two
-  # of a round meet the machine in the same state.
+# One timed run each, tidying up after itself.
+conv_all() {
   fresh "$data/t"
   STDOUT=$data/all.log measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" \
     --files "$L/files"
   all_stored=$(stored_messages "$data/t")
   all_copied=$(copied_files "$data/t")
   [ "$round" = 1 ] && digest_large=$(output_digest "$data/t" "$L" "$data/all.log")
-  rm -rf "$data/t" "$data/cp-all"
+  rm -rf "$data/t"
+}
+copy_all() {
+  rm -rf "$data/cp-all"
   measure cp_all cp -r "$L" "$data/cp-all"
   rm -rf "$data/cp-all"
+}
+conv_v_all() {
   fresh "$data/t"
   STDOUT=$data/v_all.log measure v_all "$cli" --home "$V/home" --target "$data/t" --members --messages "$V/msg" \
     --files "$V/files"
   [ "$round" = 1 ] && digest_variant=$(output_digest "$data/t" "$V" "$data/v_all.log")
-  rm -rf "$data/t" "$data/cp-v"
+  rm -rf "$data/t"
+}
+copy_v_all() {
+  rm -rf "$data/cp-v"
   measure cp_v_all cp -r "$V" "$data/cp-v"
   rm -rf "$data/cp-v"
+}
+conv_v_files() {
   fresh "$data/t"
   measure v_files "$cli" --home "$V/home" --target "$data/t" --files "$V/files"
-  rm -rf "$data/t" "$data/cp-v"
+  rm -rf "$data/t"
+}
+copy_v_files() {
+  rm -rf "$data/cp-v"
   measure cp_v_files cp -r --preserve=timestamps "$V/files" "$data/cp-v"
   rm -rf "$data/cp-v"
-  fresh "$data/t"
-  measure members "$cli" --home "$L/home" --target "$data/t" --members
-  fresh "$data/t-messages"
+}
+conv_messages() {
+  fresh "$data/t-messages"  # kept for the comparison with the window's output
   measure messages "$cli" --home "$L/home" --target "$data/t-messages" --messages "$L/msg"
+}
+copy_messages() {
   rm -rf "$data/cp-msg"
   measure cp_msg cp -r "$L/msg" "$data/cp-msg"
   rm -rf "$data/cp-msg"
+}
+conv_files() {
   fresh "$data/t"
   measure files "$cli" --home "$L/home" --target "$data/t" --files "$L/files"
-  rm -rf "$data/t" "$data/cp-files"
+  rm -rf "$data/t"
+}
+copy_files() {
+  rm -rf "$data/cp-files"
   measure cp_files cp -r --preserve=timestamps "$L/files" "$data/cp-files"
   rm -rf "$data/cp-files"
+}
+# A conversion and the copy it is held against, back to back so that the two meet the
+# machine in about the same state; the conversion first in odd rounds, the copy first
+# in even ones. On this kind of machine the first run after the round's other work
+# (the deletion of thousands of files, above all) is the slower one, whichever it is.
+in_turn() {
+  if [ $((round % 2)) = 1 ]; then "$1"; "$2"; else "$2"; "$1"; fi
+}
+
+for round in $(seq "$repeat"); do
+  say "round $round of $repeat"
+  in_turn conv_all copy_all
+  in_turn conv_v_all copy_v_all
+  in_turn conv_v_files copy_v_files
+  fresh "$data/t"
+  measure members "$cli" --home "$L/home" --target "$data/t" --members
+  rm -rf "$data/t"
+  in_turn conv_messages copy_messages
+  in_turn conv_files copy_files
   if [ "$with_window" = 1 ]; then
     fresh "$data/t-window"
     STDOUT=$data/window.out measure window env QT_QPA_PLATFORM=offscreen "$window" --home "$L/home" \
@@ -300,7 +337,7 @@ report() {
     "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); Linux $(uname -r);" \
     "load average $load_before before the timed runs, $load_after after. Each time is the fastest of $repeat" \
     "runs; peak memory the largest. The ratios to cp -r below are the median of the rounds' own ratios (each" \
-    "conversion run back to back with its copy), with the fastest over the fastest beside them."
+    "conversion run back to back with its copy, first in odd rounds and second in even ones), with the fastest over the fastest beside them."
   echo
   echo "Data (seed $seed, written in $generate_seconds s): $members members; $messages messages on 99 boards" \
     "($(mb "$message_bytes") MB of text); $entries file entries on 20 boards ($(mb "$file_bytes") MB of files);" \
