@@ -90,11 +90,12 @@ v_source_bytes=$(figure variant "bytes written")
 say "warming the cache: reading the source tree once"
 find "$data/large" "$data/variant" "$data/slice" -type f -print0 | xargs -0 cat > /dev/null
 
-# ---- timed runs. Each is made REPEAT times (default 3), the runs taking turns, and the
-# fastest counts: the machine may be busy with other work meanwhile.
+# ---- timed runs. Each is made REPEAT times (default 4: each order of a pair twice), the
+# runs taking turns, and the fastest counts: the machine may be busy with other work
+# meanwhile.
 # measure NAME COMMAND...: the command's stdout goes to /dev/null, or to the file named
 # by STDOUT.
-repeat=${REPEAT:-3}
+repeat=${REPEAT:-4}
 declare -A wall rss runs
 measure() {
   local name=$1 t0 t1 seconds mb
@@ -303,14 +304,20 @@ mb() { awk -v n="$1" 'BEGIN { printf "%.1f", n / 1048576 }'; }
 
 per_message=$(awk -v t="$message_calls" -v b="$baseline_calls" -v n="$slice_messages" 'BEGIN { printf "%.1f", (t - b) / n }')
 per_entry=$(awk -v t="$file_calls" -v b="$baseline_calls" -v n="$slice_entries" 'BEGIN { printf "%.1f", (t - b) / n }')
-# A time ratio two ways: the median of each round's ratio (the run and its copy back to
-# back, so that a change in the machine's load between rounds falls out), which the
-# target is held against, and the fastest run over the fastest copy.
+# A time ratio two ways: paired, which the target is held against, and the fastest run
+# over the fastest copy. Paired: each round's ratio (the run and its copy back to back,
+# so that a change in the machine's load between rounds falls out); two rounds in a row,
+# one with the conversion first and one with the copy first, make one estimate, the
+# geometric mean of their ratios, in which the cost of going first falls out too; the
+# median of those estimates (of the rounds' own ratios with a single round).
 paired() {  # paired RUN COPY
-  local median
-  median=$(paste <(tr ' ' '\n' <<< "${runs[$1]}") <(tr ' ' '\n' <<< "${runs[$2]}") |
-    awk 'NF == 2 { print $1 / $2 }' | sort -g | awk '{ r[NR] = $1 } END { printf "%.2f", NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2 }')
-  echo "$median"
+  paste <(tr ' ' '\n' <<< "${runs[$1]}") <(tr ' ' '\n' <<< "${runs[$2]}") |
+    awk 'NF == 2 { r[++n] = $1 / $2 }
+      END {
+        if (n == 1) print r[1]
+        for (i = 1; i + 1 <= n; i += 2) print sqrt(r[i] * r[i + 1])
+      }' |
+    sort -g | awk '{ e[NR] = $1 } END { printf "%.2f", NR % 2 ? e[(NR + 1) / 2] : (e[NR / 2] + e[NR / 2 + 1]) / 2 }'
 }
 files_vs_cp=$(paired files cp_files)
 all_vs_cp=$(paired all cp_all)
@@ -336,8 +343,9 @@ report() {
   echo "Run of bench/run.sh on $(date -u '+%Y-%m-%d %H:%M UTC'); nproc $(nproc);" \
     "$(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo); Linux $(uname -r);" \
     "load average $load_before before the timed runs, $load_after after. Each time is the fastest of $repeat" \
-    "runs; peak memory the largest. The ratios to cp -r below are the median of the rounds' own ratios (each" \
-    "conversion run back to back with its copy, first in odd rounds and second in even ones), with the fastest over the fastest beside them."
+    "runs; peak memory the largest. The ratios to cp -r below are paired: each conversion runs back to back with" \
+    "its copy, first in odd rounds and second in even ones; each two rounds give the geometric mean of their" \
+    "ratios, and the median of those is shown, with the fastest over the fastest beside it."
   echo
   echo "Data (seed $seed, written in $generate_seconds s): $members members; $messages messages on 99 boards" \
     "($(mb "$message_bytes") MB of text); $entries file entries on 20 boards ($(mb "$file_bytes") MB of files);" \
