@@ -146,61 +146,45 @@ V=$data/variant
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 window_run=""
 # One timed run each, tidying up after itself.
-conv_all() {
+# convert NAME ARGS...: the command line into a fresh $data/t, left for the caller to
+# look at and remove.
+convert() {
+  local name=$1
+  shift
   fresh "$data/t"
-  STDOUT=$data/all.log measure all "$cli" --home "$L/home" --target "$data/t" --members --messages "$L/msg" \
-    --files "$L/files"
+  measure "$name" "$cli" --target "$data/t" "$@"
+}
+# copy NAME DEST CP-ARGS...: cp -r into DEST, removed after.
+copy() {
+  local name=$1 dest=$2
+  shift 2
+  rm -rf "$dest"
+  measure "$name" cp -r "$@" "$dest"
+  rm -rf "$dest"
+}
+conv_all() {
+  STDOUT=$data/all.log convert all --home "$L/home" --members --messages "$L/msg" --files "$L/files"
   all_stored=$(stored_messages "$data/t")
   all_copied=$(copied_files "$data/t")
   [ "$round" = 1 ] && digest_large=$(output_digest "$data/t" "$L" "$data/all.log")
   rm -rf "$data/t"
 }
-copy_all() {
-  rm -rf "$data/cp-all"
-  measure cp_all cp -r "$L" "$data/cp-all"
-  rm -rf "$data/cp-all"
-}
+copy_all() { copy cp_all "$data/cp-all" "$L"; }
 conv_v_all() {
-  fresh "$data/t"
-  STDOUT=$data/v_all.log measure v_all "$cli" --home "$V/home" --target "$data/t" --members --messages "$V/msg" \
-    --files "$V/files"
+  STDOUT=$data/v_all.log convert v_all --home "$V/home" --members --messages "$V/msg" --files "$V/files"
   [ "$round" = 1 ] && digest_variant=$(output_digest "$data/t" "$V" "$data/v_all.log")
   rm -rf "$data/t"
 }
-copy_v_all() {
-  rm -rf "$data/cp-v"
-  measure cp_v_all cp -r "$V" "$data/cp-v"
-  rm -rf "$data/cp-v"
-}
-conv_v_files() {
-  fresh "$data/t"
-  measure v_files "$cli" --home "$V/home" --target "$data/t" --files "$V/files"
-  rm -rf "$data/t"
-}
-copy_v_files() {
-  rm -rf "$data/cp-v"
-  measure cp_v_files cp -r --preserve=timestamps "$V/files" "$data/cp-v"
-  rm -rf "$data/cp-v"
-}
+copy_v_all() { copy cp_v_all "$data/cp-v" "$V"; }
+conv_v_files() { convert v_files --home "$V/home" --files "$V/files"; rm -rf "$data/t"; }
+copy_v_files() { copy cp_v_files "$data/cp-v" --preserve=timestamps "$V/files"; }
 conv_messages() {
   fresh "$data/t-messages"  # kept for the comparison with the window's output
   measure messages "$cli" --home "$L/home" --target "$data/t-messages" --messages "$L/msg"
 }
-copy_messages() {
-  rm -rf "$data/cp-msg"
-  measure cp_msg cp -r "$L/msg" "$data/cp-msg"
-  rm -rf "$data/cp-msg"
-}
-conv_files() {
-  fresh "$data/t"
-  measure files "$cli" --home "$L/home" --target "$data/t" --files "$L/files"
-  rm -rf "$data/t"
-}
-copy_files() {
-  rm -rf "$data/cp-files"
-  measure cp_files cp -r --preserve=timestamps "$L/files" "$data/cp-files"
-  rm -rf "$data/cp-files"
-}
+copy_messages() { copy cp_msg "$data/cp-msg" "$L/msg"; }
+conv_files() { convert files --home "$L/home" --files "$L/files"; rm -rf "$data/t"; }
+copy_files() { copy cp_files "$data/cp-files" --preserve=timestamps "$L/files"; }
 # A conversion and the copy it is held against, back to back so that the two meet the
 # machine in about the same state; the conversion first in odd rounds, the copy first
 # in even ones. On this kind of machine the first run after the round's other work
@@ -214,8 +198,7 @@ for round in $(seq "$repeat"); do
   in_turn conv_all copy_all
   in_turn conv_v_all copy_v_all
   in_turn conv_v_files copy_v_files
-  fresh "$data/t"
-  measure members "$cli" --home "$L/home" --target "$data/t" --members
+  convert members --home "$L/home" --members
   rm -rf "$data/t"
   in_turn conv_messages copy_messages
   in_turn conv_files copy_files

@@ -151,9 +151,7 @@ AnsiString JournalDisk::Absolute(const AnsiString& path) {
     return below_.CanonicalPath(path.empty() ? AnsiString(".") : path, &canonical) == 0 ? canonical : path;
   }
   if (parent.empty()) parent = ".";
-  // The folders asked for last: a run's paths take turns among a few.
-  for (const RecentFolder& recent : recent_folders_)
-    if (recent.folder && *recent.folder == parent) return Joined(*recent.canonical, name);
+  if (const AnsiString* const* canonical = recent_folders_.Find(parent)) return Joined(**canonical, name);
   auto it = canonical_folders_.find(parent);
   if (it == canonical_folders_.end()) {
     AnsiString canonical;
@@ -167,8 +165,7 @@ AnsiString JournalDisk::Absolute(const AnsiString& path) {
     }
     it = canonical_folders_.emplace(AnsiString(parent), std::move(canonical)).first;
   }
-  recent_folders_[recent_next_] = RecentFolder{&it->first, &it->second};  // the map never loses an entry
-  recent_next_ = (recent_next_ + 1) % recent_folders_.size();
+  recent_folders_.Remember(it->first, &it->second);  // the map never loses an entry
   return Joined(it->second, name);
 }
 

@@ -33,7 +33,6 @@
 //     written.
 //  7. A copy is made by the run once it has succeeded; a copy that failed is recorded
 //     as "kept" (not the run's) and its half-made target is gone.
-#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -48,6 +47,7 @@
 #include "disk_layers/journal_format.h"
 #include "disk_layers/journal_paths.h"
 #include "platform/disk.h"
+#include "platform/recent_keys.h"
 
 namespace platform {
 
@@ -192,13 +192,9 @@ class JournalDisk : public Disk {
   std::unordered_set<AnsiString, journal::TextHash, std::equal_to<>> created_folders_;
   // By the folder's text.
   std::unordered_map<AnsiString, AnsiString, journal::TextHash, std::equal_to<>> canonical_folders_;
-  // The last few entries of canonical_folders_ asked for.
-  struct RecentFolder {
-    const AnsiString* folder = nullptr;
-    const AnsiString* canonical = nullptr;
-  };
-  std::array<RecentFolder, 4> recent_folders_;
-  size_t recent_next_ = 0;
+  // The last few entries of canonical_folders_ asked for: a run's paths take turns
+  // among a few folders.
+  RecentKeys<const AnsiString*> recent_folders_;
   bool ended_ = false;
   std::shared_ptr<JournalDisk*> self_;  // seen by the files it opened; null once it is gone
 };

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
-#include <string_view>
 #include <utility>
 
 #include "file_boards/file_names.h"
@@ -18,7 +16,6 @@
 #include "platform/short_string.h"
 
 using platform::Ansi;
-using platform::ZeroPad;
 
 FileBoardIndex::FileBoardIndex(BoardTables& tables, const AnsiString& file_dir, const AnsiString& source_folder,
                                RunHost& host, int board)
@@ -46,37 +43,36 @@ void FileBoardIndex::Open() {
   records_.Reset(index_.Size());
 }
 
-namespace {
-
-// The names an entry's copies take, each made in one piece.
-AnsiString Joined(std::initializer_list<std::string_view> parts) {
-  size_t size = 0;
-  for (std::string_view part : parts) size += part.size();
-  AnsiString out;
-  out.reserve(size);
-  for (std::string_view part : parts) out.append(part);
-  return out;
-}
-
-std::string_view Padded(char (&buffer)[platform::kMaxDecimal], int64_t value, int digits) {
-  const char* end = platform::WriteDecimal(buffer, static_cast<uint64_t>(value), digits);
-  return std::string_view(buffer, static_cast<size_t>(end - buffer));
-}
-
-}  // namespace
-
+// Each name is made in one piece: its room reserved, the number written in place.
 AnsiString FileBoardIndex::StoredName(int32_t source_number) const {
-  char digits[platform::kMaxDecimal];
-  return Joined({src_, "\\FILE", Padded(digits, source_number, 4), ".BIN"});
+  AnsiString name;
+  name.reserve(src_.size() + 13);
+  name += src_;
+  name += "\\FILE";
+  platform::AppendInt(name, source_number, 4);
+  name += ".BIN";
+  return name;
 }
 
 AnsiString FileBoardIndex::UploadTarget(int64_t number, const AnsiString& file_name) const {
-  char digits[platform::kMaxDecimal];
-  return Joined({dir_, "\\", Padded(digits, number, 3), ".", file_name});
+  AnsiString name;
+  name.reserve(dir_.size() + 6 + file_name.size());
+  name += dir_;
+  name += '\\';
+  platform::AppendInt(name, number, 3);
+  name += '.';
+  name += file_name;
+  return name;
 }
 
 AnsiString FileBoardIndex::DescriptionTarget(const AnsiString& file_name) const {
-  return Joined({dir_, "\\", file_name, ".TXT"});
+  AnsiString name;
+  name.reserve(dir_.size() + 5 + file_name.size());
+  name += dir_;
+  name += '\\';
+  name += file_name;
+  name += ".TXT";
+  return name;
 }
 
 int32_t FileBoardIndex::Write(const TFileInfo& entry) {

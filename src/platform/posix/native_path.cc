@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/recent_keys.h"
 #include "platform/stable_folders.h"
 #include "platform/text_hash.h"
 
@@ -88,19 +88,16 @@ TextMap<std::string>& ResolvedFolders() {
 // How many of those are empty: the ones a creation may make exist.
 size_t g_missing_folders = 0;
 
-// Within a span, the last few folders found: the folder as asked for and its resolution
-// (a ResolvedFolders entry) and listing (a Cache entry), so that the lookups of one file
-// entry, which take turns among a few folders, need not hash their paths again. Emptied
-// whenever either table loses an entry.
-struct RecentFolder {
-  const std::string* asked = nullptr;
+// Within a span, the last few folders found, by the folder as asked for (a
+// ResolvedFolders key): its resolution and its listing (a Cache entry). Emptied whenever
+// either table loses an entry.
+struct FoundFolder {
   const std::string* resolved = nullptr;
   const FolderEntry* entry = nullptr;
 };
-std::array<RecentFolder, 4> g_recent;
-size_t g_recent_next = 0;
+RecentKeys<FoundFolder> g_recent;
 
-void ForgetRecent() { g_recent = {}; }
+void ForgetRecent() { g_recent.Clear(); }
 
 void ForgetResolvedFolders() {
   ResolvedFolders().clear();
@@ -293,18 +290,12 @@ void Find(std::string_view native, Found* found) {
   // folder first; in a stable span the resolution is kept.
   std::string_view resolved_folder = folder;
   const FolderEntry* f = nullptr;
-  if (Stable()) {
-    for (const RecentFolder& recent : g_recent) {
-      if (recent.asked && *recent.asked == folder && recent.entry->checked == g_span) {
-        found->folder = *recent.resolved;
-        found->entry = recent.entry;
-        found->name = ChooseName(recent.entry, name, &found->exists, &found->listed);
-        return;
-      }
-    }
-  }
-  auto known = Stable() ? ResolvedFolders().find(folder) : ResolvedFolders().end();
-  if (known != ResolvedFolders().end()) {
+  const FoundFolder* recent = Stable() ? g_recent.Find(folder) : nullptr;
+  auto known = ResolvedFolders().end();
+  if (recent && recent->entry->checked == g_span) {
+    resolved_folder = *recent->resolved;
+    f = recent->entry;
+  } else if (Stable() && (known = ResolvedFolders().find(folder)) != ResolvedFolders().end()) {
     resolved_folder = known->second;
     f = resolved_folder.empty() ? nullptr : Folder(resolved_folder);
   } else {
@@ -322,10 +313,8 @@ void Find(std::string_view native, Found* found) {
       known = at;
     }
   }
-  if (f && known != ResolvedFolders().end() && known->second == resolved_folder) {
-    g_recent[g_recent_next] = RecentFolder{&known->first, &known->second, f};
-    g_recent_next = (g_recent_next + 1) % g_recent.size();
-  }
+  if (f && known != ResolvedFolders().end() && known->second == resolved_folder)
+    g_recent.Remember(known->first, FoundFolder{&known->second, f});
   found->folder = f ? resolved_folder : folder;
   found->entry = f;
   found->name = f ? ChooseName(f, name, &found->exists, &found->listed) : name;
