@@ -21,9 +21,11 @@ namespace {
 // The text file is read a megabyte at a time: the messages follow one another in it.
 constexpr int64_t kTextBlock = 1024 * 1024;
 
-// The message text into out: CR LF, then the body, the span [start, end) of the text
-// file up to its first NUL.
-void ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number, AnsiString& out) {
+// The message body: the span [start, end) of the text file up to its first NUL. Viewed
+// in the block read where it lies whole in it (valid until the next read of the slot),
+// else read into `held`.
+std::string_view ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number,
+                          AnsiString& held) {
   const int64_t length = end - start;
   if (length < 0) {
     const std::string reason = "索引レコード " + std::to_string(record) + " (記事 #" + std::to_string(number) +
@@ -36,22 +38,17 @@ void ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int3
   // A span past the end of the file fails as a short read; asking for no more than one
   // byte beyond what the file holds keeps a corrupt offset from making the buffer as
   // large as the offset.
-  const int64_t held = std::max<int64_t>(0, text.SizeInBytes() - start);
-  const int64_t want = std::min(length, held + 1);
-  // Most texts lie whole in the block read: taken from there up to the first NUL.
-  if (const auto* in = reinterpret_cast<const char*>(text.View(start, want))) {
-    const void* nul = std::memchr(in, '\0', static_cast<size_t>(want));
-    out.assign("\r\n", 2);
-    out.append(in, nul ? static_cast<const char*>(nul) - in : want);
-    return;
+  const int64_t held_bytes = std::max<int64_t>(0, text.SizeInBytes() - start);
+  const int64_t want = std::min(length, held_bytes + 1);
+  const char* in = reinterpret_cast<const char*>(text.View(start, want));
+  if (!in) {
+    held.resize(static_cast<size_t>(want));
+    if (text.Read(start, held.data(), want) != want)
+      platform::ThrowIoError(text.Path(), "ファイルの終わりを越えて読もうとしました");
+    in = held.data();
   }
-  out.resize(static_cast<size_t>(2 + want));
-  out[0] = '\r';
-  out[1] = '\n';
-  if (text.Read(start, out.data() + 2, want) != want)
-    platform::ThrowIoError(text.Path(), "ファイルの終わりを越えて読もうとしました");
-  const void* nul = std::memchr(out.data() + 2, '\0', want);
-  if (nul) out.resize(static_cast<const char*>(nul) - out.data());
+  const void* nul = std::memchr(in, '\0', static_cast<size_t>(want));
+  return {in, static_cast<size_t>(nul ? static_cast<const char*>(nul) - in : want)};
 }
 
 // The short string at `offset` of the record at `p` into out: from the record's bytes
@@ -96,7 +93,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   // Reused from message to message, so that a message allocates nothing once they
   // have grown.
   TMessage message;
-  AnsiString title, date;
+  AnsiString title, date, held_text;
   uint8_t record[mess::kSize];
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
@@ -105,7 +102,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
       std::memcpy(record, in_block, mess::kSize);
     else
       source.SrcFile.Read(p, record, mess::kSize);
-    const TCurMember* author = source.LookUpMember(platform::LoadLe16(record + mess::kAuthor) - 1);
+    const AuthorNames* author = source.LookUpAuthor(platform::LoadLe16(record + mess::kAuthor) - 1);
     if (!author) {
       status.BoardStoppedAtMember(BoardKind::kMessages, board, k);
       store.Close();
@@ -115,8 +112,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     }
     message.Deleted = platform::LoadLe16(record + mess::kDeleteMark) == mess::kDeletedValue;
     message.Number = platform::LoadLe16(record + mess::kNumber);
-    message.ID.assign(author->ID, 0, 8);
-    message.Handle.assign(author->Handle, 0, 14);
+    message.ID.assign(author->ID());
+    message.Handle.assign(author->Handle());
     RecordStr(source.SrcFile, record, p, mess::kDateText, date);
     message.Date = platform::StrToDateTime(date);
 
@@ -136,11 +133,11 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     int64_t end = next ? static_cast<int32_t>(platform::LoadLe32(next))
                        : source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
     if (end <= 0) end = text.SizeInBytes();
-    ReadText(text, start, end, k, message.Number, message.Text);
+    const std::string_view body = ReadText(text, start, end, k, message.Number, held_text);
 
     status.MessageStored(message.Number, message.ID, message.Title);
     host.ProcessMessages();
-    store.Write(message);
+    store.WriteBody(message, body);
   }
   store.Close();
   text.Close();

@@ -1,7 +1,6 @@
 #include "messages/message_store.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <vector>
 
@@ -46,7 +45,11 @@ void MessageStore::Open(bool fresh) {
   text_size_ = text_.SizeInBytes();
 }
 
-void MessageStore::Write(const TMessage& message) {
+void MessageStore::Write(const TMessage& message) { Store(message, {}, message.Text); }
+
+void MessageStore::WriteBody(const TMessage& message, std::string_view body) { Store(message, "\r\n", body); }
+
+void MessageStore::Store(const TMessage& message, std::string_view lead, std::string_view text) {
   if (message.Number == 1 || !index_.IsOpen() || !text_.IsOpen()) Open(message.Number == 1);
 
   const int64_t number = live_ + 1;
@@ -54,18 +57,23 @@ void MessageStore::Write(const TMessage& message) {
   char head[1 + platform::kMaxDecimal];
   head[0] = '#';
   const std::string_view head_text(head, platform::WriteDecimal(head + 1, static_cast<uint64_t>(number), 6) - head);
-  AppendText(head_text, message.Text);
-  const size_t block_size = head_text.size() + message.Text.size();
+  AppendText(head_text, lead, text);
+  const size_t block_size = head_text.size() + lead.size() + text.size();
 
-  std::array<uint8_t, mes_idx::kSize> record{};
+  // Every byte of the record is set field by field: the short strings fill their width,
+  // and the bytes between and after the fields are zeroed where they lie.
+  uint8_t record[mes_idx::kSize];
   record[mes_idx::kDeleted] = message.Deleted ? 1 : 0;
-  platform::PutShortString(record.data() + mes_idx::kId, mes_idx::kIdWidth, message.ID);
-  platform::PutShortString(record.data() + mes_idx::kHandle, mes_idx::kHandleWidth, message.Handle);
-  platform::PutShortString(record.data() + mes_idx::kTitle, mes_idx::kTitleWidth, message.Title);
-  platform::StoreDouble(record.data() + mes_idx::kDate, message.Date);
-  platform::StoreLe32(record.data() + mes_idx::kTextOffset, static_cast<uint32_t>(text_offset));
-  platform::StoreLe32(record.data() + mes_idx::kTextLength, static_cast<uint32_t>(block_size));
-  PutRecord(number - 1, record.data());
+  platform::PutShortString(record + mes_idx::kId, mes_idx::kIdWidth, message.ID);
+  platform::PutShortString(record + mes_idx::kHandle, mes_idx::kHandleWidth, message.Handle);
+  platform::PutShortString(record + mes_idx::kTitle, mes_idx::kTitleWidth, message.Title);
+  record[mes_idx::kTitle + 1 + mes_idx::kTitleWidth] = 0;
+  record[mes_idx::kTitle + 2 + mes_idx::kTitleWidth] = 0;
+  platform::StoreDouble(record + mes_idx::kDate, message.Date);
+  platform::StoreLe32(record + mes_idx::kTextOffset, static_cast<uint32_t>(text_offset));
+  platform::StoreLe32(record + mes_idx::kTextLength, static_cast<uint32_t>(block_size));
+  platform::StoreLe64(record + mes_idx::kFlags, 0);
+  PutRecord(number - 1, record);
   // A deleted record stays the last one, to be written over by the next message.
   if (!message.Deleted) live_ = number;
 
@@ -74,11 +82,12 @@ void MessageStore::Write(const TMessage& message) {
   newest.LastNumber = static_cast<int32_t>(number);
 }
 
-void MessageStore::AppendText(std::string_view head, std::string_view text) {
-  const size_t length = head.size() + text.size();
+void MessageStore::AppendText(std::string_view head, std::string_view lead, std::string_view text) {
+  const size_t length = head.size() + lead.size() + text.size();
   if (text_held_ + length > kTextBuffer) FlushText();
   if (length > kTextBuffer) {
     block_.assign(head);
+    block_ += lead;
     block_ += text;
     text_.Seek(text_size_);
     text_.Write(block_.data(), static_cast<int64_t>(length));
@@ -87,7 +96,9 @@ void MessageStore::AppendText(std::string_view head, std::string_view text) {
     if (!text_buffer_) text_buffer_ = std::make_unique_for_overwrite<char[]>(kTextBuffer);
     char* to = text_buffer_.get() + text_held_;
     std::memcpy(to, head.data(), head.size());
-    std::memcpy(to + head.size(), text.data(), text.size());
+    to += head.size();
+    std::memcpy(to, lead.data(), lead.size());
+    std::memcpy(to + lead.size(), text.data(), text.size());
     text_held_ += length;
   }
   text_size_ += static_cast<int64_t>(length);

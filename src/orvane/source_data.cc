@@ -1,5 +1,8 @@
 #include "orvane/source_data.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
@@ -29,6 +32,7 @@ MemberFileHold::~MemberFileHold() {
 
 void SourceData::ForgetMembers() {
   std::vector<TCurMember>().swap(table_);
+  std::vector<AuthorNames>().swap(authors_);
   std::vector<uint8_t>().swap(known_);
   table_file_size_ = -1;
 }
@@ -74,6 +78,7 @@ const TCurMember* SourceData::LookUpMember(int32_t index) {
       const auto records = static_cast<size_t>((size + record_size - 1) / record_size);
       ForgetMembers();
       table_.resize(records);
+      authors_.resize(records);
       known_.assign(records, 0);
       table_file_size_ = size;
       table_extra_ = IdsExtra;
@@ -85,8 +90,26 @@ const TCurMember* SourceData::LookUpMember(int32_t index) {
   if (!hold_members_) IdsFile.Close();
   if (!tabled) return &CurMember;
   table_[index] = CurMember;
-  known_[index] = 1;
+  known_[index] = kDecoded;
   return &table_[index];
+}
+
+const AuthorNames* SourceData::LookUpAuthor(int32_t index) {
+  // Named before: the table is still the one for this file, so LookUpMember would find
+  // the member in it.
+  if (index >= 0 && static_cast<size_t>(index) < known_.size() && known_[index] == kNamed && hold_members_ &&
+      IdsFile.IsOpen() && table_file_size_ == IdsFile.SizeInBytes() && table_extra_ == IdsExtra)
+    return &authors_[index];
+  const TCurMember* member = LookUpMember(index);
+  if (!member) return nullptr;
+  const bool tabled = member != &CurMember && index >= 0;
+  AuthorNames& names = tabled ? authors_[index] : author_;
+  names.id_length = static_cast<uint8_t>(std::min<size_t>(member->ID.size(), sizeof names.id));
+  std::memcpy(names.id, member->ID.data(), names.id_length);
+  names.handle_length = static_cast<uint8_t>(std::min<size_t>(member->Handle.size(), sizeof names.handle));
+  std::memcpy(names.handle, member->Handle.data(), names.handle_length);
+  if (tabled) known_[index] = kNamed;
+  return &names;
 }
 
 void SourceData::DecodeMember(int32_t index) {

@@ -3,6 +3,7 @@
 // the member lookup. One object lives as long as the form.
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/ansi_string.h"
@@ -27,6 +28,17 @@ struct TCurMember {
   platform::TDateTime SignOn = 0;
   std::array<uint8_t, 100> Flags{};
   uint8_t TelegramBell = 0;
+};
+
+// What a message takes of its author: the ID and the handle, cut to their widths, kept
+// side by side so that a board's lookups stay within a small table.
+struct AuthorNames {
+  uint8_t id_length = 0;
+  uint8_t handle_length = 0;
+  char id[8] = {};
+  char handle[14] = {};
+  std::string_view ID() const { return {id, id_length}; }
+  std::string_view Handle() const { return {handle, handle_length}; }
 };
 
 class SourceData {
@@ -55,6 +67,9 @@ class SourceData {
   // (a member whose decoding raised is not kept, and raises again). The result stays
   // valid until the next lookup. The guest is ID "GUEST" with an empty handle.
   const TCurMember* LookUpMember(int32_t index);
+  // As LookUpMember, with the same outcomes and errors, giving the member's ID and
+  // handle: nullptr where LookUpMember gives nullptr. Valid until the next lookup.
+  const AuthorNames* LookUpAuthor(int32_t index);
   // Drops the table of decoded members: the next lookups read IDS.BBS again. Called at
   // the start of every run, the member file being free to change between runs.
   void ForgetMembers();
@@ -65,9 +80,13 @@ class SourceData {
   void DecodeMember(int32_t index);
   bool hold_members_ = false;
   // Decoded members by index while the file is held whole; known_[i] says that
-  // table_[i] holds member i. Kept for the file size and IdsExtra they were read with.
+  // table_[i] holds member i (kDecoded), and authors_[i] its names too (kNamed). Kept
+  // for the file size and IdsExtra they were read with.
+  static constexpr uint8_t kDecoded = 1, kNamed = 2;
   std::vector<TCurMember> table_;
+  std::vector<AuthorNames> authors_;
   std::vector<uint8_t> known_;
+  AuthorNames author_;  // the names of a member not kept in the table
   int64_t table_file_size_ = -1;
   int32_t table_extra_ = 0;
 };

@@ -63,7 +63,7 @@ int64_t SourceSlot::Read(int64_t offset, void* out, int64_t length) {
   return n;
 }
 
-const uint8_t* SourceSlot::View(int64_t offset, int64_t length) {
+const uint8_t* SourceSlot::ViewAfterFill(int64_t offset, int64_t length) {
   if (!file_.IsOpen() || offset < 0 || length > block_) return nullptr;
   Fill(offset, length);
   const int64_t from = offset - window_start_;

@@ -40,9 +40,16 @@ class SourceSlot {
   // The `length` bytes at `offset` where they lie in the block, read in as Read reads
   // them, valid until the next read; nullptr when they are not all the file's own bytes
   // within one block (Read then gives them, with the zeros and errors it gives).
-  const uint8_t* View(int64_t offset, int64_t length);
+  const uint8_t* View(int64_t offset, int64_t length) {
+    // Within the block held: no call.
+    if (window_valid_ && offset >= window_start_ && length <= block_ &&
+        offset + length <= window_start_ + window_length_)
+      return window_.get() + (offset - window_start_);
+    return ViewAfterFill(offset, length);
+  }
 
  private:
+  const uint8_t* ViewAfterFill(int64_t offset, int64_t length);
   // Makes the block hold `offset` (and as much of `length` as the file has).
   void Fill(int64_t offset, int64_t length);
 

@@ -313,37 +313,63 @@ namespace {
 
 // Held, members come from the table after their first lookup; a record that fails to
 // decode is not kept and raises at every lookup, as unheld; ForgetMembers makes the next
-// run read the file again.
+// run read the file again. The lookup of an author's names gives the same outcomes,
+// whichever of the two lookups comes first.
 TEST_F(LoadMemberTest, AHeldFileDecodesEachMemberOnceAndABadRecordRaisesEveryTime) {
-  WriteIds(IdsBytes({MemberBytes().Id("M0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc")}));
-  SourceData held;
-  const MemberFileHold hold(held);
-  const auto error_of = [&held](int32_t index) -> std::string {
+  enum Lookup { kMember, kAuthor };
+  // "ID/handle", "none" or the conversion error.
+  const auto names_of = [](SourceData& held, Lookup lookup, int32_t index) -> std::string {
     try {
-      held.LookUpMember(index);
+      if (lookup == kMember) {
+        const TCurMember* m = held.LookUpMember(index);
+        return m ? m->ID + "/" + m->Handle : "none";
+      }
+      const AuthorNames* a = held.LookUpAuthor(index);
+      return a ? std::string(a->ID()) + "/" + std::string(a->Handle()) : "none";
     } catch (const platform::ConvertError& e) {
       return e.Message();
     }
-    return "";
   };
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    const TCurMember* m = held.LookUpMember(0);
-    ASSERT_NE(m, nullptr);
-    EXPECT_EQ(m->ID + "/" + m->Handle, "M0/H0");
-    EXPECT_EQ(error_of(1), Sj("'abc 00:00:00' は日付または時刻ではありません"));
-    const TCurMember* guest = held.LookUpMember(-1);
-    ASSERT_NE(guest, nullptr);
-    EXPECT_EQ(guest->ID + "/" + guest->Handle, "GUEST/");
-    EXPECT_EQ(held.LookUpMember(2), nullptr);
+  const std::string bad_date = Sj("'abc 00:00:00' は日付または時刻ではありません");
+  const std::vector<std::vector<Lookup>> orders = {{kMember, kMember}, {kAuthor, kAuthor}, {kMember, kAuthor},
+                                                   {kAuthor, kMember}};
+  for (const auto& order : orders) {
+    WriteIds(IdsBytes({MemberBytes().Id("M0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc"),
+                       MemberBytes().Id("LONGID12").Handle("HANDLE14BYTES!")}));
+    SourceData held;
+    const MemberFileHold hold(held);
+    for (size_t round = 0; round < order.size(); ++round) {
+      SCOPED_TRACE(testing::Message() << "order " << (&order - orders.data()) << ", round " << round);
+      const Lookup lookup = order[round];
+      EXPECT_EQ(names_of(held, lookup, 0), "M0/H0");
+      EXPECT_EQ(names_of(held, lookup, 1), bad_date);
+      EXPECT_EQ(names_of(held, lookup, 2), "LONGID12/HANDLE14BYTES!");
+      EXPECT_EQ(names_of(held, lookup, -1), "GUEST/");
+      EXPECT_EQ(names_of(held, lookup, 3), "none");
+    }
+    // The file changes between runs: the same size, another member.
+    held.IdsFile.Close();
+    WriteIds(IdsBytes({MemberBytes().Id("N0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc"),
+                       MemberBytes().Id("N2")}));
+    EXPECT_EQ(names_of(held, order.back(), 0), "M0/H0");  // within the run the table answers
+    held.IdsFile.Close();
+    held.ForgetMembers();
+    EXPECT_EQ(names_of(held, order.back(), 0), "N0/H0");
   }
-  // The file changes between runs: the same size, another member.
-  held.IdsFile.Close();
-  WriteIds(IdsBytes({MemberBytes().Id("N0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc")}));
-  EXPECT_EQ(held.LookUpMember(0)->ID, "M0");  // within the run the table answers
-  held.IdsFile.Close();
-  held.ForgetMembers();
-  EXPECT_EQ(held.LookUpMember(0)->ID, "N0");
+}
+
+// Unheld, each lookup reads the file again and the names follow it.
+TEST_F(LoadMemberTest, AnUnheldAuthorLookupReadsTheFileEachTime) {
+  WriteIds(IdsBytes({MemberBytes().Id("M0").Handle("H0")}));
+  const AuthorNames* a = source_.LookUpAuthor(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::string(a->ID()) + "/" + std::string(a->Handle()), "M0/H0");
+  EXPECT_FALSE(source_.IdsFile.IsOpen());
+  WriteIds(IdsBytes({MemberBytes().Id("N0").Handle("K0")}));
+  a = source_.LookUpAuthor(0);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(std::string(a->ID()) + "/" + std::string(a->Handle()), "N0/K0");
+  EXPECT_EQ(source_.LookUpAuthor(1), nullptr);
 }
 
 }  // namespace
