@@ -12,6 +12,8 @@
 #     counts, where the wall times depend on what else the machine is doing;
 #   - cp -r of the same source trees (of the file boards with --preserve=timestamps, as
 #     the copies keep their times), and the conversion's time as a ratio to it;
+#   - the message step's reads and writes alone, nothing converted (bench/io_floor.cc), as
+#     a ratio to the same cp -r: what the step pays before it looks at a message;
 #   - that both sets convert to the same bytes and log as before (digests, seed 1);
 #   - the message step driven through the Qt window (QT_QPA_PLATFORM=offscreen), as a
 #     ratio to the command line's speed.
@@ -43,12 +45,13 @@ tools/install-deps.sh build "${bench_parts[@]}" >&2
 # ---- build
 say "building (release) in $build"
 qt=OFF
-targets=(orvane-sample orvane2pellux-cli)
+targets=(orvane-sample orvane2pellux-cli io-floor)
 if [ "$with_window" = 1 ]; then qt=ON; targets+=(window-bench); fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANE_WITH_QT=$qt -DORVANE_TESTS=OFF >/dev/null
 ninja -C "$build" ${JOBS:+-j"$JOBS"} "${targets[@]}" >&2
 cli=$build/src/programs/orvane2pellux-cli
 sample=$build/tools/orvane-sample
+io_floor=$build/bench/io-floor
 window=$build/bench/window-bench
 
 # ---- data
@@ -201,6 +204,9 @@ for round in $(seq "$repeat"); do
   convert members --home "$L/home" --members
   rm -rf "$data/t"
   in_turn conv_messages copy_messages
+  fresh "$data/t-floor"
+  measure floor "$io_floor" "$L/msg" "$data/t-floor"
+  rm -rf "$data/t-floor"
   in_turn conv_files copy_files
   if [ "$with_window" = 1 ]; then
     fresh "$data/t-window"
@@ -305,6 +311,7 @@ paired() {  # paired RUN COPY
 files_vs_cp=$(paired files cp_files)
 all_vs_cp=$(paired all cp_all)
 messages_vs_cp=$(paired messages cp_msg)
+floor_vs_cp=$(paired floor cp_msg)
 v_files_vs_cp=$(paired v_files cp_v_files)
 v_all_vs_cp=$(paired v_all cp_v_all)
 best_ratio() { ratio "${wall[$1]}" "${wall[$2]}"; }
@@ -344,6 +351,7 @@ report() {
   echo "| cp -r of the whole source tree | ${wall[cp_all]} | | $(mb_per_second "$source_bytes" "${wall[cp_all]}") | ${rss[cp_all]} |"
   echo "| cp -r --preserve=timestamps of the file boards' tree | ${wall[cp_files]} | | $(mb_per_second "$file_bytes" "${wall[cp_files]}") | ${rss[cp_files]} |"
   echo "| cp -r of the message source tree | ${wall[cp_msg]} | | $(mb_per_second "$message_bytes" "${wall[cp_msg]}") | ${rss[cp_msg]} |"
+  echo "| the message step's reads and writes alone, nothing converted (bench/io_floor.cc) | ${wall[floor]} | | $(mb_per_second "$message_bytes" "${wall[floor]}") | ${rss[floor]} |"
   echo "| variant: whole conversion | ${wall[v_all]} | $(per_second "$v_entries" "${wall[v_all]}") entries/s over the whole run | $(mb_per_second "$v_source_bytes" "${wall[v_all]}") | ${rss[v_all]} |"
   echo "| variant: file step alone | ${wall[v_files]} | $(per_second "$v_entries" "${wall[v_files]}") entries/s | $(mb_per_second "$v_file_bytes" "${wall[v_files]}") | ${rss[v_files]} |"
   echo "| variant: cp -r of the whole source tree | ${wall[cp_v_all]} | | $(mb_per_second "$v_source_bytes" "${wall[cp_v_all]}") | ${rss[cp_v_all]} |"
@@ -388,6 +396,10 @@ report() {
     echo
     echo "The window's message output is identical to the command line's: $same."
   fi
+  echo
+  echo "The message step's reads and writes alone (the same files, calls and buffers, nothing converted) take" \
+    "$floor_vs_cp x cp -r of the message source tree (fastest over fastest $(best_ratio floor cp_msg) x); the step" \
+    "itself $messages_vs_cp x."
   echo
   echo "The same bytes as before the rework (target tree and log digests): large set $large_same; variant $variant_same."
 }
