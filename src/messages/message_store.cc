@@ -45,7 +45,7 @@ void MessageStore::Open(bool fresh) {
   text_size_ = text_.SizeInBytes();
 }
 
-void MessageStore::Write(const TMessage& message) { Store(message, {}, message.Text); }
+void MessageStore::Write(const TMessage& message) { Store(message, "", message.Text); }
 
 void MessageStore::WriteBody(const TMessage& message, std::string_view body) { Store(message, "\r\n", body); }
 
@@ -97,8 +97,8 @@ void MessageStore::AppendText(std::string_view head, std::string_view lead, std:
     char* to = text_buffer_.get() + text_held_;
     std::memcpy(to, head.data(), head.size());
     to += head.size();
-    std::memcpy(to, lead.data(), lead.size());
-    std::memcpy(to + lead.size(), text.data(), text.size());
+    if (!lead.empty()) std::memcpy(to, lead.data(), lead.size());
+    if (!text.empty()) std::memcpy(to + lead.size(), text.data(), text.size());
     text_held_ += length;
   }
   text_size_ += static_cast<int64_t>(length);
