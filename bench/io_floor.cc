@@ -22,13 +22,12 @@
 #include <vector>
 
 #include "messages/mes_idx_record.h"
+#include "messages/message_conversion.h"
 #include "messages/message_store.h"
 #include "orvane/mess_record.h"
 #include "orvane/source_slot.h"
 
 namespace {
-
-constexpr int64_t kTextBlock = 1024 * 1024;  // as the message step reads the text
 
 [[noreturn]] void Fail(const std::string& what) {
   std::perror(what.c_str());
@@ -68,7 +67,7 @@ void WriteOrFail(int fd, const char* bytes, int64_t length, int64_t offset, cons
 }
 
 void Board(const std::string& source, const std::string& target, const std::string& nn) {
-  static std::vector<char> read_block(kTextBlock), text_buffer(MessageStore::kTextBuffer),
+  static std::vector<char> read_block(kMessageTextBlock), text_buffer(MessageStore::kTextBuffer),
       index_run(MessageStore::kIndexBuffer);
 
   // The index: its records counted, as many records of the target's size written.
@@ -87,7 +86,7 @@ void Board(const std::string& source, const std::string& target, const std::stri
   const int text = OpenOrFail(text_path, O_WRONLY | O_CREAT | O_TRUNC);
   size_t held = 0;
   int64_t written = 0;
-  ReadAll(source + "/MESS" + nn + ".TXT", read_block.data(), kTextBlock, [&](const char* bytes, int64_t n) {
+  ReadAll(source + "/MESS" + nn + ".TXT", read_block.data(), kMessageTextBlock, [&](const char* bytes, int64_t n) {
     while (n > 0) {
       const size_t take = std::min<size_t>(static_cast<size_t>(n), text_buffer.size() - held);
       std::memcpy(text_buffer.data() + held, bytes, take);

@@ -18,9 +18,6 @@ using platform::Ansi;
 
 namespace {
 
-// The text file is read a megabyte at a time: the messages follow one another in it.
-constexpr int64_t kTextBlock = 1024 * 1024;
-
 // The message body: the span [start, end) of the text file up to its first NUL. Viewed
 // in the block read where it lies whole in it (valid until the next read of the slot),
 // else read into `held`.
@@ -79,7 +76,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     return;
   }
   SourceSlot text;
-  if (!text.TryOpen(text_path, kTextBlock)) {
+  if (!text.TryOpen(text_path, kMessageTextBlock)) {
     status.BoardFileMissing(BoardKind::kMessages, text_path);
     source.SrcFile.Close();
     return;

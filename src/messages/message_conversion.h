@@ -1,9 +1,14 @@
 #pragma once
 // MESconv: the messages of one board, MESSnn.BBS and MESSnn.TXT in the message source
 // folder, into the message store under mes_dir.
+#include <cstdint>
+
 #include "boards/board_tables.h"
 #include "boards/run_status.h"
 #include "orvane/source_data.h"
+
+// The text file is read this much at a time: the messages follow one another in it.
+inline constexpr int64_t kMessageTextBlock = 1024 * 1024;
 
 // Converts board `board` (1..99): for each 96-byte record of folder + "MESSnn.BBS", read
 // through SrcFile, looks up the author (stored number - 1; 0 gives GUEST), builds the
