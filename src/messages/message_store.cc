@@ -124,7 +124,14 @@ void MessageStore::Flush() {
   FlushText();
   if (failed_) return;
   failed_ = true;
-  index_records_.WriteOut(index_);
+  try {
+    index_records_.WriteOut(index_);
+  } catch (const platform::Error&) {
+    // The text was written first: a failure of its own that comes to light only now
+    // is the cause, and is the one named.
+    text_.RaiseLateWriteFailure();
+    throw;
+  }
   failed_ = false;
 }
 
@@ -132,7 +139,12 @@ void MessageStore::Close() {
   if (index_.IsOpen() && text_.IsOpen()) Flush();
   text_held_ = 0;
   index_records_.Reset(0);
-  index_.Close();
+  try {
+    index_.Close();
+  } catch (const platform::Error&) {
+    text_.RaiseLateWriteFailure();
+    throw;
+  }
   text_.Close();
 }
 

@@ -34,7 +34,9 @@ struct TMessage {
 // always before the index records that point into it, so that the files hold whole
 // entries and no record points past its text whatever interrupts them. A failing file
 // operation raises the input/output error naming the file; a failed write may come to
-// light up to one buffer later than the message that filled it.
+// light a buffer or two later than the message that filled it (the disk may finish a
+// write after it returns), and a failure of the text is named even when an operation
+// on the index brings it to light.
 class MessageStore {
  public:
   static constexpr size_t kTextBuffer = 256 * 1024;

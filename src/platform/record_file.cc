@@ -87,6 +87,14 @@ void RecordFile::Write(const void* buffer, int64_t count) {
   if (position_ > size_) size_ = position_;
 }
 
+void RecordFile::RaiseLateWriteFailure() {
+  if (!file_) return;
+  // A read of nothing: the disk reports what it owes the file before anything else.
+  int64_t done = 0;
+  char none;
+  if (const OsError err = file_->ReadAt(0, &none, 0, &done)) ThrowOsError(path_, err);
+}
+
 void RecordFile::Close() {
   if (!file_) return;
   std::unique_ptr<DiskFile> file = std::move(file_);

@@ -47,7 +47,12 @@ class RecordFile {
   // Reads or writes `count` records at the position and advances it; a short
   // transfer raises.
   void Read(void* buffer, int64_t count);
+  // A write may be finished by the disk after it returns (the native disk hands large
+  // writes to a second thread): its failure is raised by a later operation.
   void Write(const void* buffer, int64_t count);
+  // Raises the failure of an earlier write of this file not raised yet; does nothing
+  // when there is none, or when the file is closed.
+  void RaiseLateWriteFailure();
   // Reads up to `length` bytes at byte offset `offset` without moving the position;
   // returns the bytes read (fewer only at the end of the file).
   int64_t ReadAtMost(int64_t offset, void* buffer, int64_t length);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,9 +15,12 @@
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/write_behind.h"
 
 namespace platform {
 namespace {
+
+using posix::WriteBehind;
 
 // Opens `native` with `flags`; when the exact name is missing, the name found without
 // regard to case. Returns the descriptor or -1 with errno set.
@@ -86,15 +90,21 @@ int CopyBytes(int in, int out, off_t size) {
   return 0;
 }
 
+// Large writes go through the shared write-behind queue; every other operation on the
+// file waits for them first, and is the one that reports a failure among them.
 class PosixFile : public DiskFile {
  public:
-  explicit PosixFile(int fd) : fd_(fd) {}
+  PosixFile(int fd, int64_t size) : fd_(fd), size_(size) {}
   ~PosixFile() override {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    WriteBehind::Shared().Settle(fd_, false);
+    ::close(fd_);
   }
 
   OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
     *done = 0;
+    if (WriteBehind::Shared().Holds(fd_))
+      if (const OsError err = WriteBehind::Shared().Settle(fd_, false)) return err;
     while (*done < length) {
       const int64_t want = length - *done;
       const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + *done, want, offset + *done);
@@ -111,10 +121,26 @@ class PosixFile : public DiskFile {
 
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
     *done = 0;
+    if (length >= WriteBehind::kMinBytes && length <= WriteBehind::kMaxQueued) {
+      // A write at the end of the file that fails partway is taken back, as the file's
+      // callers do with a write of their own (record_file.cc).
+      const OsError err = WriteBehind::Shared().Write(fd_, offset, buffer, length, offset >= size_ ? size_ : -1);
+      if (err != 0) return err;
+      *done = length;
+      size_ = std::max(size_, offset + length);
+      return 0;
+    }
+    bool drop = false;
+    if (const OsError err = WriteBehind::Shared().SettleForWrite(fd_, &drop)) return err;
+    if (drop) {
+      *done = length;
+      return 0;
+    }
     while (*done < length) {
       const ssize_t n = ::pwrite(fd_, static_cast<const char*>(buffer) + *done, length - *done, offset + *done);
       if (n > 0) {
         *done += n;
+        size_ = std::max(size_, offset + *done);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
@@ -123,19 +149,35 @@ class PosixFile : public DiskFile {
     return 0;
   }
 
-  OsError Truncate(int64_t size) override { return ftruncate(fd_, size) == 0 ? 0 : errno; }
-  OsError Sync() override { return fsync(fd_) == 0 ? 0 : errno; }
+  OsError Truncate(int64_t size) override {
+    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
+    if (ftruncate(fd_, size) != 0) return errno;
+    size_ = size;
+    return 0;
+  }
+  OsError Sync() override {
+    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
+    return fsync(fd_) == 0 ? 0 : errno;
+  }
 
   OsError Close() override {
     const int fd = fd_;
     fd_ = -1;
-    if (fd >= 0 && ::close(fd) != 0 && errno != EINTR) return errno;
-    return 0;
+    if (fd < 0) return 0;
+    const OsError owed = WriteBehind::Shared().Settle(fd, false);
+    if (::close(fd) != 0 && errno != EINTR && owed == 0) return errno;
+    return owed;
   }
 
  private:
   int fd_;
+  int64_t size_;  // the file's length as this program has made it
 };
+
+// Waits for the queued writes before the disk is looked at; before it is changed, also
+// refuses while a failed write is owed to a file (write_behind.h).
+void Settled() { WriteBehind::Shared().Settle(-1, false); }
+OsError SettledForChange() { return WriteBehind::Shared().Settle(-1, true); }
 
 // A lock on an open descriptor of the folder (flock): one per open, so a second lock
 // of the same process is refused as another process's is.
@@ -151,6 +193,7 @@ class PosixFolderLock : public FolderLock {
 class PosixDisk : public Disk {
  public:
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
+    Settled();
     const int fd = OpenCaseless(posix::ToNative(path), mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
     if (fd < 0) return errno;
     struct stat st;
@@ -166,11 +209,12 @@ class PosixDisk : public Disk {
       return err;
     }
     *size = st.st_size;
-    *file = std::make_unique<PosixFile>(fd);
+    *file = std::make_unique<PosixFile>(fd, st.st_size);
     return 0;
   }
 
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    if (const OsError err = SettledForChange()) return err;
     const std::string native = posix::ToNative(path);
     // An existing file (in any letter case) is emptied, unless it is read-only.
     int fd = OpenCaseless(native, O_RDWR);
@@ -185,11 +229,12 @@ class PosixDisk : public Disk {
       fd = OpenCaseless(native, O_RDWR | O_CREAT | O_TRUNC);
     }
     if (fd < 0) return errno;
-    *file = std::make_unique<PosixFile>(fd);
+    *file = std::make_unique<PosixFile>(fd, 0);
     return 0;
   }
 
   PathInfo Stat(const AnsiString& path) override {
+    Settled();
     struct stat st;
     if (FindExisting(path, &st).empty()) return PathInfo{};
     return InfoOf(st);
@@ -208,12 +253,14 @@ class PosixDisk : public Disk {
   }
 
   PathInfo::Type TypeOf(const AnsiString& path) override {
+    Settled();
     PathInfo::Type type;
     if (posix::ListedType(posix::ToNative(path), &type)) return type;
     return Stat(path).type;
   }
 
   OsError CreateFolder(const AnsiString& path) override {
+    if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
     if (exists) return EEXIST;
@@ -223,6 +270,7 @@ class PosixDisk : public Disk {
   }
 
   OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override {
+    if (const OsError err = SettledForChange()) return err;
     struct stat st;
     const std::string from = FindExisting(source, &st);
     if (from.empty()) return ENOENT;
@@ -258,6 +306,7 @@ class PosixDisk : public Disk {
   }
 
   OsError DeleteFile(const AnsiString& path) override {
+    if (const OsError err = SettledForChange()) return err;
     std::string native = posix::ToNative(path);
     std::string known;
     bool known_exists = false;
@@ -281,6 +330,7 @@ class PosixDisk : public Disk {
   }
 
   OsError RemoveFolder(const AnsiString& path) override {
+    if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
     if (!exists) return ENOENT;
@@ -290,6 +340,7 @@ class PosixDisk : public Disk {
   }
 
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
+    Settled();
     names->clear();
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
@@ -307,6 +358,7 @@ class PosixDisk : public Disk {
   }
 
   OsError Rename(const AnsiString& from, const AnsiString& to) override {
+    if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string old_native = posix::ResolveCaseless(posix::ToNative(from), &exists);
     if (!exists) return ENOENT;
@@ -318,11 +370,13 @@ class PosixDisk : public Disk {
   }
 
   std::string NativePath(const AnsiString& path) override {
+    Settled();
     bool exists = false;
     return posix::ResolveCaseless(posix::ToNative(path), &exists);
   }
 
   OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    Settled();
     struct stat st;
     const std::string native = FindExisting(path, &st);
     if (native.empty()) return ENOENT;
@@ -336,6 +390,7 @@ class PosixDisk : public Disk {
   }
 
   OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    Settled();
     struct stat st;
     const std::string native = FindExisting(path, &st);
     if (native.empty()) return ENOENT;
@@ -351,6 +406,7 @@ class PosixDisk : public Disk {
   }
 
   OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    if (const OsError err = SettledForChange()) return err;
     struct stat st;
     const std::string native = FindExisting(path, &st);
     if (native.empty()) return ENOENT;

@@ -1,0 +1,89 @@
+#pragma once
+// Large writes done by a second thread, so that the program goes on with its work while
+// the system copies the bytes into its cache.
+//
+// One thread takes the writes in the order they were queued, so the disk holds at every
+// moment what the same writes done in place would have left at some moment: whatever
+// else the disk does first waits for the queue (Settle), and nothing overtakes a write.
+//
+// A queued write that fails stops the queue. The writes queued after it, and those asked
+// for until every file concerned has been told, are dropped; each file whose write
+// failed or was dropped is owed the error and gets it from its next operation (a
+// caller that goes back to the failed file first names it). Until every file owed has
+// had it, every other change to the disk is refused with it, so nothing is written
+// past the failure; reads go on.
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace platform::posix {
+
+class WriteBehind {
+ public:
+  // Writes of fewer bytes are done in place (after Settle), for they gain nothing.
+  static constexpr int64_t kMinBytes = 16 * 1024;
+  // Bytes queued at most; a write beyond waits for room.
+  static constexpr int64_t kMaxQueued = 2 * 1024 * 1024;
+
+  // The process's queue. It lives to the end of the process; an exit handler settles it.
+  // A child made by fork() starts with an empty queue of its own: the queue is settled
+  // before the fork, so both processes see every write made before it.
+  static WriteBehind& Shared();
+
+  WriteBehind() = default;
+  WriteBehind(const WriteBehind&) = delete;
+  WriteBehind& operator=(const WriteBehind&) = delete;
+
+  // Queues a copy of the bytes, to be written at `offset` of `fd`: 0, or the error owed
+  // to this file (then nothing is queued). While the queue is stopped the write is
+  // dropped and the file owed, and 0 is returned.
+  // A write that fails partway is taken back to `take_back_to` bytes when that is not
+  // -1 (a write at the end of the file keeps the file's whole records).
+  int Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to);
+  // Waits for the queued writes; then the error owed to `fd`, taken (once), else when
+  // `changes` (the caller is about to write or change the disk) the error that refuses
+  // changes, else 0. fd -1 names no file.
+  int Settle(int fd, bool changes);
+  // Settle before a write done in place: the error owed to `fd`, else 0 with *drop set
+  // when the write is to be dropped (the file is owed then).
+  int SettleForWrite(int fd, bool* drop);
+  // Whether writes of `fd` may still be queued: a read of it settles first.
+  bool Holds(int fd);
+
+ private:
+  struct Job {
+    int fd;
+    int64_t offset;
+    std::unique_ptr<char[]> bytes;
+    int64_t length;
+    int64_t capacity;  // of bytes
+    int64_t take_back_to;
+  };
+  void Run();
+  static void BeforeFork();
+  static void AfterForkInParent();
+  static void AfterForkInChild();
+  // The error owed to fd, taken; else with `changes` the refusing error; else 0.
+  // Called with mutex_ held.
+  int OwedLocked(int fd, bool changes);
+
+  std::mutex mutex_;
+  std::condition_variable queued_, done_;
+  std::deque<Job> jobs_;  // the front one is being written
+  int64_t queued_bytes_ = 0;
+  int failure_ = 0;                       // refuses changes while files are owed it
+  std::unordered_map<int, int> owed_;     // fd -> error
+  std::unordered_map<int, int> pending_;  // fd -> queued writes
+  // Buffers of written jobs, with their capacities, kept for the next ones: at most
+  // kMaxQueued bytes of them.
+  std::vector<std::pair<int64_t, std::unique_ptr<char[]>>> spare_;
+  int64_t spare_bytes_ = 0;
+  bool running_ = false;  // the writing thread has been started
+};
+
+}  // namespace platform::posix
