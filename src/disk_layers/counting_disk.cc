@@ -13,8 +13,14 @@ class CountedFile : public ForwardingFile {
     if (*done > 0) moved_(*done);
     return err;
   }
+  OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    const OsError err = below().WriteAtLent(offset, buffer, length, done);
+    if (*done > 0) moved_(*done);
+    return err;
+  }
 
  private:
+
   const CountingDisk::Moved& moved_;
 };
 

@@ -48,6 +48,10 @@ class JournalDisk::JournaledFile : public DiskFile {
     if (*disk_) (*disk_)->BeforeWrite(path_, state_, *file_, offset, length);
     return file_->WriteAt(offset, buffer, length, done);
   }
+  OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    if (*disk_) (*disk_)->BeforeWrite(path_, state_, *file_, offset, length);
+    return file_->WriteAtLent(offset, buffer, length, done);
+  }
   OsError Truncate(int64_t size) override {
     if (*disk_) (*disk_)->BeforeTruncate(path_, state_, *file_, size);
     return file_->Truncate(size);

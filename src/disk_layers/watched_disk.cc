@@ -13,8 +13,14 @@ class WatchedFile : public ForwardingFile {
     if (err == 0) written_(path_, offset, buffer, *done);
     return err;
   }
+  OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    const OsError err = below().WriteAtLent(offset, buffer, length, done);
+    if (err == 0) written_(path_, offset, buffer, *done);
+    return err;
+  }
 
  private:
+
   AnsiString path_;
   const WatchedDisk::Written& written_;
 };

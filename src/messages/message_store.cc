@@ -93,8 +93,9 @@ void MessageStore::AppendText(std::string_view head, std::string_view lead, std:
     text_.Write(block_.data(), static_cast<int64_t>(length));
     block_.clear();
   } else {
-    if (!text_buffer_) text_buffer_ = std::make_unique_for_overwrite<char[]>(kTextBuffer);
-    char* to = text_buffer_.get() + text_held_;
+    std::unique_ptr<char[]>& buffer = text_buffers_[filling_];
+    if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kTextBuffer);
+    char* to = buffer.get() + text_held_;
     std::memcpy(to, head.data(), head.size());
     to += head.size();
     if (!lead.empty()) std::memcpy(to, lead.data(), lead.size());
@@ -115,7 +116,8 @@ void MessageStore::FlushText() {
   const int64_t length = static_cast<int64_t>(text_held_);
   failed_ = true;
   text_.Seek(text_size_ - length);
-  text_.Write(text_buffer_.get(), length);
+  text_.WriteLent(text_buffers_[filling_].get(), length);
+  filling_ ^= 1;
   failed_ = false;
   text_held_ = 0;
 }

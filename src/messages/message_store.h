@@ -69,14 +69,17 @@ class MessageStore {
   BoardTables& tables_;
   const AnsiString base_;  // the path without ".IDX" / ".TXT"
   const int board_;
+  // Two buffers of kTextBuffer, each made at its first use: the last bytes of the text,
+  // text_held_ of them, fill one while the other is written out from where it lies
+  // (lent to the disk until the text file's next operation). Declared before the
+  // files, so that they outlive them.
+  std::unique_ptr<char[]> text_buffers_[2];
+  int filling_ = 0;
+  size_t text_held_ = 0;
   platform::RecordFile index_, text_;
   bool failed_ = false;        // a write failed: nothing more is written out
   int64_t live_ = 0;           // records up to and with the last live one
   int64_t text_size_ = 0;      // bytes of text, those buffered included
-  // The last bytes of the text, not yet written: text_held_ of kTextBuffer, the room
-  // made at the first block.
-  std::unique_ptr<char[]> text_buffer_;
-  size_t text_held_ = 0;
   AnsiString block_;  // a text block larger than the buffer, on its way straight out
   platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer};  // not yet written
 };

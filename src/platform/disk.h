@@ -64,6 +64,13 @@ class DiskFile {
   // Writes `length` bytes at `offset`; *done gets how many were written (fewer only
   // when it fails).
   virtual OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) = 0;
+  // As WriteAt, for bytes the caller leaves unchanged until its next call on this file:
+  // the disk may write them after returning without a copy of its own (the native disk
+  // then waits at that next call until they are written). A layer that does something
+  // with each write overrides both; one that overrides only WriteAt gets these through it.
+  virtual OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) {
+    return WriteAt(offset, buffer, length, done);
+  }
   // Sets the file's length (cuts or extends with zeros).
   virtual OsError Truncate(int64_t size) = 0;
   // Puts what was written on the disk itself.

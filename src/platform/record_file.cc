@@ -73,11 +73,17 @@ int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
   return done;
 }
 
-void RecordFile::Write(const void* buffer, int64_t count) {
+void RecordFile::Write(const void* buffer, int64_t count) { Put(buffer, count, false); }
+
+void RecordFile::WriteLent(const void* buffer, int64_t count) { Put(buffer, count, true); }
+
+void RecordFile::Put(const void* buffer, int64_t count, bool lent) {
   CheckOpen();
   const int64_t want = count * record_size_;
   int64_t done = 0;
-  if (const OsError err = file_->WriteAt(position_, buffer, want, &done)) {
+  const OsError err =
+      lent ? file_->WriteAtLent(position_, buffer, want, &done) : file_->WriteAt(position_, buffer, want, &done);
+  if (err != 0) {
     // A write at the end of the file that stopped partway (a full disk) is taken back,
     // so the file keeps only the whole records it had.
     if (done > 0 && position_ >= size_) (void)file_->Truncate(size_);

@@ -50,6 +50,9 @@ class RecordFile {
   // A write may be finished by the disk after it returns (the native disk hands large
   // writes to a second thread): its failure is raised by a later operation.
   void Write(const void* buffer, int64_t count);
+  // As Write, for records the caller leaves unchanged until its next operation on this
+  // file: the disk may write them from where they are after returning.
+  void WriteLent(const void* buffer, int64_t count);
   // Raises the failure of an earlier write of this file not raised yet; does nothing
   // when there is none, or when the file is closed.
   void RaiseLateWriteFailure();
@@ -60,6 +63,7 @@ class RecordFile {
   void Close();
 
  private:
+  void Put(const void* buffer, int64_t count, bool lent);
   void Attach(std::unique_ptr<DiskFile> file, const AnsiString& path, int record_size, int64_t size);
   void CheckOpen() const;
 

@@ -145,3 +145,23 @@ TEST(WriteBehindTest, TheFileThatFailedNamesItselfAtItsNextOperation) {
   f.Close();
   EXPECT_TRUE(dir.Read("big.dat") == Chunk('x'));  // the partial second write is taken back
 }
+
+// Two buffers lent by turns, as the message store does: each is filled again as soon as
+// the write of the other has been asked for, and the file holds every buffer as it was
+// when it was lent.
+TEST(WriteBehindTest, LentBytesAreWrittenAsTheyWereWhenLent) {
+  TempDir dir;
+  std::unique_ptr<DiskFile> file;
+  ASSERT_EQ(NativeDisk().Create(dir.Ansi() + "lent.dat", &file), 0);
+  std::string buffers[2] = {Chunk('?'), Chunk('?')};
+  std::string expected;
+  for (int i = 0; i < 60; ++i) {
+    std::string& buffer = buffers[i % 2];
+    buffer.assign(static_cast<size_t>(kChunk), static_cast<char>('a' + i % 26));
+    int64_t done = 0;
+    ASSERT_EQ(file->WriteAtLent(i * kChunk, buffer.data(), kChunk, &done), 0);
+    expected += buffer;
+  }
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_TRUE(dir.Read("lent.dat") == expected);
+}

@@ -120,12 +120,26 @@ class PosixFile : public DiskFile {
   }
 
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    return Write(offset, buffer, length, done, false);
+  }
+  OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
+    return Write(offset, buffer, length, done, true);
+  }
+
+  OsError Write(int64_t offset, const void* buffer, int64_t length, int64_t* done, bool lent) {
     *done = 0;
+    // Bytes lent before are the caller's again once this call returns.
+    if (lent_) {
+      WriteBehind::Shared().WaitFor(fd_);
+      lent_ = false;
+    }
     if (length >= WriteBehind::kMinBytes && length <= WriteBehind::kMaxQueued) {
       // A write at the end of the file that fails partway is taken back, as the file's
       // callers do with a write of their own (record_file.cc).
-      const OsError err = WriteBehind::Shared().Write(fd_, offset, buffer, length, offset >= size_ ? size_ : -1);
+      const OsError err =
+          WriteBehind::Shared().Write(fd_, offset, buffer, length, offset >= size_ ? size_ : -1, lent);
       if (err != 0) return err;
+      lent_ = lent;
       *done = length;
       size_ = std::max(size_, offset + length);
       return 0;
@@ -171,7 +185,8 @@ class PosixFile : public DiskFile {
 
  private:
   int fd_;
-  int64_t size_;  // the file's length as this program has made it
+  int64_t size_;       // the file's length as this program has made it
+  bool lent_ = false;  // the last write's bytes were lent and may not be written yet
 };
 
 // Waits for the queued writes before the disk is looked at; before it is changed, also

@@ -65,13 +65,20 @@ void WriteBehind::AfterForkInChild() {
   queue.running_ = false;
 }
 
-int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to) {
+int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to,
+                       bool lent) {
   std::unique_lock<std::mutex> lock(mutex_);
   if (const int err = OwedLocked(fd, false)) return err;
   done_.wait(lock, [&] { return jobs_.empty() || queued_bytes_ + length <= kMaxQueued; });
   if (const int err = OwedLocked(fd, false)) return err;
   if (failure_ != 0) {
     owed_.emplace(fd, failure_);
+    return 0;
+  }
+  // Counted before a copy is made, so that no other write takes the room meanwhile.
+  queued_bytes_ += length;
+  if (lent) {
+    Queue(lock, Job{fd, offset, nullptr, static_cast<const char*>(bytes), length, 0, take_back_to});
     return 0;
   }
   std::unique_ptr<char[]> buffer;
@@ -84,13 +91,18 @@ int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length
     spare_.erase(it);
     break;
   }
-  // Counted before the copy, so that no other write takes the room meanwhile.
-  queued_bytes_ += length;
   lock.unlock();
   if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
   std::memcpy(buffer.get(), bytes, static_cast<size_t>(length));
   lock.lock();
-  jobs_.push_back(Job{fd, offset, std::move(buffer), length, capacity, take_back_to});
+  const char* from = buffer.get();
+  Queue(lock, Job{fd, offset, std::move(buffer), from, length, capacity, take_back_to});
+  return 0;
+}
+
+void WriteBehind::Queue(std::unique_lock<std::mutex>& lock, Job job) {
+  const int fd = job.fd;
+  jobs_.push_back(std::move(job));
   ++pending_[fd];
   if (!running_) {
     running_ = true;
@@ -98,7 +110,11 @@ int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length
   }
   lock.unlock();
   queued_.notify_one();
-  return 0;
+}
+
+void WriteBehind::WaitFor(int fd) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return pending_.count(fd) == 0; });
 }
 
 int WriteBehind::Settle(int fd, bool changes) {
@@ -143,14 +159,14 @@ void WriteBehind::Run() {
     int err = failure_;
     if (err == 0) {
       lock.unlock();
-      err = WriteAll(job.fd, job.bytes.get(), job.length, job.offset, job.take_back_to);
+      err = WriteAll(job.fd, job.from, job.length, job.offset, job.take_back_to);
       lock.lock();
       if (err != 0) failure_ = err;
     }
     if (err != 0) owed_.emplace(job.fd, err);
     if (--pending_[job.fd] == 0) pending_.erase(job.fd);
     queued_bytes_ -= job.length;
-    if (spare_bytes_ + job.capacity <= kMaxQueued) {
+    if (job.bytes && spare_bytes_ + job.capacity <= kMaxQueued) {
       spare_bytes_ += job.capacity;
       spare_.emplace_back(job.capacity, std::move(job.bytes));
     }

@@ -39,12 +39,15 @@ class WriteBehind {
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
 
-  // Queues a copy of the bytes, to be written at `offset` of `fd`: 0, or the error owed
-  // to this file (then nothing is queued). While the queue is stopped the write is
-  // dropped and the file owed, and 0 is returned.
-  // A write that fails partway is taken back to `take_back_to` bytes when that is not
-  // -1 (a write at the end of the file keeps the file's whole records).
-  int Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to);
+  // Queues the bytes, to be written at `offset` of `fd`: 0, or the error owed to this
+  // file (then nothing is queued). While the queue is stopped the write is dropped and
+  // the file owed, and 0 is returned. A write that fails partway is taken back to
+  // `take_back_to` bytes when that is not -1 (a write at the end of the file keeps the
+  // file's whole records). The bytes are copied, unless `lent`: then they are written
+  // from where they are, and the caller leaves them be until WaitFor(fd) returns.
+  int Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to, bool lent);
+  // Waits until the queued writes of `fd` are written (or dropped).
+  void WaitFor(int fd);
   // Waits for the queued writes; then the error owed to `fd`, taken (once), else when
   // `changes` (the caller is about to write or change the disk) the error that refuses
   // changes, else 0. fd -1 names no file.
@@ -59,11 +62,14 @@ class WriteBehind {
   struct Job {
     int fd;
     int64_t offset;
-    std::unique_ptr<char[]> bytes;
+    std::unique_ptr<char[]> bytes;  // the copy; null for lent bytes
+    const char* from;               // the bytes written
     int64_t length;
     int64_t capacity;  // of bytes
     int64_t take_back_to;
   };
+  // Puts the job at the end of the queue and wakes the thread; unlocks.
+  void Queue(std::unique_lock<std::mutex>& lock, Job job);
   void Run();
   static void BeforeFork();
   static void AfterForkInParent();
