@@ -12,6 +12,7 @@
 #include "cli/cli_checks.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
+#include "cli/log_behind.h"
 #include "cli/quiet_log.h"
 #include "cli/replaced_lists.h"
 #include "cli/progress_line.h"
@@ -321,12 +322,17 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   std::vector<std::string> run_args = args;
   std::optional<ProgressLine> progress;
   if (TakeProgressOption(run_args, terminal)) progress.emplace(err_raw, terminal.columns);
+  // The run's log lines, when a second thread writes them: any other text waits for
+  // those given before it.
+  std::optional<LogBehind> log_behind;
   // Other text on the terminal first takes the progress line off it.
   const TextSink err = [&](std::string_view text) {
+    if (log_behind) log_behind->Settle();
     if (progress) progress->Clear();
     err_raw(text);
   };
   const TextSink out = [&](std::string_view text) {
+    if (log_behind) log_behind->Settle();
     if (progress && terminal.out) progress->Clear();
     out_raw(text);
   };
@@ -456,8 +462,38 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   };
   AnsiString last_log;  // the record an interrupt stops at
   std::string log_lines;  // a log text as the operator reads it, made in one reused buffer
+  // Written by a second thread, in batches, when stdout is not a terminal (a file or a
+  // pipe, which is written in blocks anyway) and no progress line is shown (its updates
+  // write out what stdout holds first). A terminal gets each text as it comes.
+  std::string raw_lines;  // the batch's texts as they are, with --raw-log
+  const bool log_in_batches = !terminal.out && !progress && (log_file.IsOpen() || !quiet);
+  if (log_in_batches) {
+    log_behind.emplace(
+        [&](std::string_view text) {
+          platform::AppendUtf8Lines(text, &log_lines);
+          if (raw && !quiet) {
+            raw_lines += text;
+            raw_lines += '\n';
+          }
+        },
+        [&] {
+          if (log_file.IsOpen()) log_file.Append(log_lines);
+          if (!quiet) out_raw(raw ? raw_lines : log_lines);
+          log_lines.clear();
+          raw_lines.clear();
+        });
+  }
+  // The thread ends before the log file, whatever way this function is left.
+  const struct LogBehindEnd {
+    std::optional<LogBehind>& log_behind;
+    ~LogBehindEnd() { log_behind.reset(); }
+  } log_behind_end{log_behind};
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
     last_log = text;
+    if (log_behind) {
+      log_behind->Add(text);
+      return;
+    }
     log_lines.clear();
     platform::AppendUtf8Lines(text, &log_lines);
     if (log_file.IsOpen()) log_file.Append(log_lines);
@@ -471,11 +507,13 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   QuietLog quiet_log(quiet_sink);
   if (quiet) form.AddListener(quiet_log);
   app.OnDialog = [&](const ui::ShownDialog& dialog) {
+    if (log_behind) log_behind->Settle();
     if (log_file.IsOpen()) log_file.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
     out(show(dialog.text, true));
   };
   std::optional<AnsiString> error_text;
   app.OnErrorBox = [&](const AnsiString& text) {
+    if (log_behind) log_behind->Settle();
     error_text = text;
     const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
     if (log_file.IsOpen()) log_file.Append(utf8);
@@ -523,6 +561,7 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
   }
+  log_behind.reset();
   if (run_progress) run_progress->Finish();
   form.RemoveListener(summary);
   if (quiet) form.RemoveListener(quiet_log);

@@ -24,6 +24,7 @@ std::string Cp932ToUtf8(std::string_view cp932);
 // The lines of a code page 932 text in UTF-8, appended to out, each ended by "\n": the
 // same bytes as Cp932ToUtf8 of the text with every CR LF, CR and LF made "\n", plus a
 // final "\n". Made in one pass, for the log lines that a run prints by the thousand.
+// One thread at a time may call it, alongside others converting with the functions above.
 void AppendUtf8Lines(std::string_view cp932, std::string* out);
 
 // text with every CR LF, CR and LF made "\n", and a "\n" after it, appended to out.

@@ -60,13 +60,17 @@ void WaitUntilDelivered(pid_t pid, int signal) {
 }
 
 // Waits until the process waits on a pipe that nobody reads, so that it stands still
-// in the middle of its run.
+// in the middle of its run: one of its threads writes, the others wait for it.
 void WaitUntilWritingToAFullPipe(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
   for (int tries = 0; tries < 2000; ++tries) {
-    std::ifstream wchan("/proc/" + std::to_string(pid) + "/wchan");
-    std::string where;
-    std::getline(wchan, where);
-    if (where.find("pipe_write") != std::string::npos) return;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator(tasks, error)) {
+      std::ifstream wchan(task.path() / "wchan");
+      std::string where;
+      std::getline(wchan, where);
+      if (where.find("pipe_write") != std::string::npos) return;
+    }
     usleep(5 * 1000);
   }
   ADD_FAILURE() << "the program does not wait on its output";

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 #include <stdexcept>
 
@@ -74,9 +75,14 @@ struct Glyph {
 };
 
 // The character of `length` (1 or 2) bytes at in, through iconv on its own: code page 932
-// keeps no state between characters, so it converts alone as it does within a text.
+// keeps no state between characters, so it converts alone as it does within a text. The
+// converter is its own, so that a thread that writes the log out can learn while another
+// converts other texts.
 Glyph Learn(const char* in, size_t length) {
-  iconv_t cd = ToUtf8().Handle();
+  static std::mutex learning;
+  static Converter learner("UTF-8", "CP932");
+  const std::lock_guard<std::mutex> lock(learning);
+  iconv_t cd = learner.Handle();
   iconv(cd, nullptr, nullptr, nullptr, nullptr);
   char buf[16];
   char* src = const_cast<char*>(in);

@@ -1,0 +1,65 @@
+#include "cli/log_behind.h"
+
+#include <cstring>
+
+LogBehind::LogBehind(std::function<void(std::string_view)> text, std::function<void()> batch_end)
+    : text_(std::move(text)), batch_end_(std::move(batch_end)) {
+  filling_.reserve(kBatch + 4096);
+  handed_.reserve(kBatch + 4096);
+  thread_ = std::thread([this] { Run(); });
+}
+
+LogBehind::~LogBehind() {
+  Settle();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  work_.notify_one();
+  thread_.join();
+}
+
+void LogBehind::Add(std::string_view text) {
+  const auto length = static_cast<uint32_t>(text.size());
+  char head[sizeof length];
+  std::memcpy(head, &length, sizeof length);
+  filling_.append(head, sizeof head);
+  filling_.append(text);
+  if (filling_.size() >= kBatch) HandOver();
+}
+
+void LogBehind::HandOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return !busy_; });
+  filling_.swap(handed_);
+  filling_.clear();
+  busy_ = true;
+  lock.unlock();
+  work_.notify_one();
+}
+
+void LogBehind::Settle() {
+  if (!filling_.empty()) HandOver();
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [&] { return !busy_; });
+}
+
+void LogBehind::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    work_.wait(lock, [&] { return busy_ || stopping_; });
+    if (!busy_) return;
+    lock.unlock();
+    for (size_t at = 0; at < handed_.size();) {
+      uint32_t length;
+      std::memcpy(&length, handed_.data() + at, sizeof length);
+      at += sizeof length;
+      text_(std::string_view(handed_).substr(at, length));
+      at += length;
+    }
+    batch_end_();
+    lock.lock();
+    busy_ = false;
+    done_.notify_all();
+  }
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The log's texts handed to a second thread, which makes them readable and writes them
+// out while the run goes on. The texts are taken in batches, in the order given; whoever
+// writes anything else first waits until every text given so far is out (Settle).
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+class LogBehind {
+ public:
+  // Both run on the second thread: `text` for each text in turn, `batch_end` after the
+  // last text of a batch.
+  LogBehind(std::function<void(std::string_view)> text, std::function<void()> batch_end);
+  // Settles, then stops the thread.
+  ~LogBehind();
+  LogBehind(const LogBehind&) = delete;
+  LogBehind& operator=(const LogBehind&) = delete;
+
+  void Add(std::string_view text);
+  // Returns once every text added has been through both functions.
+  void Settle();
+
+ private:
+  static constexpr size_t kBatch = 64 * 1024;  // bytes of texts handed over at once
+  void HandOver();
+  void Run();
+
+  const std::function<void(std::string_view)> text_;
+  const std::function<void()> batch_end_;
+  // Texts as their length (four bytes, native order) and their bytes.
+  std::string filling_;  // being added to
+  std::string handed_;   // the thread's, while busy_
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  bool busy_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
+};
