@@ -76,12 +76,13 @@ class MessageStore {
   std::unique_ptr<char[]> text_buffers_[2];
   int filling_ = 0;
   size_t text_held_ = 0;
+  // Index records not yet written, lent to the disk in the same way.
+  platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer, true};
   platform::RecordFile index_, text_;
   bool failed_ = false;        // a write failed: nothing more is written out
   int64_t live_ = 0;           // records up to and with the last live one
   int64_t text_size_ = 0;      // bytes of text, those buffered included
   AnsiString block_;  // a text block larger than the buffer, on its way straight out
-  platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer};  // not yet written
 };
 
 // One message through a store of its own: the files opened, the message stored, the

@@ -6,17 +6,22 @@ namespace platform {
 
 void RecordRun::Reset(int64_t records) {
   written_ = records;
-  held_.clear();
+  runs_[holding_].clear();
 }
 
 bool RecordRun::Takes(int64_t n) const {
+  const std::vector<uint8_t>& held_ = runs_[holding_];
   const int64_t held = static_cast<int64_t>(held_.size()) / record_size_;
   if (held_.empty()) return true;
   return n >= first_ && n <= first_ + held && held_.size() + record_size_ <= capacity_;
 }
 
 void RecordRun::Put(int64_t n, const uint8_t* bytes) {
-  if (held_.empty()) first_ = n;
+  std::vector<uint8_t>& held_ = runs_[holding_];
+  if (held_.empty()) {
+    first_ = n;
+    held_.reserve(capacity_);  // room made once, not grown record by record
+  }
   const size_t at = static_cast<size_t>(n - first_) * record_size_;
   if (at == held_.size())
     held_.insert(held_.end(), bytes, bytes + record_size_);
@@ -25,19 +30,29 @@ void RecordRun::Put(int64_t n, const uint8_t* bytes) {
 }
 
 void RecordRun::WriteOut(RecordFile& file) {
-  if (held_.empty()) return;
-  const int64_t count = static_cast<int64_t>(held_.size()) / record_size_;
+  std::vector<uint8_t>& held = runs_[holding_];
+  if (held.empty()) return;
+  const auto write = [&](const uint8_t* records, int64_t count) {
+    if (lend_)
+      file.WriteLent(records, count);
+    else
+      file.Write(records, count);
+  };
+  const int64_t count = static_cast<int64_t>(held.size()) / record_size_;
   const int64_t inside = std::clamp<int64_t>(written_ - first_, 0, count);
   if (inside > 0) {
     file.Seek(first_);
-    file.Write(held_.data(), inside);
+    write(held.data(), inside);
   }
   if (count > inside) {
     file.Seek(first_ + inside);
-    file.Write(held_.data() + inside * record_size_, count - inside);
+    write(held.data() + inside * record_size_, count - inside);
   }
   written_ = std::max(written_, first_ + count);
-  held_.clear();
+  // A lent run stays as it is; the next is held in the other buffer, which the file's
+  // next write frees.
+  if (lend_) holding_ ^= 1;
+  runs_[holding_].clear();
 }
 
 }  // namespace platform

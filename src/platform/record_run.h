@@ -13,7 +13,11 @@ namespace platform {
 
 class RecordRun {
  public:
-  RecordRun(int record_size, size_t capacity_bytes) : record_size_(record_size), capacity_(capacity_bytes) {}
+  // With `lend`, the run is written out as lent bytes (RecordFile::WriteLent) and the
+  // next one held in a second buffer, so the disk may write the first meanwhile; the
+  // run must then outlive its file's last operation.
+  RecordRun(int record_size, size_t capacity_bytes, bool lend = false)
+      : record_size_(record_size), capacity_(capacity_bytes), lend_(lend) {}
 
   // Starts on a file that holds `records` whole records; drops what is held.
   void Reset(int64_t records);
@@ -30,9 +34,11 @@ class RecordRun {
  private:
   const int record_size_;
   const size_t capacity_;
+  const bool lend_;
   int64_t first_ = 0;    // the number of the first record held
   int64_t written_ = 0;  // records in the file itself
-  std::vector<uint8_t> held_;
+  std::vector<uint8_t> runs_[2];
+  int holding_ = 0;  // runs_[holding_] holds; the other may be lent
 };
 
 }  // namespace platform

@@ -1,11 +1,12 @@
-// Large writes done behind the program's back by a second thread: every later operation
-// sees them in place, and one that fails stops everything written after it.
+// Writes of lent bytes done by a second thread: every later operation sees them in
+// place, and one that fails stops everything written after it.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/disk.h"
 #include "platform/errors.h"
@@ -21,9 +22,10 @@ constexpr int64_t kChunk = 64 * 1024;
 
 std::string Chunk(char c, int64_t size = kChunk) { return std::string(static_cast<size_t>(size), c); }
 
-OsError WriteString(DiskFile& file, int64_t offset, const std::string& bytes) {
+// Lends the bytes, which the caller keeps as they are until the file's next operation.
+OsError Lend(DiskFile& file, int64_t offset, const std::string& bytes) {
   int64_t done = 0;
-  return file.WriteAt(offset, bytes.data(), static_cast<int64_t>(bytes.size()), &done);
+  return file.WriteAtLent(offset, bytes.data(), static_cast<int64_t>(bytes.size()), &done);
 }
 
 // Sets the process's file-size limit for the test's life; past it a write fails with EFBIG.
@@ -44,8 +46,8 @@ class FileSizeLimit {
 
 }  // namespace
 
-// More is written than the queue holds, over a small write and with a rewrite among the
-// large ones; whatever comes next sees every byte in place.
+// Lent writes, over a write of the caller's own bytes and with a rewrite among them;
+// whatever comes next sees every byte in place.
 TEST(WriteBehindTest, EveryLaterOperationSeesTheWritesInPlace) {
   struct Case {
     const char* next;
@@ -82,20 +84,23 @@ TEST(WriteBehindTest, EveryLaterOperationSeesTheWritesInPlace) {
     Disk& disk = NativeDisk();
     std::unique_ptr<DiskFile> file;
     ASSERT_EQ(disk.Create(dir.Ansi() + "out.dat", &file), 0);
-    ASSERT_EQ(WriteString(*file, 0, "0123456789"), 0);  // small: done in place, then written over
+    int64_t done = 0;
+    ASSERT_EQ(file->WriteAt(0, "0123456789", 10, &done), 0);  // done in place, then written over
+    std::vector<std::string> chunks;  // each kept as it was lent
+    for (int i = 0; i < 40; ++i) chunks.push_back(Chunk(static_cast<char>('a' + i % 26)));
+    chunks.push_back(Chunk('R'));
     std::string expected;
     for (int i = 0; i < 40; ++i) {
-      const std::string chunk = Chunk(static_cast<char>('a' + i % 26));
-      ASSERT_EQ(WriteString(*file, i * kChunk, chunk), 0);
-      expected += chunk;
+      ASSERT_EQ(Lend(*file, i * kChunk, chunks[i]), 0);
+      expected += chunks[i];
     }
-    ASSERT_EQ(WriteString(*file, 38 * kChunk, Chunk('R')), 0);  // a rewrite of a queued chunk
-    expected.replace(38 * kChunk, kChunk, Chunk('R'));
+    ASSERT_EQ(Lend(*file, 38 * kChunk, chunks[40]), 0);  // a rewrite of a lent chunk
+    expected.replace(38 * kChunk, kChunk, chunks[40]);
     EXPECT_TRUE(c.look(disk, *file, dir) == expected);
   }
 }
 
-// A queued write that fails partway is taken back; the write queued after it, to another
+// A lent write that fails partway is taken back; the write lent after it, to another
 // file, is dropped. Each file gets the error at its next operation, and every change to
 // the disk is refused until both have had it; then the disk is written again.
 TEST(WriteBehindTest, AFailedWriteStopsWhatFollowsUntilEachFileIsTold) {
@@ -106,9 +111,10 @@ TEST(WriteBehindTest, AFailedWriteStopsWhatFollowsUntilEachFileIsTold) {
   ASSERT_EQ(disk.Create(dir.Ansi() + "b.dat", &b), 0);
   {
     const FileSizeLimit limit(kChunk + kChunk / 2);
-    ASSERT_EQ(WriteString(*a, 0, Chunk('a')), 0);
-    ASSERT_EQ(WriteString(*a, kChunk, Chunk('A')), 0);  // passes the limit: queued, fails
-    ASSERT_EQ(WriteString(*b, 0, Chunk('b')), 0);        // dropped
+    const std::string first = Chunk('a'), second = Chunk('A'), other = Chunk('b');
+    ASSERT_EQ(Lend(*a, 0, first), 0);
+    ASSERT_EQ(Lend(*a, kChunk, second), 0);  // passes the limit: fails partway
+    ASSERT_EQ(Lend(*b, 0, other), 0);        // dropped
     EXPECT_EQ(disk.CreateFolder(dir.Ansi() + "refused"), EFBIG);
     int64_t done = 0;
     char byte;
@@ -123,8 +129,8 @@ TEST(WriteBehindTest, AFailedWriteStopsWhatFollowsUntilEachFileIsTold) {
   EXPECT_EQ(dir.Read("b.dat"), "");
 }
 
-// What the operator sees: the failure of a write handed to the queue is raised by the
-// file's next operation, naming the file.
+// What the operator sees: the failure of a lent write is raised by the file's next
+// operation, naming the file.
 TEST(WriteBehindTest, TheFileThatFailedNamesItselfAtItsNextOperation) {
   TempDir dir;
   RecordFile f;
@@ -134,8 +140,8 @@ TEST(WriteBehindTest, TheFileThatFailedNamesItselfAtItsNextOperation) {
     const FileSizeLimit limit(kChunk + 1000);
     const std::string block = Chunk('x');
     try {
-      f.Write(block.data(), kChunk);
-      f.Write(block.data(), kChunk);
+      f.WriteLent(block.data(), kChunk);
+      f.WriteLent(block.data(), kChunk);
       f.Close();
     } catch (const InOutError& e) {
       error = e.Message();

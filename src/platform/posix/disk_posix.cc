@@ -90,8 +90,8 @@ int CopyBytes(int in, int out, off_t size) {
   return 0;
 }
 
-// Large writes go through the shared write-behind queue; every other operation on the
-// file waits for them first, and is the one that reports a failure among them.
+// Writes of lent bytes go through the shared write-behind queue; every other operation
+// waits for the queue first, and one on the file reports a failure among its writes.
 class PosixFile : public DiskFile {
  public:
   PosixFile(int fd, int64_t size) : fd_(fd), size_(size) {}
@@ -133,13 +133,12 @@ class PosixFile : public DiskFile {
       WriteBehind::Shared().WaitFor(fd_);
       lent_ = false;
     }
-    if (length >= WriteBehind::kMinBytes && length <= WriteBehind::kMaxQueued) {
+    if (lent) {
       // A write at the end of the file that fails partway is taken back, as the file's
       // callers do with a write of their own (record_file.cc).
-      const OsError err =
-          WriteBehind::Shared().Write(fd_, offset, buffer, length, offset >= size_ ? size_ : -1, lent);
+      const OsError err = WriteBehind::Shared().Write(fd_, offset, buffer, length, offset >= size_ ? size_ : -1);
       if (err != 0) return err;
-      lent_ = lent;
+      lent_ = true;
       *done = length;
       size_ = std::max(size_, offset + length);
       return 0;

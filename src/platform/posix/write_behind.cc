@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 #include <thread>
 
 namespace platform::posix {
@@ -62,54 +63,33 @@ void WriteBehind::AfterForkInChild() {
   new (&queue.mutex_) std::mutex;
   new (&queue.queued_) std::condition_variable;
   new (&queue.done_) std::condition_variable;
-  queue.running_ = false;
+  if (queue.thread_ == Thread::kRunning) queue.thread_ = Thread::kNone;
 }
 
-int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to,
-                       bool lent) {
+int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (const int err = OwedLocked(fd, false)) return err;
-  done_.wait(lock, [&] { return jobs_.empty() || queued_bytes_ + length <= kMaxQueued; });
   if (const int err = OwedLocked(fd, false)) return err;
   if (failure_ != 0) {
     owed_.emplace(fd, failure_);
     return 0;
   }
-  // Counted before a copy is made, so that no other write takes the room meanwhile.
-  queued_bytes_ += length;
-  if (lent) {
-    Queue(lock, Job{fd, offset, nullptr, static_cast<const char*>(bytes), length, 0, take_back_to});
-    return 0;
+  if (thread_ == Thread::kNone) {
+    try {
+      std::thread([this] { Run(); }).detach();
+      thread_ = Thread::kRunning;
+    } catch (const std::system_error&) {
+      thread_ = Thread::kUnavailable;
+    }
   }
-  std::unique_ptr<char[]> buffer;
-  int64_t capacity = length;
-  for (auto it = spare_.begin(); it != spare_.end(); ++it) {
-    if (it->first < length) continue;
-    capacity = it->first;
-    buffer = std::move(it->second);
-    spare_bytes_ -= capacity;
-    spare_.erase(it);
-    break;
+  if (thread_ == Thread::kUnavailable) {
+    lock.unlock();
+    return WriteAll(fd, static_cast<const char*>(bytes), length, offset, take_back_to);
   }
-  lock.unlock();
-  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(static_cast<size_t>(length));
-  std::memcpy(buffer.get(), bytes, static_cast<size_t>(length));
-  lock.lock();
-  const char* from = buffer.get();
-  Queue(lock, Job{fd, offset, std::move(buffer), from, length, capacity, take_back_to});
-  return 0;
-}
-
-void WriteBehind::Queue(std::unique_lock<std::mutex>& lock, Job job) {
-  const int fd = job.fd;
-  jobs_.push_back(std::move(job));
+  jobs_.push_back(Job{fd, offset, static_cast<const char*>(bytes), length, take_back_to});
   ++pending_[fd];
-  if (!running_) {
-    running_ = true;
-    std::thread([this] { Run(); }).detach();
-  }
   lock.unlock();
   queued_.notify_one();
+  return 0;
 }
 
 void WriteBehind::WaitFor(int fd) {
@@ -159,17 +139,12 @@ void WriteBehind::Run() {
     int err = failure_;
     if (err == 0) {
       lock.unlock();
-      err = WriteAll(job.fd, job.from, job.length, job.offset, job.take_back_to);
+      err = WriteAll(job.fd, job.bytes, job.length, job.offset, job.take_back_to);
       lock.lock();
       if (err != 0) failure_ = err;
     }
     if (err != 0) owed_.emplace(job.fd, err);
     if (--pending_[job.fd] == 0) pending_.erase(job.fd);
-    queued_bytes_ -= job.length;
-    if (job.bytes && spare_bytes_ + job.capacity <= kMaxQueued) {
-      spare_bytes_ += job.capacity;
-      spare_.emplace_back(job.capacity, std::move(job.bytes));
-    }
     jobs_.pop_front();
     done_.notify_all();
   }

@@ -1,6 +1,8 @@
 #pragma once
-// Large writes done by a second thread, so that the program goes on with its work while
-// the system copies the bytes into its cache.
+// Writes of lent bytes (DiskFile::WriteAtLent) done by a second thread, so that the
+// program goes on with its work while the system copies the bytes into its cache. The
+// bytes are written from where they lie: the caller leaves them be until the file's next
+// operation, which waits for them (WaitFor).
 //
 // One thread takes the writes in the order they were queued, so the disk holds at every
 // moment what the same writes done in place would have left at some moment: whatever
@@ -15,45 +17,37 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <mutex>
 #include <unordered_map>
-#include <utility>
-#include <vector>
 
 namespace platform::posix {
 
 class WriteBehind {
  public:
-  // Writes of fewer bytes are done in place (after Settle), for they gain nothing.
-  static constexpr int64_t kMinBytes = 16 * 1024;
-  // Bytes queued at most; a write beyond waits for room.
-  static constexpr int64_t kMaxQueued = 2 * 1024 * 1024;
-
   // The process's queue. It lives to the end of the process; an exit handler settles it.
   // A child made by fork() starts with an empty queue of its own: the queue is settled
   // before the fork, so both processes see every write made before it.
   static WriteBehind& Shared();
 
-  WriteBehind() = default;
   WriteBehind(const WriteBehind&) = delete;
   WriteBehind& operator=(const WriteBehind&) = delete;
 
-  // Queues the bytes, to be written at `offset` of `fd`: 0, or the error owed to this
-  // file (then nothing is queued). While the queue is stopped the write is dropped and
-  // the file owed, and 0 is returned. A write that fails partway is taken back to
+  // Queues the bytes, to be written at `offset` of `fd` from where they are; the caller
+  // leaves them be until WaitFor(fd) returns. Returns 0, or the error owed to this file
+  // (then nothing is queued). While the queue is stopped the write is dropped and the
+  // file owed, and 0 is returned. A write that fails partway is taken back to
   // `take_back_to` bytes when that is not -1 (a write at the end of the file keeps the
-  // file's whole records). The bytes are copied, unless `lent`: then they are written
-  // from where they are, and the caller leaves them be until WaitFor(fd) returns.
-  int Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to, bool lent);
+  // file's whole records). Without a second thread (it could not be started) the bytes
+  // are written at once.
+  int Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to);
   // Waits until the queued writes of `fd` are written (or dropped).
   void WaitFor(int fd);
   // Waits for the queued writes; then the error owed to `fd`, taken (once), else when
   // `changes` (the caller is about to write or change the disk) the error that refuses
   // changes, else 0. fd -1 names no file.
   int Settle(int fd, bool changes);
-  // Settle before a write done in place: the error owed to `fd`, else 0 with *drop set
-  // when the write is to be dropped (the file is owed then).
+  // Settle before a write of the caller's own bytes, done in place: the error owed to
+  // `fd`, else 0 with *drop set when the write is to be dropped (the file is owed then).
   int SettleForWrite(int fd, bool* drop);
   // Whether writes of `fd` may still be queued: a read of it settles first.
   bool Holds(int fd);
@@ -62,14 +56,11 @@ class WriteBehind {
   struct Job {
     int fd;
     int64_t offset;
-    std::unique_ptr<char[]> bytes;  // the copy; null for lent bytes
-    const char* from;               // the bytes written
+    const char* bytes;
     int64_t length;
-    int64_t capacity;  // of bytes
     int64_t take_back_to;
   };
-  // Puts the job at the end of the queue and wakes the thread; unlocks.
-  void Queue(std::unique_lock<std::mutex>& lock, Job job);
+  WriteBehind() = default;
   void Run();
   static void BeforeFork();
   static void AfterForkInParent();
@@ -81,15 +72,10 @@ class WriteBehind {
   std::mutex mutex_;
   std::condition_variable queued_, done_;
   std::deque<Job> jobs_;  // the front one is being written
-  int64_t queued_bytes_ = 0;
   int failure_ = 0;                       // refuses changes while files are owed it
   std::unordered_map<int, int> owed_;     // fd -> error
   std::unordered_map<int, int> pending_;  // fd -> queued writes
-  // Buffers of written jobs, with their capacities, kept for the next ones: at most
-  // kMaxQueued bytes of them.
-  std::vector<std::pair<int64_t, std::unique_ptr<char[]>>> spare_;
-  int64_t spare_bytes_ = 0;
-  bool running_ = false;  // the writing thread has been started
+  enum class Thread { kNone, kRunning, kUnavailable } thread_ = Thread::kNone;
 };
 
 }  // namespace platform::posix
