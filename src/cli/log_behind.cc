@@ -1,6 +1,7 @@
 #include "cli/log_behind.h"
 
 #include <cstring>
+#include <utility>
 
 LogBehind::LogBehind(std::function<void(std::string_view)> text, std::function<void()> batch_end)
     : text_(std::move(text)), batch_end_(std::move(batch_end)) {
@@ -10,7 +11,11 @@ LogBehind::LogBehind(std::function<void(std::string_view)> text, std::function<v
 }
 
 LogBehind::~LogBehind() {
-  Settle();
+  try {
+    Settle();
+  } catch (...) {
+    // The way out of an error: what the thread failed at goes with it.
+  }
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -30,7 +35,7 @@ void LogBehind::Add(std::string_view text) {
 
 void LogBehind::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return !busy_; });
+  WaitIdle(lock);
   filling_.swap(handed_);
   filling_.clear();
   busy_ = true;
@@ -41,7 +46,12 @@ void LogBehind::HandOver() {
 void LogBehind::Settle() {
   if (!filling_.empty()) HandOver();
   std::unique_lock<std::mutex> lock(mutex_);
+  WaitIdle(lock);
+}
+
+void LogBehind::WaitIdle(std::unique_lock<std::mutex>& lock) {
   done_.wait(lock, [&] { return !busy_; });
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
 }
 
 void LogBehind::Run() {
@@ -50,15 +60,21 @@ void LogBehind::Run() {
     work_.wait(lock, [&] { return busy_ || stopping_; });
     if (!busy_) return;
     lock.unlock();
-    for (size_t at = 0; at < handed_.size();) {
-      uint32_t length;
-      std::memcpy(&length, handed_.data() + at, sizeof length);
-      at += sizeof length;
-      text_(std::string_view(handed_).substr(at, length));
-      at += length;
+    std::exception_ptr failure;
+    try {
+      for (size_t at = 0; at < handed_.size();) {
+        uint32_t length;
+        std::memcpy(&length, handed_.data() + at, sizeof length);
+        at += sizeof length;
+        text_(std::string_view(handed_).substr(at, length));
+        at += length;
+      }
+      batch_end_();
+    } catch (...) {
+      failure = std::current_exception();
     }
-    batch_end_();
     lock.lock();
+    if (failure && !failure_) failure_ = failure;
     busy_ = false;
     done_.notify_all();
   }

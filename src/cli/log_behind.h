@@ -4,6 +4,7 @@
 // writes anything else first waits until every text given so far is out (Settle).
 #include <condition_variable>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -20,6 +21,8 @@ class LogBehind {
   LogBehind(const LogBehind&) = delete;
   LogBehind& operator=(const LogBehind&) = delete;
 
+  // An exception of either function is raised again here, or by Settle, on the
+  // caller's thread.
   void Add(std::string_view text);
   // Returns once every text added has been through both functions.
   void Settle();
@@ -27,6 +30,8 @@ class LogBehind {
  private:
   static constexpr size_t kBatch = 64 * 1024;  // bytes of texts handed over at once
   void HandOver();
+  // Waits until the thread has no batch; raises what it caught.
+  void WaitIdle(std::unique_lock<std::mutex>& lock);
   void Run();
 
   const std::function<void(std::string_view)> text_;
@@ -38,5 +43,6 @@ class LogBehind {
   std::condition_variable work_, done_;
   bool busy_ = false;
   bool stopping_ = false;
+  std::exception_ptr failure_;  // thrown on the thread, not raised yet
   std::thread thread_;
 };
