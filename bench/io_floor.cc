@@ -5,7 +5,8 @@
 // record run at a time; the text read a megabyte at a time and passed through the
 // store's text buffer, which is written out whenever it is full. The bytes written are
 // not converted (the index gets zeros), so its time is what any conversion that reads
-// and writes through a program's memory pays before it looks at a single message.
+// and writes through a program's memory pays before it looks at a single message. All
+// of it is done on one thread; the step itself hands its writes to a second one.
 //
 //   io-floor SOURCE TARGET
 #include <dirent.h>
