@@ -126,6 +126,27 @@ class PosixFile : public DiskFile {
     return Write(offset, buffer, length, done, true);
   }
 
+  OsError Truncate(int64_t size) override {
+    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
+    if (ftruncate(fd_, size) != 0) return errno;
+    size_ = size;
+    return 0;
+  }
+  OsError Sync() override {
+    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
+    return fsync(fd_) == 0 ? 0 : errno;
+  }
+
+  OsError Close() override {
+    const int fd = fd_;
+    fd_ = -1;
+    if (fd < 0) return 0;
+    const OsError owed = WriteBehind::Shared().Settle(fd, false);
+    if (::close(fd) != 0 && errno != EINTR && owed == 0) return errno;
+    return owed;
+  }
+
+ private:
   OsError Write(int64_t offset, const void* buffer, int64_t length, int64_t* done, bool lent) {
     *done = 0;
     // Bytes lent before are the caller's again once this call returns.
@@ -162,27 +183,6 @@ class PosixFile : public DiskFile {
     return 0;
   }
 
-  OsError Truncate(int64_t size) override {
-    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
-    if (ftruncate(fd_, size) != 0) return errno;
-    size_ = size;
-    return 0;
-  }
-  OsError Sync() override {
-    if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
-    return fsync(fd_) == 0 ? 0 : errno;
-  }
-
-  OsError Close() override {
-    const int fd = fd_;
-    fd_ = -1;
-    if (fd < 0) return 0;
-    const OsError owed = WriteBehind::Shared().Settle(fd, false);
-    if (::close(fd) != 0 && errno != EINTR && owed == 0) return errno;
-    return owed;
-  }
-
- private:
   int fd_;
   int64_t size_;       // the file's length as this program has made it
   bool lent_ = false;  // the last write's bytes were lent and may not be written yet
