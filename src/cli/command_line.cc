@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <system_error>
 #include <tuple>
 
 #include "cli/cli_checks.h"
@@ -468,20 +469,25 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   std::string raw_lines;  // the batch's texts as they are, with --raw-log
   const bool log_in_batches = !terminal.out && !progress && (log_file.IsOpen() || !quiet);
   if (log_in_batches) {
-    log_behind.emplace(
-        [&](std::string_view text) {
-          platform::AppendUtf8Lines(text, &log_lines);
-          if (raw && !quiet) {
-            raw_lines += text;
-            raw_lines += '\n';
-          }
-        },
-        [&] {
-          if (log_file.IsOpen()) log_file.Append(log_lines);
-          if (!quiet) out_raw(raw ? raw_lines : log_lines);
-          log_lines.clear();
-          raw_lines.clear();
-        });
+    try {
+      log_behind.emplace(
+          [&](std::string_view text) {
+            platform::AppendUtf8Lines(text, &log_lines);
+            if (raw && !quiet) {
+              raw_lines += text;
+              raw_lines += '\n';
+            }
+          },
+          [&] {
+            if (log_file.IsOpen()) log_file.Append(log_lines);
+            if (!quiet) out_raw(raw ? raw_lines : log_lines);
+            log_lines.clear();
+            raw_lines.clear();
+          });
+    } catch (const std::system_error&) {
+      // No second thread could be started: each text is written as it comes.
+      log_behind.reset();
+    }
   }
   // The thread ends before the log file, whatever way this function is left.
   const struct LogBehindEnd {
