@@ -126,27 +126,27 @@ void MessageStore::Flush() {
   FlushText();
   if (failed_) return;
   failed_ = true;
+  OnIndex([this] { index_records_.WriteOut(index_); });
+  failed_ = false;
+}
+
+template <typename Operation>
+void MessageStore::OnIndex(Operation operation) {
   try {
-    index_records_.WriteOut(index_);
+    operation();
   } catch (const platform::Error&) {
     // The text was written first: a failure of its own that comes to light only now
     // is the cause, and is the one named.
     text_.RaiseLateWriteFailure();
     throw;
   }
-  failed_ = false;
 }
 
 void MessageStore::Close() {
   if (index_.IsOpen() && text_.IsOpen()) Flush();
   text_held_ = 0;
   index_records_.Reset(0);
-  try {
-    index_.Close();
-  } catch (const platform::Error&) {
-    text_.RaiseLateWriteFailure();
-    throw;
-  }
+  OnIndex([this] { index_.Close(); });
   text_.Close();
 }
 

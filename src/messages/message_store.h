@@ -65,6 +65,10 @@ class MessageStore {
   void FlushText();
   // The text, then the index records.
   void Flush();
+  // Runs an operation on the index; a failed write of the text that comes to light
+  // during it is raised in place of its own failure.
+  template <typename Operation>
+  void OnIndex(Operation operation);
 
   BoardTables& tables_;
   const AnsiString base_;  // the path without ".IDX" / ".TXT"
