@@ -495,11 +495,11 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     ~LogBehindEnd() { log_behind.reset(); }
   } log_behind_end{log_behind};
   ui::StreamMemo(*form.Memo1, [&](const AnsiString& text) {
-    last_log = text;
     if (log_behind) {
-      log_behind->Add(text);
+      log_behind->Add(text);  // which keeps the last text
       return;
     }
+    last_log = text;
     log_lines.clear();
     platform::AppendUtf8Lines(text, &log_lines);
     if (log_file.IsOpen()) log_file.Append(log_lines);
@@ -549,7 +549,8 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
 
   // The target's lock, held until the run has ended; a dry run holds it too.
   std::unique_ptr<platform::FolderLock> lock;
-  if (const int refused = PrepareJournaledRun(form, app, force, options.dry_run, last_log, err, &lock))
+  const auto last_text = [&] { return log_behind ? log_behind->LastText() : last_log; };
+  if (const int refused = PrepareJournaledRun(form, app, force, options.dry_run, last_text, err, &lock))
     return refused;
   if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   if (run_progress) {
@@ -567,6 +568,7 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   } catch (const ui::ProgramTerminated& end) {
     code = end.exit_code;
   }
+  if (log_behind) last_log = log_behind->LastText();
   log_behind.reset();
   if (run_progress) run_progress->Finish();
   form.RemoveListener(summary);

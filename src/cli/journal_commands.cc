@@ -290,7 +290,8 @@ std::optional<std::string> JournalNotThisFolders(const AnsiString& target) {
 }
 
 int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, bool dry_run,
-                        const AnsiString& last_log, const TextSink& err, std::unique_ptr<platform::FolderLock>* lock) {
+                        const std::function<AnsiString()>& last_log, const TextSink& err,
+                        std::unique_ptr<platform::FolderLock>* lock) {
   const AnsiString target = form.Edit1->Text();
   const std::string shown = Cp932ToUtf8(target);
   const std::string undo = Command("--undo", shown);
@@ -321,17 +322,17 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
           throw ui::ProgramTerminated{kExitUsage};
         },
         false);
-  app.OnProcessMessages = [&app, &err, &last_log, undo, dry_run] {
+  app.OnProcessMessages = [&app, &err, last_log, undo, dry_run] {
     const int code = platform::InterruptExitCode();
     if (code == 0) return;
     const bool terminated = code == platform::kTerminateExitCode;
     if (dry_run)
       err(kProgram + Format(terminated ? _("terminated after: %s\n") : _("interrupted after: %s\n"),
-                            Cp932ToUtf8(last_log)));
+                            Cp932ToUtf8(last_log())));
     else
       err(kProgram + Format(terminated ? _("terminated after: %s\nTo take the run back: %s\n")
                                        : _("interrupted after: %s\nTo take the run back: %s\n"),
-                            Cp932ToUtf8(last_log), undo));
+                            Cp932ToUtf8(last_log()), undo));
     app.Terminate(code);
   };
   return 0;

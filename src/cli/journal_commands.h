@@ -3,6 +3,7 @@
 // runs recorded in a target folder, the lock a run holds on its target, the refusal of
 // a run over one that did not complete, and the stop after the current record on
 // Ctrl-C or a termination request.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,8 +37,9 @@ std::optional<std::string> JournalNotThisFolders(const AnsiString& target);
 // refuses it (kExitUsage, the reason and the ways on on err) when the latest run
 // recorded in its target did not complete, unless force; makes a real run keep a
 // journal, saying on err when it cannot; and makes a first interrupt stop the run after
-// the current record, saying on err the record (the last log text) and, for a real run,
-// the command that undoes it, and ending it with the interrupt's exit code. Returns 0
-// when the run may go on.
+// the current record, saying on err the record (the last log text, as last_log gives it)
+// and, for a real run, the command that undoes it, and ending it with the interrupt's
+// exit code. Returns 0 when the run may go on.
 int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, bool dry_run,
-                        const AnsiString& last_log, const TextSink& err, std::unique_ptr<platform::FolderLock>* lock);
+                        const std::function<AnsiString()>& last_log, const TextSink& err,
+                        std::unique_ptr<platform::FolderLock>* lock);

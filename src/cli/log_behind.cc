@@ -28,6 +28,7 @@ void LogBehind::Add(std::string_view text) {
   const auto length = static_cast<uint32_t>(text.size());
   char head[sizeof length];
   std::memcpy(head, &length, sizeof length);
+  last_at_ = filling_.size() + sizeof head;
   filling_.append(head, sizeof head);
   filling_.append(text);
   if (filling_.size() >= kBatch) HandOver();
@@ -36,11 +37,17 @@ void LogBehind::Add(std::string_view text) {
 void LogBehind::HandOver() {
   std::unique_lock<std::mutex> lock(mutex_);
   WaitIdle(lock);
+  last_.assign(filling_, last_at_);
+  last_at_ = std::string::npos;
   filling_.swap(handed_);
   filling_.clear();
   busy_ = true;
   lock.unlock();
   work_.notify_one();
+}
+
+std::string LogBehind::LastText() const {
+  return last_at_ == std::string::npos ? last_ : filling_.substr(last_at_);
 }
 
 void LogBehind::Settle() {

@@ -26,6 +26,8 @@ class LogBehind {
   void Add(std::string_view text);
   // Returns once every text added has been through both functions.
   void Settle();
+  // The last text added ("" before the first).
+  std::string LastText() const;
 
  private:
   static constexpr size_t kBatch = 64 * 1024;  // bytes of texts handed over at once
@@ -38,6 +40,8 @@ class LogBehind {
   const std::function<void()> batch_end_;
   // Texts as their length (four bytes, native order) and their bytes.
   std::string filling_;  // being added to
+  size_t last_at_ = std::string::npos;  // where the last text added lies in filling_
+  std::string last_;  // the last text of the batches handed over
   std::string handed_;   // the thread's, while busy_
   std::mutex mutex_;
   std::condition_variable work_, done_;

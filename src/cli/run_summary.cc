@@ -260,7 +260,7 @@ void RunSummary::Written(const AnsiString& path, int64_t offset, const void* dat
     for (int64_t at = (offset + kRecord - 1) / kRecord * kRecord; at < offset + length; at += kRecord) {
       if (bytes[at - offset] != 0)
         deleted.insert(at / kRecord);
-      else
+      else if (!deleted.empty())
         deleted.erase(at / kRecord);
     }
     counts_.messages.deleted += static_cast<int64_t>(deleted.size());
