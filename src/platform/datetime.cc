@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 #include "platform/codepage.h"
@@ -158,12 +159,28 @@ bool TryStoredDateTime(std::string_view text, TDateTime* out) {
   if (text.size() != 17 || text[2] != '/' || text[5] != '/' || text[8] != ' ' || text[11] != ':' ||
       text[14] != ':')
     return false;
-  const int yy = TwoDigits(text, 0), month = TwoDigits(text, 3), day = TwoDigits(text, 6);
   const int h = TwoDigits(text, 9), m = TwoDigits(text, 12), s = TwoDigits(text, 15);
-  if ((yy | month | day | h | m | s) < 0) return false;
+  if ((h | m | s) < 0) return false;
+  // The day of the last such text read on this thread, with the year it was read in:
+  // records come in the order they were written, so most share the day of the one before.
+  thread_local struct {
+    char text[8];
+    int current_year = 0;
+    TDateTime date = 0;
+  } last_day;
+  const int current_year = CurrentYear();
   TDateTime date, time;
-  if (!TryEncodeDate(WindowYear(yy, CurrentYear()), month, day, &date) || !TryEncodeTime(h, m, s, 0, &time))
-    return false;
+  if (current_year != 0 && current_year == last_day.current_year &&
+      std::memcmp(text.data(), last_day.text, sizeof last_day.text) == 0) {
+    date = last_day.date;
+  } else {
+    const int yy = TwoDigits(text, 0), month = TwoDigits(text, 3), day = TwoDigits(text, 6);
+    if ((yy | month | day) < 0 || !TryEncodeDate(WindowYear(yy, current_year), month, day, &date)) return false;
+    std::memcpy(last_day.text, text.data(), sizeof last_day.text);
+    last_day.current_year = current_year;
+    last_day.date = date;
+  }
+  if (!TryEncodeTime(h, m, s, 0, &time)) return false;
   *out = ComposeDateTime(date, time);
   return true;
 }
