@@ -49,29 +49,41 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
-}  // namespace
 
-char* WriteDecimal(char* to, uint64_t value, int digits) {
-  // The digits from the end of a buffer of their own, two at a time.
-  char buf[kMaxDecimal];
-  char* p = buf + kMaxDecimal;
+// The number of decimal digits of value (1 for 0).
+int DecimalLength(uint64_t value) {
+  int length = 1;
+  for (uint64_t power = 10; length < kMaxDecimal && value >= power; power *= 10) ++length;
+  return length;
+}
+
+// The digits of value written backwards from `end`, two at a time; in 32 bits where the
+// value fits, which divides faster.
+template <typename Unsigned>
+void WriteDigitsBefore(char* end, Unsigned value) {
   while (value >= 100) {
     const auto r = static_cast<unsigned>(value % 100);
     value /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * r, 2);
+    end -= 2;
+    std::memcpy(end, kDigitPairs + 2 * r, 2);
   }
-  if (value >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * value, 2);
-  } else {
-    *--p = static_cast<char>('0' + value);
-  }
-  const int length = static_cast<int>(buf + kMaxDecimal - p);
+  if (value >= 10)
+    std::memcpy(end - 2, kDigitPairs + 2 * value, 2);
+  else
+    end[-1] = static_cast<char>('0' + value);
+}
+
+}  // namespace
+
+char* WriteDecimal(char* to, uint64_t value, int digits) {
+  const int length = DecimalLength(value);
   const int width = length > digits ? length : digits;
   // The padding: zeros over the whole room, then the digits over their end.
   std::memcpy(to, "00000000000000000000", kMaxDecimal);
-  std::memcpy(to + width - length, p, static_cast<size_t>(length));
+  if (value <= UINT32_MAX)
+    WriteDigitsBefore(to + width, static_cast<uint32_t>(value));
+  else
+    WriteDigitsBefore(to + width, value);
   return to + width;
 }
 
