@@ -1,58 +1,57 @@
 #include "platform/record_run.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
 
 void RecordRun::Reset(int64_t records) {
   written_ = records;
-  runs_[holding_].clear();
+  held_ = 0;
 }
 
 bool RecordRun::Takes(int64_t n) const {
-  const std::vector<uint8_t>& held_ = runs_[holding_];
-  const int64_t held = static_cast<int64_t>(held_.size()) / record_size_;
-  if (held_.empty()) return true;
-  return n >= first_ && n <= first_ + held && held_.size() + record_size_ <= capacity_;
+  if (held_ == 0) return true;
+  const int64_t held = static_cast<int64_t>(held_) / record_size_;
+  return n >= first_ && n <= first_ + held && held_ + record_size_ <= capacity_;
 }
 
 void RecordRun::Put(int64_t n, const uint8_t* bytes) {
-  std::vector<uint8_t>& held_ = runs_[holding_];
-  if (held_.empty()) {
+  std::unique_ptr<uint8_t[]>& run = runs_[holding_];
+  if (held_ == 0) {
     first_ = n;
-    held_.reserve(capacity_);  // room made once, not grown record by record
+    // Room for one record at least, whatever the capacity.
+    if (!run) run = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(capacity_, record_size_));
   }
   const size_t at = static_cast<size_t>(n - first_) * record_size_;
-  if (at == held_.size())
-    held_.insert(held_.end(), bytes, bytes + record_size_);
-  else
-    std::copy(bytes, bytes + record_size_, held_.begin() + static_cast<std::ptrdiff_t>(at));
+  std::memcpy(run.get() + at, bytes, static_cast<size_t>(record_size_));
+  held_ = std::max(held_, at + record_size_);
 }
 
 void RecordRun::WriteOut(RecordFile& file) {
-  std::vector<uint8_t>& held = runs_[holding_];
-  if (held.empty()) return;
+  if (held_ == 0) return;
+  const uint8_t* const held = runs_[holding_].get();
   const auto write = [&](const uint8_t* records, int64_t count) {
     if (lend_)
       file.WriteLent(records, count);
     else
       file.Write(records, count);
   };
-  const int64_t count = static_cast<int64_t>(held.size()) / record_size_;
+  const int64_t count = static_cast<int64_t>(held_) / record_size_;
   const int64_t inside = std::clamp<int64_t>(written_ - first_, 0, count);
   if (inside > 0) {
     file.Seek(first_);
-    write(held.data(), inside);
+    write(held, inside);
   }
   if (count > inside) {
     file.Seek(first_ + inside);
-    write(held.data() + inside * record_size_, count - inside);
+    write(held + inside * record_size_, count - inside);
   }
   written_ = std::max(written_, first_ + count);
   // A lent run stays as it is; the next is held in the other buffer, which the file's
   // next write frees.
   if (lend_) holding_ ^= 1;
-  runs_[holding_].clear();
+  held_ = 0;
 }
 
 }  // namespace platform

@@ -5,7 +5,7 @@
 // costs no write of its own.
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "platform/record_file.h"
 
@@ -37,8 +37,10 @@ class RecordRun {
   const bool lend_;
   int64_t first_ = 0;    // the number of the first record held
   int64_t written_ = 0;  // records in the file itself
-  std::vector<uint8_t> runs_[2];
-  int holding_ = 0;  // runs_[holding_] holds; the other may be lent
+  // Two buffers of capacity_ bytes (one record at least), each made at its first use.
+  std::unique_ptr<uint8_t[]> runs_[2];
+  int holding_ = 0;   // runs_[holding_] holds; the other may be lent
+  size_t held_ = 0;   // bytes held in runs_[holding_]
 };
 
 }  // namespace platform
