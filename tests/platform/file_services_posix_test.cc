@@ -65,3 +65,23 @@ TEST(FileServicesPosix, ListingsTellFilesAsALookAtEachNameDoes) {
   }
   ASSERT_EQ(chmod(dir.PathOf("Board/Locked").c_str(), 0700), 0);
 }
+
+// A folder that the program changed in one stable span and another program changes
+// before the next: the next span sees the change.
+TEST(FileServices, AFolderChangedBetweenStableSpansIsReadAgain) {
+  TempDir dir;
+  dir.MakeDir("T");
+  dir.Write("source.txt", "s");
+  const AnsiString d = dir.Ansi();
+  {
+    const StableFolders stable;
+    EXPECT_FALSE(FileExists(d + "T\\LATE.TXT"));
+    EXPECT_TRUE(CopyFileNoOverwrite(d + "source.txt", d + "T\\OWN.TXT"));
+  }
+  dir.Write("T/late.txt", "w");
+  {
+    const StableFolders stable;
+    EXPECT_TRUE(FileExists(d + "T\\LATE.TXT"));
+    EXPECT_TRUE(FileExists(d + "T\\own.txt"));
+  }
+}

@@ -99,6 +99,13 @@ RecentKeys<FoundFolder> g_recent;
 
 void ForgetRecent() { g_recent.Clear(); }
 
+// Folders the program changed within the current span, by their Cache key: their new
+// stamps are taken when the span ends, while their listings are still true.
+std::vector<std::string>& TouchedInSpan() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
 void ForgetResolvedFolders() {
   ResolvedFolders().clear();
   g_missing_folders = 0;
@@ -189,7 +196,8 @@ void Touch(std::string_view native, bool created) {
   std::erase(names->second, name);
   if (created) names->second.push_back(Listed{std::string(name)});
   if (Stable()) {
-    // The listing is true; the folder's new stamp is taken when it is next checked.
+    // The listing is true; the folder's new stamp is taken when the span ends.
+    if (it->second.ino != 0) TouchedInSpan().emplace_back(key);
     it->second.ino = 0;
     return;
   }
@@ -201,6 +209,21 @@ void Touch(std::string_view native, bool created) {
   }
   it->second.mtime = st.st_mtim;
   it->second.ino = st.st_ino;
+}
+
+// At the end of a span: the folders it changed take their stamps as they stand, so that
+// the next span finds their listings current without reading them again.
+void StampTouched() {
+  for (const std::string& key : TouchedInSpan()) {
+    auto it = Cache().find(key);
+    struct stat st;
+    if (it == Cache().end() || it->second.ino != 0) continue;
+    if (stat(key.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+      it->second.mtime = st.st_mtim;
+      it->second.ino = st.st_ino;
+    }
+  }
+  TouchedInSpan().clear();
 }
 
 }  // namespace
@@ -405,7 +428,10 @@ StableFolders::StableFolders() {
 }
 
 StableFolders::~StableFolders() {
-  if (--posix::g_stable_depth == 0) posix::ForgetResolvedFolders();
+  if (--posix::g_stable_depth == 0) {
+    posix::StampTouched();
+    posix::ForgetResolvedFolders();
+  }
 }
 
 }  // namespace platform
