@@ -18,9 +18,9 @@ using platform::Ansi;
 
 namespace {
 
-// The message body's span [start, end) of the text file (the store ends the body at its
-// first NUL). Viewed in the block read where it lies whole in it (valid until the next
-// read of the slot), else read into `held`.
+// The message body: the span [start, end) of the text file up to its first NUL. Viewed
+// in the block read where it lies whole in it (valid until the next read of the slot),
+// else read into `held`.
 std::string_view ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t record, int32_t number,
                           AnsiString& held) {
   const int64_t length = end - start;
@@ -44,7 +44,8 @@ std::string_view ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t 
       platform::ThrowIoError(text.Path(), "ファイルの終わりを越えて読もうとしました");
     in = held.data();
   }
-  return {in, static_cast<size_t>(want)};
+  const void* nul = std::memchr(in, '\0', static_cast<size_t>(want));
+  return {in, static_cast<size_t>(nul ? static_cast<const char*>(nul) - in : want)};
 }
 
 // The short string at `offset` of the record at `p` into out: from the record's bytes

@@ -21,12 +21,6 @@ void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, boo
   file.Create(path, record_size);
 }
 
-// The text up to its first NUL byte (all of it when it has none).
-std::string_view CutAtNul(std::string_view text) {
-  const void* nul = text.empty() ? nullptr : std::memchr(text.data(), '\0', text.size());
-  return nul ? text.substr(0, static_cast<size_t>(static_cast<const char*>(nul) - text.data())) : text;
-}
-
 
 }  // namespace
 
@@ -51,13 +45,11 @@ void MessageStore::Open(bool fresh) {
   text_size_ = text_.SizeInBytes();
 }
 
-void MessageStore::Write(const TMessage& message) { Store(message, "", message.Text, false); }
+void MessageStore::Write(const TMessage& message) { Store(message, "", message.Text); }
 
-void MessageStore::WriteBody(const TMessage& message, std::string_view body) {
-  Store(message, "\r\n", body, true);
-}
+void MessageStore::WriteBody(const TMessage& message, std::string_view body) { Store(message, "\r\n", body); }
 
-void MessageStore::Store(const TMessage& message, std::string_view lead, std::string_view text, bool to_nul) {
+void MessageStore::Store(const TMessage& message, std::string_view lead, std::string_view text) {
   if (message.Number == 1 || !index_.IsOpen() || !text_.IsOpen()) Open(message.Number == 1);
 
   const int64_t number = live_ + 1;
@@ -65,7 +57,8 @@ void MessageStore::Store(const TMessage& message, std::string_view lead, std::st
   char head[1 + platform::kMaxDecimal];
   head[0] = '#';
   const std::string_view head_text(head, platform::WriteDecimal(head + 1, static_cast<uint64_t>(number), 6) - head);
-  const size_t block_size = AppendText(head_text, lead, text, to_nul);
+  AppendText(head_text, lead, text);
+  const size_t block_size = head_text.size() + lead.size() + text.size();
 
   // Every byte of the record is set field by field: the short strings fill their width,
   // and the bytes between and after the fields are zeroed where they lie.
@@ -89,17 +82,8 @@ void MessageStore::Store(const TMessage& message, std::string_view lead, std::st
   newest.LastNumber = static_cast<int32_t>(number);
 }
 
-size_t MessageStore::AppendText(std::string_view head, std::string_view lead, std::string_view text,
-                                bool to_nul) {
-  size_t length = head.size() + lead.size() + text.size();
-  // A text that may not fit is cut first, so that the buffer is written out exactly when
-  // the block as stored does not fit. One that fits is cut after its copy, in the bytes
-  // just written, which the processor still holds: the source is read once.
-  if (to_nul && text_held_ + length > kTextBuffer) {
-    text = CutAtNul(text);
-    length = head.size() + lead.size() + text.size();
-    to_nul = false;
-  }
+void MessageStore::AppendText(std::string_view head, std::string_view lead, std::string_view text) {
+  const size_t length = head.size() + lead.size() + text.size();
   if (text_held_ + length > kTextBuffer) FlushText();
   if (length > kTextBuffer) {
     block_.assign(head);
@@ -115,13 +99,10 @@ size_t MessageStore::AppendText(std::string_view head, std::string_view lead, st
     std::memcpy(to, head.data(), head.size());
     to += head.size();
     if (!lead.empty()) std::memcpy(to, lead.data(), lead.size());
-    to += lead.size();
-    if (!text.empty()) std::memcpy(to, text.data(), text.size());
-    if (to_nul) length -= text.size() - CutAtNul({to, text.size()}).size();
+    if (!text.empty()) std::memcpy(to + lead.size(), text.data(), text.size());
     text_held_ += length;
   }
   text_size_ += static_cast<int64_t>(length);
-  return length;
 }
 
 void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {

@@ -49,8 +49,7 @@ class MessageStore {
   MessageStore& operator=(const MessageStore&) = delete;
 
   void Write(const TMessage& message);
-  // As Write, with CR LF + body as the message's text in place of message.Text; the body
-  // ends at its first NUL byte, when it holds one.
+  // As Write, with CR LF + body as the message's text in place of message.Text.
   void WriteBody(const TMessage& message, std::string_view body);
   // Writes out what is buffered and closes both files (the index first); a failure
   // raises. Closing a store that holds no open file does nothing.
@@ -58,11 +57,10 @@ class MessageStore {
 
  private:
   void Open(bool fresh);
-  // Stores the message with lead + text as its text, the text cut at its first NUL byte
-  // when `to_nul`.
-  void Store(const TMessage& message, std::string_view lead, std::string_view text, bool to_nul);
-  // Appends the text block head + lead + text (cut as Store says); returns its length.
-  size_t AppendText(std::string_view head, std::string_view lead, std::string_view text, bool to_nul);
+  // Stores the message with lead + text as its text.
+  void Store(const TMessage& message, std::string_view lead, std::string_view text);
+  // Appends the text block head + lead + text.
+  void AppendText(std::string_view head, std::string_view lead, std::string_view text);
   void PutRecord(int64_t record, const uint8_t* bytes);
   void FlushText();
   // The text, then the index records.

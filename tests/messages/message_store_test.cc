@@ -6,9 +6,6 @@
 #endif
 
 #include <filesystem>
-#include <string>
-#include <tuple>
-#include <vector>
 
 #include "message_fixtures.h"
 #include "support/os_texts.h"
@@ -219,60 +216,6 @@ TEST_F(MessageStoreTest, EveryFailingFileOperationLeavesNothingOpenAndTheIndexWh
     // The index holds the earlier record alone, or that and the new record whole.
     const std::string after = Idx();
     EXPECT_TRUE(after == idx || after == idx2) << Hex(after);
-  }
-}
-
-// A body ends at its first NUL byte: the store keeps the same bytes, and writes them out
-// in the same steps, as when it is given each body already cut, whatever follows the NUL
-// (a tail larger than the text buffer among them) and wherever the buffer stands. The
-// steps are compared by failing at each operation in turn: what a failure leaves is the
-// same.
-TEST_F(MessageStoreTest, ABodyEndsAtItsFirstNulAsIfCutBefore) {
-  // 259 blocks of 1009 bytes leave 813 bytes of the first buffer: the next body fits
-  // there only cut.
-  std::vector<std::string> bodies(259, std::string(1000, 'a'));
-  bodies.push_back(std::string(100, 'b') + '\0' + std::string(899, 'c'));
-  for (int i = 0; i < 1500; ++i) {
-    std::string body(300 + i % 200, static_cast<char>('a' + i % 26));
-    if (i % 3 == 1) body[static_cast<size_t>(i % 250)] = '\0';
-    if (i % 97 == 5) body += '\0' + std::string(MessageStore::kTextBuffer, 'z');
-    if (i % 50 == 7) body = std::string(1, '\0') + "tail";
-    bodies.push_back(body);
-  }
-  bodies.push_back(std::string(MessageStore::kTextBuffer + 10, 'L'));  // no NUL, larger than the buffer
-  // The operations, the error (if any) and the files.
-  auto write_board = [&](bool cut_before, int64_t fail_at) {
-    dir_.Write("MES/MES01.IDX", "");
-    dir_.Write("MES/MES01.TXT", "");
-    const int64_t start = disk_.Count();
-    disk_.FailAt(fail_at);
-    const std::string error = ErrorOf([&] {
-      MessageStore store(tables_, MesDir(), 1);
-      for (size_t i = 0; i < bodies.size(); ++i) {
-        TMessage m = Message(static_cast<int32_t>(i + 2));
-        if (cut_before) {
-          m.Text = "\r\n" + bodies[i].substr(0, bodies[i].find('\0'));
-          store.Write(m);
-        } else {
-          store.WriteBody(m, bodies[i]);
-        }
-      }
-      store.Close();
-    });
-    disk_.Clear();
-    return std::make_tuple(disk_.Count() - start, error, Idx(), Txt());
-  };
-  const auto expected = write_board(true, 0);
-  const int64_t operations = std::get<0>(expected);
-  ASSERT_GT(operations, 10);  // several buffers written out
-  EXPECT_EQ(std::get<1>(expected), "(no error)");
-  EXPECT_EQ(std::get<3>(expected).find('\0'), std::string::npos);
-  EXPECT_TRUE(write_board(false, 0) == expected);
-  for (int64_t n = 1; n <= operations; ++n) {
-    SCOPED_TRACE(n);
-    const auto cut = write_board(true, n);
-    EXPECT_NE(std::get<1>(cut), "(no error)");
-    EXPECT_TRUE(write_board(false, n) == cut);
   }
 }
 
