@@ -8,7 +8,8 @@
 namespace platform {
 
 // Prepares the process for the file layer: a write past the file-size limit then fails
-// with an error instead of ending the program.
+// with an error instead of ending the program; large buffers, once freed, are kept for
+// the next to use.
 void PrepareProcess();
 
 // The folder of the running program file, ending in its separator.

@@ -1,6 +1,9 @@
 #include "platform/process.h"
 
 #include <unistd.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <climits>
 #include <csignal>
@@ -10,7 +13,17 @@
 
 namespace platform {
 
-void PrepareProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+void PrepareProcess() {
+  std::signal(SIGXFSZ, SIG_IGN);
+#ifdef __GLIBC__
+  // A step's buffers (up to a few megabytes, made anew for each board) come from the
+  // heap and stay there when freed, for the next board to use again: memory the system
+  // maps anew costs a fault a page, which on some virtual machines is several
+  // microseconds.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+#endif
+}
 
 AnsiString ExecutableFolder() {
   char buf[PATH_MAX];
