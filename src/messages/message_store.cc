@@ -60,9 +60,10 @@ void MessageStore::Store(const TMessage& message, std::string_view lead, std::st
   AppendText(head_text, lead, text);
   const size_t block_size = head_text.size() + lead.size() + text.size();
 
-  // Every byte of the record is set field by field: the short strings fill their width,
-  // and the bytes between and after the fields are zeroed where they lie.
-  uint8_t record[mes_idx::kSize];
+  // Every byte of the record is set field by field, where the index run holds it: the
+  // short strings fill their width, and the bytes between and after the fields are
+  // zeroed where they lie.
+  uint8_t* const record = PlaceRecord(number - 1);
   record[mes_idx::kDeleted] = message.Deleted ? 1 : 0;
   platform::PutShortString(record + mes_idx::kId, mes_idx::kIdWidth, message.ID);
   platform::PutShortString(record + mes_idx::kHandle, mes_idx::kHandleWidth, message.Handle);
@@ -73,7 +74,6 @@ void MessageStore::Store(const TMessage& message, std::string_view lead, std::st
   platform::StoreLe32(record + mes_idx::kTextOffset, static_cast<uint32_t>(text_offset));
   platform::StoreLe32(record + mes_idx::kTextLength, static_cast<uint32_t>(block_size));
   platform::StoreLe64(record + mes_idx::kFlags, 0);
-  PutRecord(number - 1, record);
   // A deleted record stays the last one, to be written over by the next message.
   if (!message.Deleted) live_ = number;
 
@@ -105,10 +105,10 @@ void MessageStore::AppendText(std::string_view head, std::string_view lead, std:
   text_size_ += static_cast<int64_t>(length);
 }
 
-void MessageStore::PutRecord(int64_t record, const uint8_t* bytes) {
+uint8_t* MessageStore::PlaceRecord(int64_t record) {
   // The text goes out with the records, so that no record points past it.
   if (!index_records_.Takes(record)) Flush();
-  index_records_.Put(record, bytes);
+  return index_records_.Place(record);
 }
 
 void MessageStore::FlushText() {

@@ -61,7 +61,9 @@ class MessageStore {
   void Store(const TMessage& message, std::string_view lead, std::string_view text);
   // Appends the text block head + lead + text.
   void AppendText(std::string_view head, std::string_view lead, std::string_view text);
-  void PutRecord(int64_t record, const uint8_t* bytes);
+  // Where index record `record` is to be written, the buffered records written out
+  // first when it cannot join them.
+  uint8_t* PlaceRecord(int64_t record);
   void FlushText();
   // The text, then the index records.
   void Flush();

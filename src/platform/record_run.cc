@@ -16,7 +16,7 @@ bool RecordRun::Takes(int64_t n) const {
   return n >= first_ && n <= first_ + held && held_ + record_size_ <= capacity_;
 }
 
-void RecordRun::Put(int64_t n, const uint8_t* bytes) {
+uint8_t* RecordRun::Place(int64_t n) {
   std::unique_ptr<uint8_t[]>& run = runs_[holding_];
   if (held_ == 0) {
     first_ = n;
@@ -24,8 +24,8 @@ void RecordRun::Put(int64_t n, const uint8_t* bytes) {
     if (!run) run = std::make_unique_for_overwrite<uint8_t[]>(std::max<size_t>(capacity_, record_size_));
   }
   const size_t at = static_cast<size_t>(n - first_) * record_size_;
-  std::memcpy(run.get() + at, bytes, static_cast<size_t>(record_size_));
   held_ = std::max(held_, at + record_size_);
+  return run.get() + at;
 }
 
 void RecordRun::WriteOut(RecordFile& file) {

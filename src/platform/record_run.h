@@ -5,6 +5,7 @@
 // costs no write of its own.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "platform/record_file.h"
@@ -25,7 +26,11 @@ class RecordRun {
   // run, and there is room. When not, the caller writes out first.
   bool Takes(int64_t n) const;
   // Holds `bytes` (one record) as record n; Takes(n) must hold, or nothing be held.
-  void Put(int64_t n, const uint8_t* bytes);
+  void Put(int64_t n, const uint8_t* bytes) { std::memcpy(Place(n), bytes, static_cast<size_t>(record_size_)); }
+  // As Put, for a record the caller writes where it is held: its record_size bytes,
+  // every one of which the caller sets (the bytes held there before are left as they
+  // were), valid until the next call.
+  uint8_t* Place(int64_t n);
   // Writes out what is held and lets it go. Records inside the file are written over
   // apart from those that extend it, so an extension cut short is taken back whole. A
   // failure raises and keeps what is held.
