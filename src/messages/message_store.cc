@@ -111,22 +111,25 @@ uint8_t* MessageStore::PlaceRecord(int64_t record) {
   return index_records_.Place(record);
 }
 
-void MessageStore::FlushText() {
+void MessageStore::FlushText(bool in_place) {
   if (text_held_ == 0 || failed_) return;
   const int64_t length = static_cast<int64_t>(text_held_);
   failed_ = true;
   text_.Seek(text_size_ - length);
-  text_.WriteLent(text_buffers_[filling_].get(), length);
+  if (in_place)
+    text_.Write(text_buffers_[filling_].get(), length);
+  else
+    text_.WriteLent(text_buffers_[filling_].get(), length);
   filling_ ^= 1;
   failed_ = false;
   text_held_ = 0;
 }
 
-void MessageStore::Flush() {
-  FlushText();
+void MessageStore::Flush(bool in_place) {
+  FlushText(in_place);
   if (failed_) return;
   failed_ = true;
-  OnIndex([this] { index_records_.WriteOut(index_); });
+  OnIndex([this, in_place] { index_records_.WriteOut(index_, in_place); });
   failed_ = false;
 }
 
@@ -143,7 +146,7 @@ void MessageStore::OnIndex(Operation operation) {
 }
 
 void MessageStore::Close() {
-  if (index_.IsOpen() && text_.IsOpen()) Flush();
+  if (index_.IsOpen() && text_.IsOpen()) Flush(true);
   text_held_ = 0;
   index_records_.Reset(0);
   OnIndex([this] { index_.Close(); });

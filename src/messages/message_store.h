@@ -64,9 +64,11 @@ class MessageStore {
   // Where index record `record` is to be written, the buffered records written out
   // first when it cannot join them.
   uint8_t* PlaceRecord(int64_t record);
-  void FlushText();
-  // The text, then the index records.
-  void Flush();
+  // Writes out the text, then the index records: lent to the disk, or with `in_place`
+  // written before the call returns (when the files close next, which waits for them
+  // anyway: done here, they spare the hand-over to the disk's thread and back).
+  void FlushText(bool in_place = false);
+  void Flush(bool in_place = false);
   // Runs an operation on the index; a failed write of the text that comes to light
   // during it is raised in place of its own failure.
   template <typename Operation>

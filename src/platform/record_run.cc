@@ -28,11 +28,11 @@ uint8_t* RecordRun::Place(int64_t n) {
   return run.get() + at;
 }
 
-void RecordRun::WriteOut(RecordFile& file) {
+void RecordRun::WriteOut(RecordFile& file, bool in_place) {
   if (held_ == 0) return;
   const uint8_t* const held = runs_[holding_].get();
   const auto write = [&](const uint8_t* records, int64_t count) {
-    if (lend_)
+    if (lend_ && !in_place)
       file.WriteLent(records, count);
     else
       file.Write(records, count);

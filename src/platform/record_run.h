@@ -33,8 +33,9 @@ class RecordRun {
   uint8_t* Place(int64_t n);
   // Writes out what is held and lets it go. Records inside the file are written over
   // apart from those that extend it, so an extension cut short is taken back whole. A
-  // failure raises and keeps what is held.
-  void WriteOut(RecordFile& file);
+  // failure raises and keeps what is held. With `in_place` a lending run writes this
+  // once in place (for a caller about to wait for the file anyway).
+  void WriteOut(RecordFile& file, bool in_place = false);
 
  private:
   const int record_size_;
