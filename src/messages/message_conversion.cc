@@ -48,6 +48,12 @@ std::string_view ReadText(SourceSlot& text, int64_t start, int64_t end, int64_t 
   return {in, static_cast<size_t>(nul ? static_cast<const char*>(nul) - in : want)};
 }
 
+// Whether the record's title and date texts end within it.
+bool StringsInside(const uint8_t* record) {
+  return mess::kTitle + 1 + record[mess::kTitle] <= mess::kSize &&
+         mess::kDateText + 1 + record[mess::kDateText] <= mess::kSize;
+}
+
 // The short string at `offset` of the record at `p` into out: from the record's bytes
 // when it lies inside them, else read from the slot.
 void RecordStr(SourceSlot& slot, const uint8_t* record, int32_t p, int offset, AnsiString& out) {
@@ -91,14 +97,20 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   // have grown.
   TMessage message;
   AnsiString title, date, held_text;
-  uint8_t record[mess::kSize];
+  uint8_t copied[mess::kSize];
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
-    const uint8_t* in_block = source.SrcFile.View(p, mess::kSize);
-    if (in_block)
-      std::memcpy(record, in_block, mess::kSize);
-    else
-      source.SrcFile.Read(p, record, mess::kSize);
+    // The record where the block holds it, its fields read before the slot reads again;
+    // a copy when it is not all there, or when a string of it reaches past its end (that
+    // string's tail is read from the slot, which may move the block).
+    const uint8_t* record = source.SrcFile.View(p, mess::kSize);
+    if (!record || !StringsInside(record)) {
+      if (record)
+        std::memcpy(copied, record, mess::kSize);
+      else
+        source.SrcFile.Read(p, copied, mess::kSize);
+      record = copied;
+    }
     const AuthorNames* author = source.LookUpAuthor(platform::LoadLe16(record + mess::kAuthor) - 1);
     if (!author) {
       status.BoardStoppedAtMember(BoardKind::kMessages, board, k);

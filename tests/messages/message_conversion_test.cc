@@ -337,6 +337,29 @@ TEST_F(MessageConversionTest, HundredsOfMessagesChainTheirBlocksInOrder) {
   EXPECT_EQ(static_cast<int64_t>(target_.Read("MES/MES01.TXT").size()), offset);
 }
 
+// Titles whose length bytes reach past their records take the bytes that follow them.
+// The records at the ends of the index's blocks do so too, and their other fields are
+// still their own when that read moves the block on.
+TEST_F(MessageConversionTest, TitlesLongerThanTheirRecordsReadOnAndTheRestOfEachRecordStays) {
+  constexpr int kCount = 9000;  // a few blocks of the index
+  SourceBoard b;
+  for (int i = 0; i < kCount; ++i)
+    b.Add({.number = static_cast<uint16_t>(i + 1), .body = std::string(static_cast<size_t>(i % 50), 'x')});
+  for (int i = 0; i < kCount; ++i) b.index[i * mess::kSize + mess::kTitle] = '\xFF';
+  WriteBoard(1, b);
+  Run(1);
+  const auto stored = Stored(1);
+  ASSERT_EQ(stored.size(), static_cast<size_t>(kCount));
+  int64_t offset = 0;
+  for (int i = 0; i < kCount; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_EQ(stored[i].title(), b.index.substr(i * mess::kSize + mess::kTitle + 1, 60));
+    ASSERT_EQ(stored[i].text_offset(), offset);
+    ASSERT_EQ(Block(1, stored[i]), BlockOf(i + 1, std::string(i % 50, 'x')));
+    offset += stored[i].text_length();
+  }
+}
+
 TEST_F(MessageConversionTest, AnErrorAfterBufferedMessagesLeavesEveryMessageBeforeItStored) {
   // Far more text than one buffer: some messages are written out already, the rest wait
   // in the buffers when the bad date comes; all of them are in the store afterwards.
