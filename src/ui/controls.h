@@ -127,6 +127,7 @@ class Memo : public Control {
   void Clear();
 
   void SetKeepLines(bool keep) { keep_lines_ = keep; }
+  bool KeepsLines() const { return keep_lines_; }
   const std::vector<AnsiString>& Lines() const { return lines_; }
 
   // Backend hooks: one call per appended text, one per clearing.

@@ -1,5 +1,6 @@
 #include "ui/log_batch.h"
 
+#include <cstddef>
 #include <utility>
 
 namespace ui {
@@ -16,7 +17,7 @@ LogBatch::~LogBatch() {
 }
 
 void LogBatch::Append(const AnsiString& text) {
-  AppendSplitLines(text, &lines_);
+  if (!memo_.KeepsLines()) AppendSplitLines(text, &lines_);
   Schedule();
 }
 
@@ -37,8 +38,15 @@ LogBatch::Update LogBatch::Take() {
   update.clear = std::exchange(clear_, false);
   if (update.clear) shown_lines_ = 0;
   update.break_first = shown_lines_ > 0;
-  shown_lines_ += lines_.size();
-  update.lines = std::exchange(lines_, {});
+  if (memo_.KeepsLines()) {
+    const std::vector<AnsiString>& lines = memo_.Lines();
+    if (shown_lines_ < lines.size())
+      update.lines.assign(lines.begin() + static_cast<std::ptrdiff_t>(shown_lines_), lines.end());
+    shown_lines_ = lines.size();
+  } else {
+    shown_lines_ += lines_.size();
+    update.lines = std::exchange(lines_, {});
+  }
   waiting_ = false;
   return update;
 }

@@ -51,8 +51,10 @@ class LogBatch {
   std::function<void()> schedule_;
   bool waiting_ = false;
   bool clear_ = false;
+  // The lines waiting, when the memo keeps none; a memo that keeps its lines is read at
+  // Take, so that lines a clearing drops before the pane shows them are never copied.
   std::vector<AnsiString> lines_;
-  size_t shown_lines_ = 0;
+  size_t shown_lines_ = 0;  // lines the pane shows since it was last emptied
 };
 
 }  // namespace ui

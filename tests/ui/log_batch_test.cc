@@ -4,23 +4,29 @@
 
 namespace {
 
-struct Batch : ::testing::Test {
+// Each case with a memo that keeps its lines (the batch reads them there) and with one
+// that keeps none (the batch keeps its own).
+struct Batch : ::testing::TestWithParam<bool> {
+  void SetUp() override { memo->SetKeepLines(GetParam()); }
   ui::Form form{"F", {0, 0, 10, 10}};
   ui::Memo* memo = form.Add<ui::Memo>("M", &form, ui::Bounds{}, 0);
   int scheduled = 0;
 };
 
-TEST_F(Batch, LinesWaitForOneScheduledFlushAndFollowWhatThePaneShows) {
+INSTANTIATE_TEST_SUITE_P(KeptLines, Batch, ::testing::Bool());
+
+TEST_P(Batch, LinesWaitForOneScheduledFlushAndFollowWhatThePaneShows) {
   memo->Append("first");
   ui::LogBatch batch(*memo, [this] { ++scheduled; });
-  EXPECT_EQ(batch.StartLines(), std::vector<AnsiString>{"first"});
+  // The pane starts with what the memo kept.
+  EXPECT_EQ(batch.StartLines(), GetParam() ? std::vector<AnsiString>{"first"} : std::vector<AnsiString>{});
 
   memo->Append("a\r\nb");
   memo->Append("c");
   EXPECT_EQ(scheduled, 1);  // one timer for the whole batch
   ui::LogBatch::Update update = batch.Take();
   EXPECT_FALSE(update.clear);
-  EXPECT_TRUE(update.break_first);  // the pane shows "first" already
+  EXPECT_EQ(update.break_first, GetParam());  // the pane shows "first" already
   EXPECT_EQ(update.lines, (std::vector<AnsiString>{"a", "b", "c"}));
   EXPECT_TRUE(batch.Take().Empty());
 
@@ -38,7 +44,7 @@ TEST_F(Batch, LinesWaitForOneScheduledFlushAndFollowWhatThePaneShows) {
   EXPECT_EQ(update.lines, std::vector<AnsiString>{""});
 }
 
-TEST_F(Batch, AnEmptyPaneTakesItsFirstLineWithoutABreak) {
+TEST_P(Batch, AnEmptyPaneTakesItsFirstLineWithoutABreak) {
   ui::LogBatch batch(*memo, nullptr);
   memo->Append("x");
   const ui::LogBatch::Update update = batch.Take();
@@ -46,7 +52,7 @@ TEST_F(Batch, AnEmptyPaneTakesItsFirstLineWithoutABreak) {
   EXPECT_EQ(update.lines, std::vector<AnsiString>{"x"});
 }
 
-TEST_F(Batch, GoingUnhooksTheMemo) {
+TEST_P(Batch, GoingUnhooksTheMemo) {
   {
     ui::LogBatch batch(*memo, [this] { ++scheduled; });
   }
