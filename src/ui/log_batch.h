@@ -1,6 +1,6 @@
 #pragma once
 // The log pane's batching, the same for every toolkit: appended lines wait in a batch
-// that the window shows at most about 60 times a second (a timer of the toolkit), before
+// that the window shows at most about 20 times a second (a timer of the toolkit), before
 // a dialog opens and when a click has returned, appended at the end of the pane in one
 // step, so that a run's speed does not hang on the pane and each append costs the same
 // however long the log is.
@@ -13,8 +13,10 @@
 
 namespace ui {
 
-// How long a batch waits at most before it is shown.
-inline constexpr std::chrono::milliseconds kLogBatchInterval{16};
+// How long a batch waits at most before it is shown: often enough for the eye, and
+// seldom enough that laying out the pane costs a run little (at 60 times a second it
+// took about a tenth of a message run).
+inline constexpr std::chrono::milliseconds kLogBatchInterval{50};
 
 class LogBatch {
  public:
