@@ -144,7 +144,7 @@ class UndoRun : public ::testing::Test {
   // Runs the command line's own program with `args`; its output goes into a pipe that
   // is read only as far as `read_first` bytes before `act` is called with its id.
   int RunProgram(const std::vector<std::string>& args, size_t read_first, const std::function<void(pid_t)>& act,
-                 std::string* err_text) {
+                 std::string* err_text, std::string* out_text = nullptr) {
     int pipe_fds[2];
     EXPECT_EQ(pipe(pipe_fds), 0);
     const std::string err_path = work.PathOf("err.txt");
@@ -170,12 +170,13 @@ class UndoRun : public ::testing::Test {
       const ssize_t n = read(pipe_fds[0], buffer, std::min(sizeof buffer, read_first - got));
       if (n <= 0) break;
       got += static_cast<size_t>(n);
+      if (out_text) out_text->append(buffer, static_cast<size_t>(n));
     }
     EXPECT_EQ(got, read_first) << "the run ended before its output was read that far";
     WaitUntilWritingToAFullPipe(pid);
     act(pid);
-    while (read(pipe_fds[0], buffer, sizeof buffer) > 0) {
-    }
+    for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
+      if (out_text) out_text->append(buffer, static_cast<size_t>(n));
     close(pipe_fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
@@ -386,7 +387,7 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     for (size_t read_first : {size_t{0}, size_t{40000}}) {
-      std::string err_text;
+      std::string err_text, out_text;
       const int code = RunProgram(RunArgs(), read_first,
                                   [&c](pid_t pid) {
                                     for (int i = 0; i < c.times; ++i) {
@@ -394,7 +395,7 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                       WaitUntilDelivered(pid, c.signal);
                                     }
                                   },
-                                  &err_text);
+                                  &err_text, &out_text);
       EXPECT_EQ(code, c.code) << err_text;
       // The program is not on PATH: the hint names it by the path it was started by.
       const std::string undo = std::string(ORVANE_CLI) + " --undo '" + work.PathOf("target") + "'\n";
@@ -403,6 +404,10 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
                                                     : "orvane2pellux-cli: terminated after: ";
         EXPECT_EQ(err_text.rfind(head, 0), 0u) << err_text;
         EXPECT_GT(err_text.find('\n'), head.size() + 3) << err_text;  // the record's log line
+        // ... the last line of the log, which stops there.
+        const std::string record = err_text.substr(head.size(), err_text.find('\n') - head.size());
+        ASSERT_GE(out_text.size(), record.size() + 1);
+        EXPECT_EQ(out_text.substr(out_text.size() - record.size() - 1), record + '\n');
         const std::string rest = err_text.substr(err_text.find('\n') + 1);
         EXPECT_EQ(rest.substr(0, rest.find('\n') + 1), "To take the run back: " + undo);
         ASSERT_EQ(Cli({"--list-runs", work.PathOf("target")}), 0);
