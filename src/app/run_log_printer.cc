@@ -155,24 +155,20 @@ void RunLogPrinter::BoardFileOpened(BoardKind, const AnsiString& path) {
 
 void RunLogPrinter::BoardStoppedAtMember(BoardKind, int, int64_t) { log_.AllTracePuts(T().no_member); }
 
-// "#<number> <ID> <title>", written straight into a buffer kept from message to message
-// (one line a message: no check of room for each piece).
+// "#<number> <ID> <title>", built in a buffer kept from message to message; the number
+// written straight into it.
 void RunLogPrinter::MessageStored(int32_t number, const AnsiString& id, const AnsiString& title) {
   if (number < 0) {
     line_.assign(1, '#');
     platform::AppendInt(line_, number);
-    line_ += ' ';
-    line_ += id;
   } else {
-    line_.resize(1 + platform::kMaxDecimal + 1 + id.size());
-    char* const begin = line_.data();
-    char* to = begin;
-    *to++ = '#';
-    to = platform::WriteDecimal(to, static_cast<uint32_t>(number));
-    *to++ = ' ';
-    std::memcpy(to, id.data(), id.size());
-    line_.resize(static_cast<size_t>(to + id.size() - begin));
+    line_.resize(1 + platform::kMaxDecimal);
+    line_[0] = '#';
+    line_.resize(static_cast<size_t>(platform::WriteDecimal(line_.data() + 1, static_cast<uint32_t>(number)) -
+                                     line_.data()));
   }
+  line_ += ' ';
+  line_ += id;
   line_ += ' ';
   line_ += title;
   log_.AllTracePuts(line_);

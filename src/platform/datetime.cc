@@ -163,15 +163,15 @@ bool TryStoredDateTime(std::string_view text, TDateTime* out) {
   if ((h | m | s) < 0) return false;
   // The day of the last such text read on this thread, with the year it was read in:
   // records come in the order they were written, so most share the day of the one before.
+  // None before the first (no year is 0).
   thread_local struct {
-    char text[8];
+    char text[8] = {};
     int current_year = 0;
     TDateTime date = 0;
   } last_day;
   const int current_year = CurrentYear();
   TDateTime date, time;
-  if (current_year != 0 && current_year == last_day.current_year &&
-      std::memcmp(text.data(), last_day.text, sizeof last_day.text) == 0) {
+  if (current_year == last_day.current_year && std::memcmp(text.data(), last_day.text, sizeof last_day.text) == 0) {
     date = last_day.date;
   } else {
     const int yy = TwoDigits(text, 0), month = TwoDigits(text, 3), day = TwoDigits(text, 6);

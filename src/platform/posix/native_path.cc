@@ -216,8 +216,8 @@ void Touch(std::string_view native, bool created) {
 void StampTouched() {
   for (const std::string& key : TouchedInSpan()) {
     auto it = Cache().find(key);
-    struct stat st;
     if (it == Cache().end() || it->second.ino != 0) continue;
+    struct stat st;
     if (stat(key.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
       it->second.mtime = st.st_mtim;
       it->second.ino = st.st_ino;
