@@ -1,7 +1,5 @@
 #include "app/run_log_printer.h"
 
-#include <cstring>
-
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
