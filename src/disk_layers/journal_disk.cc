@@ -292,6 +292,8 @@ void JournalDisk::AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiStr
     Add(journal::Kind::kCreatedCopy, {}, it->second, Absolute(source));
   }
   Flush();
+  // Recorded before the disk below may begin any of them.
+  below_.AnnounceCopies(copies);
 }
 
 void JournalDisk::Withdraw(const AnsiString& folded) {

@@ -109,8 +109,10 @@ class Disk {
   // `made` is given, *made gets the copy as the disk now holds it (as Stat would give).
   virtual OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) = 0;
   // The copies the caller is about to make, in order (each a source and its target);
-  // it may make fewer. Changes nothing on the disk: a layer may prepare for them (the
-  // journal records them ahead in one write). The native disks ignore it.
+  // it may make fewer, or others. A layer may prepare for them (the journal records them
+  // ahead in one write). The POSIX disk may begin them ahead, within a stable span; what
+  // the caller then sees is what the same copies made one by one, when asked for, would
+  // show it (posix/copy_ahead.h). The Windows disk ignores it.
   virtual void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) { (void)copies; }
   virtual OsError DeleteFile(const AnsiString& path) = 0;
   // Removes an empty folder.

@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,15 +10,20 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <unordered_set>
 
 #include "platform/codepage.h"
 #include "platform/disk.h"
+#include "platform/posix/copy_ahead.h"
 #include "platform/posix/native_path.h"
 #include "platform/posix/write_behind.h"
 
 namespace platform {
 namespace {
 
+using posix::CopyAhead;
+using posix::CopyOutcome;
 using posix::WriteBehind;
 
 // Opens `native` with `flags`; when the exact name is missing, the name found without
@@ -71,24 +75,6 @@ std::string FindExisting(const AnsiString& path, struct stat* st) {
 
 // Write bits all clear: read-only, even for a user whom the system would let write.
 bool ReadOnly(const struct stat& st) { return (st.st_mode & 0222) == 0; }
-
-// Copies `size` bytes through the kernel (no user-space buffer where it can).
-int CopyBytes(int in, int out, off_t size) {
-  off_t left = size;
-  bool fallback = false;
-  while (left > 0) {
-    ssize_t n = fallback ? -1 : copy_file_range(in, nullptr, out, nullptr, left, 0);
-    if (n < 0 && (fallback || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
-      fallback = true;
-      n = sendfile(out, in, nullptr, left);
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) return 0;  // the source shrank meanwhile: what it holds is copied
-    left -= n;
-  }
-  return 0;
-}
 
 // Writes of lent bytes go through the shared write-behind queue; every other operation
 // waits for the queue first, and one on the file reports a failure among its writes.
@@ -193,6 +179,19 @@ class PosixFile : public DiskFile {
 void Settled() { WriteBehind::Shared().Settle(-1, false); }
 OsError SettledForChange() { return WriteBehind::Shared().Settle(-1, true); }
 
+// Takes back the copies made ahead and not handed over (copy_ahead.h), keeping the
+// folders' cache true: before anything that may see or change what they made.
+void CancelAhead() {
+  CopyAhead& ahead = CopyAhead::Shared();
+  if (!ahead.Empty()) ahead.Cancel([](const std::string& to) { posix::NoteRemoved(to); });
+}
+// The same, only when `native` is (or lies under) what a copy ahead makes, or with
+// `sources` what one reads.
+void CancelAheadAt(const std::string& native, bool sources) {
+  CopyAhead& ahead = CopyAhead::Shared();
+  if (!ahead.Empty() && ahead.Touches(native, sources)) CancelAhead();
+}
+
 // A lock on an open descriptor of the folder (flock): one per open, so a second lock
 // of the same process is refused as another process's is.
 class PosixFolderLock : public FolderLock {
@@ -207,6 +206,7 @@ class PosixFolderLock : public FolderLock {
 class PosixDisk : public Disk {
  public:
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
+    CancelAhead();
     Settled();
     const int fd = OpenCaseless(posix::ToNative(path), mode == OpenMode::kRead ? O_RDONLY : O_RDWR);
     if (fd < 0) return errno;
@@ -228,6 +228,7 @@ class PosixDisk : public Disk {
   }
 
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    CancelAhead();
     if (const OsError err = SettledForChange()) return err;
     const std::string native = posix::ToNative(path);
     // An existing file (in any letter case) is emptied, unless it is read-only.
@@ -249,6 +250,7 @@ class PosixDisk : public Disk {
 
   PathInfo Stat(const AnsiString& path) override {
     Settled();
+    if (!CopyAhead::Shared().Empty()) CancelAheadAt(posix::ToNative(path), false);
     struct stat st;
     if (FindExisting(path, &st).empty()) return PathInfo{};
     return InfoOf(st);
@@ -268,12 +270,15 @@ class PosixDisk : public Disk {
 
   PathInfo::Type TypeOf(const AnsiString& path) override {
     Settled();
+    const std::string native = posix::ToNative(path);
+    CancelAheadAt(native, false);
     PathInfo::Type type;
-    if (posix::ListedType(posix::ToNative(path), &type)) return type;
+    if (posix::ListedType(native, &type)) return type;
     return Stat(path).type;
   }
 
   OsError CreateFolder(const AnsiString& path) override {
+    CancelAhead();
     if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
@@ -284,7 +289,13 @@ class PosixDisk : public Disk {
   }
 
   OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override {
-    if (const OsError err = SettledForChange()) return err;
+    if (const OsError err = SettledForChange()) {
+      CancelAhead();
+      return err;
+    }
+    CopyOutcome outcome;
+    if (CopyAhead::Shared().Take(source, target, &outcome)) return Handed(outcome, made);
+    CancelAhead();
     struct stat st;
     const std::string from = FindExisting(source, &st);
     if (from.empty()) return ENOENT;
@@ -292,36 +303,54 @@ class PosixDisk : public Disk {
     bool exists = false;
     const std::string to = posix::ResolveCaseless(posix::ToNative(target), &exists);
     if (exists) return EEXIST;
-    const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) return errno;
-    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-      const int err = errno;
-      close(in);
-      return err;
+    outcome = posix::CopyResolved(from, st, to, made != nullptr);
+    outcome.to = to;
+    return Handed(outcome, made);
+  }
+
+  // Copies that will follow, in order: those whose outcome the program's work before
+  // them cannot change are begun ahead, within a stable span only (copy_ahead.h).
+  void AnnounceCopies(const std::vector<std::pair<AnsiString, AnsiString>>& copies) override {
+    CancelAhead();
+    if (!posix::InStableSpan() || SettledForChange() != 0) return;
+    std::deque<posix::AheadCopy> ahead;
+    std::unordered_set<std::string> targets;  // without regard to ASCII case
+    std::string folder_known;                 // a target folder found to exist
+    for (const auto& [source, target] : copies) {
+      posix::AheadCopy copy;
+      copy.source = source;
+      copy.target = target;
+      copy.from = FindExisting(source, &copy.found);
+      if (copy.from.empty() || !S_ISREG(copy.found.st_mode)) break;
+      bool exists = false;
+      copy.to = posix::ResolveCaseless(posix::ToNative(target), &exists);
+      if (exists) break;
+      // The target's folder exists, so no other copy's file can stand where it is, and
+      // the one name two copies may share is a target.
+      const std::string_view folder = std::string_view(copy.to).substr(0, copy.to.rfind('/') + 1);
+      if (folder != folder_known) {
+        struct stat st;
+        if (folder.empty() || stat(std::string(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) break;
+        folder_known = folder;
+      }
+      if (!targets.insert(posix::AsciiFolded(copy.to)).second) break;
+      ahead.push_back(std::move(copy));
     }
-    posix::NoteCreated(to);
-    int err = CopyBytes(in, out, st.st_size);
-    // The copy keeps the source's modification time, as the original system's copy does.
-    if (err == 0) {
-      const timespec times[2] = {st.st_atim, st.st_mtim};
-      futimens(out, times);
-      // Read back: the file system may keep the time more coarsely than it was given.
-      struct stat copy;
-      if (made && fstat(out, &copy) == 0) *made = InfoOf(copy);
-    }
-    close(in);
-    if (close(out) != 0 && err == 0) err = errno;
-    if (err != 0) {
-      unlink(to.c_str());
-      posix::NoteRemoved(to);
-    }
-    return err;
+    if (!ahead.empty()) CopyAhead::Shared().Start(std::move(ahead));
+  }
+
+  // A copy's outcome as the caller gets it, the folders' cache kept true.
+  static OsError Handed(const CopyOutcome& outcome, PathInfo* made) {
+    if (outcome.created) posix::NoteCreated(outcome.to);
+    if (outcome.removed) posix::NoteRemoved(outcome.to);
+    if (outcome.err == 0 && made && outcome.have_made) *made = InfoOf(outcome.made);
+    return outcome.err;
   }
 
   OsError DeleteFile(const AnsiString& path) override {
     if (const OsError err = SettledForChange()) return err;
     std::string native = posix::ToNative(path);
+    CancelAheadAt(native, true);
     std::string known;
     bool known_exists = false;
     if (posix::ResolveKnown(native, &known, &known_exists, false)) {
@@ -344,6 +373,7 @@ class PosixDisk : public Disk {
   }
 
   OsError RemoveFolder(const AnsiString& path) override {
+    CancelAhead();
     if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string native = posix::ResolveCaseless(posix::ToNative(path), &exists);
@@ -354,6 +384,7 @@ class PosixDisk : public Disk {
   }
 
   OsError ListFolder(const AnsiString& path, std::vector<AnsiString>* names) override {
+    CancelAhead();
     Settled();
     names->clear();
     bool exists = false;
@@ -372,6 +403,7 @@ class PosixDisk : public Disk {
   }
 
   OsError Rename(const AnsiString& from, const AnsiString& to) override {
+    CancelAhead();
     if (const OsError err = SettledForChange()) return err;
     bool exists = false;
     const std::string old_native = posix::ResolveCaseless(posix::ToNative(from), &exists);
@@ -384,12 +416,14 @@ class PosixDisk : public Disk {
   }
 
   std::string NativePath(const AnsiString& path) override {
+    CancelAhead();
     Settled();
     bool exists = false;
     return posix::ResolveCaseless(posix::ToNative(path), &exists);
   }
 
   OsError CanonicalPath(const AnsiString& path, AnsiString* canonical) override {
+    CancelAhead();
     Settled();
     struct stat st;
     const std::string native = FindExisting(path, &st);
@@ -404,6 +438,7 @@ class PosixDisk : public Disk {
   }
 
   OsError LockFolder(const AnsiString& path, std::unique_ptr<FolderLock>* lock) override {
+    CancelAhead();
     Settled();
     struct stat st;
     const std::string native = FindExisting(path, &st);
@@ -420,6 +455,7 @@ class PosixDisk : public Disk {
   }
 
   OsError SetAttributes(const AnsiString& path, int64_t mode, int64_t modified) override {
+    CancelAhead();
     if (const OsError err = SettledForChange()) return err;
     struct stat st;
     const std::string native = FindExisting(path, &st);

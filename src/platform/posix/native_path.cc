@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "platform/posix/copy_ahead.h"
 #include "platform/recent_keys.h"
 #include "platform/stable_folders.h"
 #include "platform/text_hash.h"
@@ -416,6 +417,8 @@ void NoteCreated(const std::string& native) {
 }
 void NoteRemoved(const std::string& native) { Touch(native, false); }
 
+bool InStableSpan() { return Stable(); }
+
 }  // namespace platform::posix
 
 namespace platform {
@@ -429,6 +432,9 @@ StableFolders::StableFolders() {
 
 StableFolders::~StableFolders() {
   if (--posix::g_stable_depth == 0) {
+    // Copies begun ahead and not asked for are taken back while the listings are still
+    // trusted, before the folders take their stamps.
+    posix::CopyAhead::Shared().Cancel([](const std::string& to) { posix::NoteRemoved(to); });
     posix::StampTouched();
     posix::ForgetResolvedFolders();
   }

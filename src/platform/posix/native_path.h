@@ -32,6 +32,9 @@ bool ResolveKnown(const std::string& native, std::string* resolved, bool* exists
 // made itself, a file system that lists no types, a folder this process may not search.
 bool ListedType(const std::string& native, PathInfo::Type* type);
 
+// Whether a StableFolders span is open.
+bool InStableSpan();
+
 // Keep the folder cache true after the program created or removed `native`.
 void NoteCreated(const std::string& native);
 void NoteRemoved(const std::string& native);

@@ -1,0 +1,214 @@
+#include "platform/posix/copy_ahead.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "platform/posix/native_path.h"
+
+namespace platform::posix {
+namespace {
+
+// Copies `size` bytes through the kernel (no user-space buffer where it can).
+int CopyBytes(int in, int out, off_t size) {
+  off_t left = size;
+  bool fallback = false;
+  while (left > 0) {
+    ssize_t n = fallback ? -1 : copy_file_range(in, nullptr, out, nullptr, left, 0);
+    if (n < 0 && (fallback || errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP || errno == EINVAL)) {
+      fallback = true;
+      n = sendfile(out, in, nullptr, left);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;  // the source shrank meanwhile: what it holds is copied
+    left -= n;
+  }
+  return 0;
+}
+
+char Folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Whether `path` is `name` or lies under it, without regard to ASCII case.
+bool SameOrUnder(std::string_view path, std::string_view name) {
+  if (path.size() < name.size()) return false;
+  if (path.size() > name.size() && path[name.size()] != '/') return false;
+  for (size_t i = name.size(); i-- > 0;)
+    if (Folded(path[i]) != Folded(name[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+std::string AsciiFolded(std::string_view path) {
+  std::string folded(path);
+  for (char& c : folded) c = Folded(c);
+  return folded;
+}
+
+CopyOutcome CopyResolved(const std::string& from, const struct stat& source, const std::string& to, bool want_made) {
+  CopyOutcome outcome;
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) {
+    outcome.err = errno;
+    return outcome;
+  }
+  const int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (out < 0) {
+    outcome.err = errno;
+    ::close(in);
+    return outcome;
+  }
+  outcome.created = true;
+  int err = CopyBytes(in, out, source.st_size);
+  // The copy keeps the source's modification time, as the original system's copy does.
+  if (err == 0) {
+    const timespec times[2] = {source.st_atim, source.st_mtim};
+    futimens(out, times);
+    // Read back: the file system may keep the time more coarsely than it was given.
+    if (want_made) outcome.have_made = fstat(out, &outcome.made) == 0;
+  }
+  ::close(in);
+  if (::close(out) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlink(to.c_str());
+    outcome.removed = true;
+    outcome.have_made = false;
+  }
+  outcome.err = err;
+  return outcome;
+}
+
+CopyAhead& CopyAhead::Shared() {
+  static CopyAhead* const shared = [] {
+    auto* copier = new CopyAhead;
+    // At exit the copies not handed over are removed; the folders' cache is not kept
+    // true then, its tables may be gone.
+    std::atexit([] { Shared().Cancel([](const std::string&) {}); });
+    pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
+    return copier;
+  }();
+  return *shared;
+}
+
+void CopyAhead::BeforeFork() {
+  // Both processes start without copies ahead: what was made is taken back first.
+  CopyAhead& copier = Shared();
+  copier.Cancel([](const std::string& to) { NoteRemoved(to); });
+  copier.mutex_.lock();  // held across the fork
+}
+
+void CopyAhead::AfterForkInParent() { Shared().mutex_.unlock(); }
+
+void CopyAhead::AfterForkInChild() {
+  // The child has no copying thread: the copies it asks for it makes itself.
+  CopyAhead& copier = Shared();
+  new (&copier.mutex_) std::mutex;
+  new (&copier.work_) std::condition_variable;
+  new (&copier.made_) std::condition_variable;
+  if (copier.thread_ == Thread::kRunning) copier.thread_ = Thread::kNone;
+}
+
+void CopyAhead::Start(std::deque<AheadCopy> copies) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (!items_.empty()) {
+    lock.unlock();
+    Cancel([](const std::string&) {});
+    lock.lock();
+  }
+  if (thread_ == Thread::kNone) {
+    try {
+      std::thread([this] { Run(); }).detach();
+      thread_ = Thread::kRunning;
+    } catch (const std::system_error&) {
+      thread_ = Thread::kUnavailable;
+    }
+  }
+  if (thread_ != Thread::kRunning) return;
+  for (AheadCopy& copy : copies) {
+    items_.emplace_back();
+    items_.back().copy = std::move(copy);
+  }
+  work_.notify_one();
+}
+
+bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOutcome* outcome) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (items_.empty()) return false;
+  Item& item = items_.front();
+  if (item.copy.source != source || item.copy.target != target) {
+    lock.unlock();
+    return false;
+  }
+  if (item.state == State::kWaiting) {
+    // Not begun: made here, while the thread goes on with the next.
+    item.state = State::kMaking;
+    lock.unlock();
+    item.outcome = CopyResolved(item.copy.from, item.copy.found, item.copy.to, true);
+    lock.lock();
+  } else {
+    made_.wait(lock, [&] { return item.state == State::kMade; });
+  }
+  *outcome = item.outcome;
+  outcome->to = item.copy.to;
+  items_.pop_front();
+  work_.notify_one();  // the window moved on
+  return true;
+}
+
+bool CopyAhead::Touches(std::string_view native, bool sources) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const Item& item : items_)
+    if (SameOrUnder(native, item.copy.to) || (sources && SameOrUnder(native, item.copy.from))) return true;
+  return false;
+}
+
+bool CopyAhead::Empty() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return items_.empty();
+}
+
+std::deque<CopyAhead::Item> CopyAhead::TakeAll() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  std::deque<Item> left;
+  if (items_.empty()) return left;
+  // The copy being made is finished first: what it made is known then.
+  made_.wait(lock, [&] { return !making_; });
+  left.swap(items_);
+  return left;
+}
+
+void CopyAhead::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    Item* next = nullptr;
+    work_.wait(lock, [&] {
+      const size_t window = std::min(items_.size(), kAhead);
+      for (size_t i = 0; i < window; ++i)
+        if (items_[i].state == State::kWaiting) {
+          next = &items_[i];
+          return true;
+        }
+      return false;
+    });
+    next->state = State::kMaking;
+    making_ = true;
+    lock.unlock();
+    CopyOutcome outcome = CopyResolved(next->copy.from, next->copy.found, next->copy.to, true);
+    lock.lock();
+    next->outcome = outcome;
+    next->state = State::kMade;
+    making_ = false;
+    made_.notify_all();
+  }
+}
+
+}  // namespace platform::posix
