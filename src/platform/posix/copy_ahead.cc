@@ -148,14 +148,23 @@ bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOut
     lock.unlock();
     return false;
   }
-  if (item.state == State::kWaiting) {
-    // Not begun: made here, while the thread goes on with the next.
-    item.state = State::kMaking;
+  // While the thread makes this one, the next not begun is made here: two copies on
+  // their way at once.
+  while (item.state != State::kMade) {
+    Item* own = nullptr;
+    const size_t window = std::min(items_.size(), kAhead);
+    for (size_t i = 0; i < window && !own; ++i)
+      if (items_[i].state == State::kWaiting) own = &items_[i];
+    if (!own) {
+      made_.wait(lock, [&] { return item.state == State::kMade; });
+      break;
+    }
+    own->state = State::kMaking;
     lock.unlock();
-    item.outcome = CopyResolved(item.copy.from, item.copy.found, item.copy.to, true);
+    CopyOutcome made = CopyResolved(own->copy.from, own->copy.found, own->copy.to, true);
     lock.lock();
-  } else {
-    made_.wait(lock, [&] { return item.state == State::kMade; });
+    own->outcome = std::move(made);
+    own->state = State::kMade;
   }
   *outcome = item.outcome;
   outcome->to = item.copy.to;
