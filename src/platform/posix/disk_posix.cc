@@ -325,15 +325,16 @@ class PosixDisk : public Disk {
       bool exists = false;
       copy.to = posix::ResolveCaseless(posix::ToNative(target), &exists);
       if (exists) break;
-      // The target's folder exists, so no other copy's file can stand where it is, and
-      // the one name two copies may share is a target.
+      // The target's folder exists, so no other copy's file can stand where it is.
       const std::string_view folder = std::string_view(copy.to).substr(0, copy.to.rfind('/') + 1);
       if (folder != folder_known) {
         struct stat st;
         if (folder.empty() || stat(std::string(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) break;
         folder_known = folder;
       }
-      if (!targets.insert(posix::AsciiFolded(copy.to)).second) break;
+      // Two copies to one name, or a copy from a name an earlier one makes: one by one,
+      // the later would find the earlier's file.
+      if (targets.count(posix::AsciiFolded(copy.from)) || !targets.insert(posix::AsciiFolded(copy.to)).second) break;
       ahead.push_back(std::move(copy));
     }
     if (!ahead.empty()) CopyAhead::Shared().Start(std::move(ahead));
