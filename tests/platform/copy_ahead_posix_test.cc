@@ -104,11 +104,12 @@ TEST(CopyAheadPosix, WhateverComesBetweenTheCopiesSeesThemMadeOneByOne) {
   using P = std::pair<std::string, std::string>;
   const std::vector<P> kFour = {{"src/A.BIN", "dst/001.A"}, {"src/B.BIN", "dst/002.B"},
                                 {"src/C.BIN", "dst/003.C"}, {"src/D.TXT", "dst/B.TXT"}};
-  const struct {
+  struct Case {
     const char* name;
     std::vector<P> announced;
     std::vector<Step> steps;
-  } kCases[] = {
+  };
+  const Case kCases[] = {
       {"every copy asked for in order, with looks and deletions between",
        kFour,
        {{Step::kCopy, "src/A.BIN", "dst/001.A"},
@@ -161,7 +162,18 @@ TEST(CopyAheadPosix, WhateverComesBetweenTheCopiesSeesThemMadeOneByOne) {
         {Step::kCopy, "src/B.BIN", "dst/NEW/002.B"},
         {Step::kCopy, "src/C.BIN", "dst/003.C"}}},
   };
-  for (const auto& c : kCases) {
+  // More copies than go ahead at once, with a deletion of a later one's name half-way.
+  std::vector<P> many;
+  std::vector<Step> many_steps;
+  for (int i = 1; i <= 25; ++i) {
+    const std::string target = "dst/" + std::to_string(100 + i);
+    many.emplace_back(i % 5 == 0 ? "src/A.BIN" : "src/B.BIN", target);
+    many_steps.push_back({Step::kCopy, many.back().first, target});
+    if (i == 10) many_steps.push_back({Step::kDelete, "dst/118"});
+  }
+  std::vector<Case> cases(std::begin(kCases), std::end(kCases));
+  cases.push_back({"more copies than are begun at once, one's name deleted before it", many, many_steps});
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome one_by_one = RunScript(c.steps, c.announced, false);
     const Outcome ahead = RunScript(c.steps, c.announced, true);
