@@ -151,10 +151,7 @@ bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOut
   // While the thread makes this one, the next not begun is made here: two copies on
   // their way at once.
   while (item.state != State::kMade) {
-    Item* own = nullptr;
-    const size_t window = std::min(items_.size(), kAhead);
-    for (size_t i = 0; i < window && !own; ++i)
-      if (items_[i].state == State::kWaiting) own = &items_[i];
+    Item* own = NextWaitingLocked();
     if (!own) {
       made_.wait(lock, [&] { return item.state == State::kMade; });
       break;
@@ -185,6 +182,13 @@ bool CopyAhead::Empty() {
   return items_.empty();
 }
 
+CopyAhead::Item* CopyAhead::NextWaitingLocked() {
+  const size_t window = std::min(items_.size(), kAhead);
+  for (size_t i = 0; i < window; ++i)
+    if (items_[i].state == State::kWaiting) return &items_[i];
+  return nullptr;
+}
+
 std::deque<CopyAhead::Item> CopyAhead::TakeAll() {
   std::unique_lock<std::mutex> lock(mutex_);
   std::deque<Item> left;
@@ -199,15 +203,7 @@ void CopyAhead::Run() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
     Item* next = nullptr;
-    work_.wait(lock, [&] {
-      const size_t window = std::min(items_.size(), kAhead);
-      for (size_t i = 0; i < window; ++i)
-        if (items_[i].state == State::kWaiting) {
-          next = &items_[i];
-          return true;
-        }
-      return false;
-    });
+    work_.wait(lock, [&] { return (next = NextWaitingLocked()) != nullptr; });
     next->state = State::kMaking;
     making_ = true;
     lock.unlock();

@@ -98,6 +98,8 @@ class CopyAhead {
   };
   CopyAhead() = default;
   void Run();
+  // The first copy not begun among the next kAhead; called with mutex_ held.
+  Item* NextWaitingLocked();
   // Stops the thread's work and hands back every item not handed over.
   std::deque<Item> TakeAll();
   static void BeforeFork();
