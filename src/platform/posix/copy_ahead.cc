@@ -11,6 +11,7 @@
 #include <new>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/posix/native_path.h"
 
@@ -56,6 +57,7 @@ std::string AsciiFolded(std::string_view path) {
 
 CopyOutcome CopyResolved(const std::string& from, const struct stat& source, const std::string& to, bool want_made) {
   CopyOutcome outcome;
+  outcome.to = to;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) {
     outcome.err = errno;
@@ -92,7 +94,7 @@ CopyAhead& CopyAhead::Shared() {
     auto* copier = new CopyAhead;
     // At exit the copies not handed over are removed; the folders' cache is not kept
     // true then, its tables may be gone.
-    std::atexit([] { Shared().Cancel([](const std::string&) {}); });
+    std::atexit([] { Shared().Cancel(true); });
     pthread_atfork(BeforeFork, AfterForkInParent, AfterForkInChild);
     return copier;
   }();
@@ -102,7 +104,7 @@ CopyAhead& CopyAhead::Shared() {
 void CopyAhead::BeforeFork() {
   // Both processes start without copies ahead: what was made is taken back first.
   CopyAhead& copier = Shared();
-  copier.Cancel([](const std::string& to) { NoteRemoved(to); });
+  copier.Cancel();
   copier.mutex_.lock();  // held across the fork
 }
 
@@ -118,12 +120,7 @@ void CopyAhead::AfterForkInChild() {
 }
 
 void CopyAhead::Start(std::deque<AheadCopy> copies) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (!items_.empty()) {
-    lock.unlock();
-    Cancel([](const std::string&) {});
-    lock.lock();
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
   if (thread_ == Thread::kNone) {
     try {
       std::thread([this] { Run(); }).detach();
@@ -163,8 +160,7 @@ bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOut
     own->outcome = std::move(made);
     own->state = State::kMade;
   }
-  *outcome = item.outcome;
-  outcome->to = item.copy.to;
+  *outcome = std::move(item.outcome);
   items_.pop_front();
   work_.notify_one();  // the window moved on
   return true;
@@ -189,14 +185,20 @@ CopyAhead::Item* CopyAhead::NextWaitingLocked() {
   return nullptr;
 }
 
-std::deque<CopyAhead::Item> CopyAhead::TakeAll() {
-  std::unique_lock<std::mutex> lock(mutex_);
+void CopyAhead::Cancel(bool at_exit) {
   std::deque<Item> left;
-  if (items_.empty()) return left;
-  // The copy being made is finished first: what it made is known then.
-  made_.wait(lock, [&] { return !making_; });
-  left.swap(items_);
-  return left;
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (items_.empty()) return;
+    // The copy being made is finished first: what it made is known then.
+    made_.wait(lock, [&] { return !making_; });
+    left.swap(items_);
+  }
+  for (const Item& item : left)
+    if (item.outcome.created && !item.outcome.removed) {
+      (void)::unlink(item.copy.to.c_str());
+      if (!at_exit) NoteRemoved(item.copy.to);
+    }
 }
 
 void CopyAhead::Run() {
@@ -209,7 +211,7 @@ void CopyAhead::Run() {
     lock.unlock();
     CopyOutcome outcome = CopyResolved(next->copy.from, next->copy.found, next->copy.to, true);
     lock.lock();
-    next->outcome = outcome;
+    next->outcome = std::move(outcome);
     next->state = State::kMade;
     making_ = false;
     made_.notify_all();

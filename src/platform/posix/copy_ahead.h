@@ -7,12 +7,12 @@
 // Only within a stable span (stable_folders.h), where nothing but the program changes
 // the folders, and only for the copies whose outcome cannot depend on what the program
 // does before them: the run of announced copies up to the first whose source is missing
-// or no file, whose target exists, or whose source or target is a name that another of
-// them also makes. The disk hands each result over when the program asks for that very
-// copy next (Take). Before anything else that could see or change what a copy not yet
-// handed over made (Touches), and at the span's end, the copies not handed over are
-// taken back (Cancel): the files they made are removed, so the disk is as the same
-// operations done one after the other would have left it.
+// or no file, whose target exists or has no folder, or whose target an earlier one also
+// makes. The disk hands each result over when the program asks for that very copy next
+// (Take). Before anything else that could see or change what a copy not yet handed over
+// made (Touches), and at the span's end, the copies not handed over are taken back
+// (Cancel): the files they made are removed, so the disk is as the same operations done
+// one after the other would have left it.
 #include <sys/stat.h>
 
 #include <condition_variable>
@@ -41,6 +41,7 @@ struct CopyOutcome {
 
 // Copies the file `from` (found as `source`) to the new file `to`: the bytes through the
 // kernel, the source's times kept. Touches nothing but the two files: no cache.
+// The outcome names `to`.
 CopyOutcome CopyResolved(const std::string& from, const struct stat& source, const std::string& to, bool want_made);
 
 // The path with ASCII letters in lower case: equal for names that match without regard
@@ -66,27 +67,20 @@ class CopyAhead {
   CopyAhead(const CopyAhead&) = delete;
   CopyAhead& operator=(const CopyAhead&) = delete;
 
-  // Takes back what an earlier Start left, then starts the copies (in order). Without a
-  // second thread (it could not be started) nothing is copied ahead.
+  // Starts the copies (in order); called with none ahead (the disk takes them back
+  // before it resolves new ones). Without a second thread (it could not be started)
+  // nothing is copied ahead.
   void Start(std::deque<AheadCopy> copies);
-  // When the next copy is source -> target: its outcome (waited for, or made here when
-  // the thread has not begun it), and true. Otherwise every copy ahead is taken back
-  // and false returned.
+  // When the next copy is source -> target: its outcome (waited for, or made here while
+  // the thread makes it), and true; otherwise false, the copies ahead left as they are.
   bool Take(const AnsiString& source, const AnsiString& target, CopyOutcome* outcome);
   // Whether `native` (without regard to ASCII case) is, or lies under, the target of a
   // copy not handed over, or with `sources` its source.
   bool Touches(std::string_view native, bool sources);
   // Takes back every copy not handed over: waits for the one the thread is making,
-  // removes the files made. Calls `removed` with each target removed.
-  template <typename Removed>
-  void Cancel(Removed removed) {
-    std::deque<Item> left = TakeAll();
-    for (Item& item : left)
-      if (item.outcome.created && !item.outcome.removed) {
-        (void)::unlink(item.copy.to.c_str());
-        removed(item.copy.to);
-      }
-  }
+  // removes the files made and, unless `at_exit`, notes their removal in the folders'
+  // cache (at exit its tables may be gone).
+  void Cancel(bool at_exit = false);
   bool Empty();
 
  private:
@@ -100,8 +94,6 @@ class CopyAhead {
   void Run();
   // The first copy not begun among the next kAhead; called with mutex_ held.
   Item* NextWaitingLocked();
-  // Stops the thread's work and hands back every item not handed over.
-  std::deque<Item> TakeAll();
   static void BeforeFork();
   static void AfterForkInParent();
   static void AfterForkInChild();

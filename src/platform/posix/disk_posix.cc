@@ -181,10 +181,7 @@ OsError SettledForChange() { return WriteBehind::Shared().Settle(-1, true); }
 
 // Takes back the copies made ahead and not handed over (copy_ahead.h), keeping the
 // folders' cache true: before anything that may see or change what they made.
-void CancelAhead() {
-  CopyAhead& ahead = CopyAhead::Shared();
-  if (!ahead.Empty()) ahead.Cancel([](const std::string& to) { posix::NoteRemoved(to); });
-}
+void CancelAhead() { CopyAhead::Shared().Cancel(); }
 // The same, only when `native` is (or lies under) what a copy ahead makes, or with
 // `sources` what one reads.
 void CancelAheadAt(const std::string& native, bool sources) {
@@ -250,6 +247,7 @@ class PosixDisk : public Disk {
 
   PathInfo Stat(const AnsiString& path) override {
     Settled();
+    // The path is made native only while there are copies ahead to hold it against.
     if (!CopyAhead::Shared().Empty()) CancelAheadAt(posix::ToNative(path), false);
     struct stat st;
     if (FindExisting(path, &st).empty()) return PathInfo{};
@@ -303,9 +301,7 @@ class PosixDisk : public Disk {
     bool exists = false;
     const std::string to = posix::ResolveCaseless(posix::ToNative(target), &exists);
     if (exists) return EEXIST;
-    outcome = posix::CopyResolved(from, st, to, made != nullptr);
-    outcome.to = to;
-    return Handed(outcome, made);
+    return Handed(posix::CopyResolved(from, st, to, made != nullptr), made);
   }
 
   // Copies that will follow, in order: those whose outcome the program's work before
@@ -325,16 +321,17 @@ class PosixDisk : public Disk {
       bool exists = false;
       copy.to = posix::ResolveCaseless(posix::ToNative(target), &exists);
       if (exists) break;
-      // The target's folder exists, so no other copy's file can stand where it is.
+      // The target's folder exists, so no other copy's file can stand where it is; and a
+      // target that exists in no letter case is no source: the one name two copies can
+      // share is a target.
       const std::string_view folder = std::string_view(copy.to).substr(0, copy.to.rfind('/') + 1);
       if (folder != folder_known) {
         struct stat st;
         if (folder.empty() || stat(std::string(folder).c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) break;
         folder_known = folder;
       }
-      // Two copies to one name, or a copy from a name an earlier one makes: one by one,
-      // the later would find the earlier's file.
-      if (targets.count(posix::AsciiFolded(copy.from)) || !targets.insert(posix::AsciiFolded(copy.to)).second) break;
+      // Two copies to one name: one by one, the later would find the earlier's file.
+      if (!targets.insert(posix::AsciiFolded(copy.to)).second) break;
       ahead.push_back(std::move(copy));
     }
     if (!ahead.empty()) CopyAhead::Shared().Start(std::move(ahead));

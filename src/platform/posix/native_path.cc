@@ -434,7 +434,7 @@ StableFolders::~StableFolders() {
   if (--posix::g_stable_depth == 0) {
     // Copies begun ahead and not asked for are taken back while the listings are still
     // trusted, before the folders take their stamps.
-    posix::CopyAhead::Shared().Cancel([](const std::string& to) { posix::NoteRemoved(to); });
+    posix::CopyAhead::Shared().Cancel();
     posix::StampTouched();
     posix::ForgetResolvedFolders();
   }
