@@ -77,12 +77,12 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   const AnsiString nn = platform::ZeroPad(board, 2);
   const AnsiString index_path = folder + "MESS" + nn + ".BBS";
   const AnsiString text_path = folder + "MESS" + nn + ".TXT";
-  if (!source.SrcFile.TryOpen(index_path)) {
+  if (!source.SrcFile.TryOpen(index_path, SourceSlot::kBlock, SourceSlot::Order::kFrontToBack)) {
     status.BoardFileMissing(BoardKind::kMessages, index_path);
     return;
   }
   SourceSlot text;
-  if (!text.TryOpen(text_path, kMessageTextBlock)) {
+  if (!text.TryOpen(text_path, kMessageTextBlock, SourceSlot::Order::kFrontToBack)) {
     status.BoardFileMissing(BoardKind::kMessages, text_path);
     source.SrcFile.Close();
     return;

@@ -8,7 +8,7 @@
 #include "orvane/source_data.h"
 
 // The text file is read this much at a time: the messages follow one another in it.
-inline constexpr int64_t kMessageTextBlock = 1024 * 1024;
+inline constexpr int64_t kMessageTextBlock = 256 * 1024;
 
 // Converts board `board` (1..99): for each 96-byte record of folder + "MESSnn.BBS", read
 // through SrcFile, looks up the author (stored number - 1; 0 gives GUEST), builds the

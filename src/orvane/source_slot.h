@@ -14,9 +14,20 @@ class SourceSlot {
   // The block read at a time unless TryOpen is told otherwise.
   static constexpr int64_t kBlock = 256 * 1024;
 
+  // How the file will be read.
+  enum class Order {
+    kAny,
+    // Front to back: while one block is used, the disk reads the next one where it can
+    // (DiskFile::BeginRead). The first block is small, so that the work begins soon,
+    // and each after it twice as large as the one before, up to the block.
+    kFrontToBack,
+  };
+  // The first block read front to back.
+  static constexpr int64_t kFirstBlock = 64 * 1024;
+
   // Opens an existing file; false when it cannot be opened (nothing is raised). Reads
   // take `block` bytes at a time; a file no larger than the block is read whole once.
-  bool TryOpen(const AnsiString& path, int64_t block = kBlock);
+  bool TryOpen(const AnsiString& path, int64_t block = kBlock, Order order = Order::kAny);
   // Changes the block for the reads from now on.
   void SetBlock(int64_t block) { block_ = block; }
   // Closes the slot; a failure raises the input/output error.
@@ -52,9 +63,23 @@ class SourceSlot {
   const uint8_t* ViewAfterFill(int64_t offset, int64_t length);
   // Makes the block hold `offset` (and as much of `length` as the file has).
   void Fill(int64_t offset, int64_t length);
+  // Reading front to back: begins reading the block after the one held, into ahead_.
+  void BeginAhead();
+  // Makes the block read ahead the one held when it holds `offset` (and `length`, or
+  // reaches the end of the file); false, nothing changed, when it does not.
+  bool TakeAhead(int64_t offset, int64_t length);
 
-  platform::RecordFile file_;
   int64_t block_ = kBlock;
+  Order order_ = Order::kAny;
+  int64_t next_block_ = kFirstBlock;  // front to back: the size of the next block
+  // The block read ahead: lent to the disk while ahead_pending_. Declared before the
+  // file, so that it outlives the file's last operation, which waits for the read.
+  std::unique_ptr<uint8_t[]> ahead_;
+  int64_t ahead_capacity_ = 0;
+  int64_t ahead_start_ = 0;
+  int64_t ahead_length_ = 0;  // bytes asked for
+  bool ahead_pending_ = false;
+  platform::RecordFile file_;
   // The block's bytes: made without zero-filling, and on growth without keeping what it
   // held, since the read that follows fills what is used.
   std::unique_ptr<uint8_t[]> window_;

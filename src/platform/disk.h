@@ -71,6 +71,15 @@ class DiskFile {
   virtual OsError WriteAtLent(int64_t offset, const void* buffer, int64_t length, int64_t* done) {
     return WriteAt(offset, buffer, length, done);
   }
+  // Begins reading `length` bytes at `offset` into `buffer`, which the caller leaves be
+  // until its next call on this file. That call waits for the read; a ReadAt of the
+  // same span into the same buffer then gives what it read (as of some moment between
+  // the two calls), any other call forgets it. False when the disk reads nothing ahead
+  // (the default, and the native disk where it cannot): nothing is begun then.
+  virtual bool BeginRead(int64_t offset, void* buffer, int64_t length) {
+    (void)offset, (void)buffer, (void)length;
+    return false;
+  }
   // Sets the file's length (cuts or extends with zeros).
   virtual OsError Truncate(int64_t size) = 0;
   // Puts what was written on the disk itself.

@@ -73,6 +73,10 @@ int64_t RecordFile::ReadAtMost(int64_t offset, void* buffer, int64_t length) {
   return done;
 }
 
+bool RecordFile::BeginReadAt(int64_t offset, void* buffer, int64_t length) {
+  return file_ && offset >= 0 && file_->BeginRead(offset, buffer, length);
+}
+
 void RecordFile::Write(const void* buffer, int64_t count) { Put(buffer, count, false); }
 
 void RecordFile::WriteLent(const void* buffer, int64_t count) { Put(buffer, count, true); }

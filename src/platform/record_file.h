@@ -59,6 +59,10 @@ class RecordFile {
   // Reads up to `length` bytes at byte offset `offset` without moving the position;
   // returns the bytes read (fewer only at the end of the file).
   int64_t ReadAtMost(int64_t offset, void* buffer, int64_t length);
+  // Begins reading what ReadAtMost(offset, buffer, length) will ask for, where the disk
+  // reads ahead (DiskFile::BeginRead): the buffer is the disk's until the file's next
+  // operation. False when nothing is begun.
+  bool BeginReadAt(int64_t offset, void* buffer, int64_t length);
   // Closes; a failure raises. Closing a closed file does nothing.
   void Close();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
 #include <string>
 
 #include "platform/errors.h"
@@ -157,3 +158,49 @@ TEST(SourceReaders, OpeningNeverCreatesAndReadsReadOnlyFilesButNoFolder) {
 }
 
 }  // namespace
+
+// Where two byte strings first differ; -1 when they are the same.
+int64_t FirstDifference(const std::string& a, const std::string& b) {
+  const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+  return x == a.end() && y == b.end() ? -1 : x - a.begin();
+}
+
+// Read front to back, the slot takes each next block from the read begun ahead; jumps,
+// spans over a block's end and reads longer than the block see the file's bytes all the
+// same, in either order of reading.
+TEST(SourceReaders, FrontToBackSeesTheFilesBytesWhereverTheReadsFall) {
+  TempDir dir;
+  std::string file(1300000, '\0');
+  for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<char>(i * 13 + i / 4093);
+  dir.Write("T.TXT", file);
+  const int64_t size = static_cast<int64_t>(file.size());
+  const int64_t kBlock = 256 * 1024;
+  // Span lengths taken in turn: records, texts longer than a block's overlap, a block, a
+  // read longer than the block.
+  const int64_t kLengths[] = {96, 1, 333, 17000, 96, 40000, 5, kBlock, 96, 300000, 700};
+  for (const auto order : {SourceSlot::Order::kAny, SourceSlot::Order::kFrontToBack}) {
+    SCOPED_TRACE(order == SourceSlot::Order::kAny ? "any order" : "front to back");
+    SourceSlot slot;
+    ASSERT_TRUE(slot.TryOpen(dir.Ansi() + "T.TXT", kBlock, order));
+    auto check = [&](int64_t offset, int64_t length) {
+      SCOPED_TRACE(std::to_string(offset) + " +" + std::to_string(length));
+      const std::string want = offset < size ? file.substr(offset, length) : std::string();
+      if (const uint8_t* shown = slot.View(offset, length)) {
+        EXPECT_EQ(FirstDifference(std::string(reinterpret_cast<const char*>(shown), length), want), -1);
+      }
+      std::string got(static_cast<size_t>(length), '?');
+      EXPECT_EQ(slot.Read(offset, got.data(), length), static_cast<int64_t>(want.size()));
+      EXPECT_EQ(FirstDifference(got, want + std::string(length - want.size(), '\0')), -1);
+    };
+    // Front to back over the whole file, then again from a jump back and from one ahead.
+    for (const int64_t start : {int64_t{0}, int64_t{100}, int64_t{1000000}}) {
+      int64_t offset = start;
+      for (size_t k = 0; offset < size + 1000; ++k) {
+        const int64_t length = kLengths[k % std::size(kLengths)];
+        check(offset, length);
+        offset += length;
+      }
+    }
+    slot.Close();
+  }
+}

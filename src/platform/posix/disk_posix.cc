@@ -17,6 +17,7 @@
 #include "platform/disk.h"
 #include "platform/posix/copy_ahead.h"
 #include "platform/posix/native_path.h"
+#include "platform/posix/read_ahead.h"
 #include "platform/posix/write_behind.h"
 
 namespace platform {
@@ -24,6 +25,8 @@ namespace {
 
 using posix::CopyAhead;
 using posix::CopyOutcome;
+using posix::ReadAhead;
+using posix::ReadFully;
 using posix::WriteBehind;
 
 // Opens `native` with `flags`; when the exact name is missing, the name found without
@@ -83,26 +86,36 @@ class PosixFile : public DiskFile {
   PosixFile(int fd, int64_t size) : fd_(fd), size_(size) {}
   ~PosixFile() override {
     if (fd_ < 0) return;
+    EndRead();
     WriteBehind::Shared().Settle(fd_, false);
     ::close(fd_);
   }
 
   OsError ReadAt(int64_t offset, void* buffer, int64_t length, int64_t* done) override {
+    // The read begun ahead, when it is this one.
+    if (reading_ahead_) {
+      EndRead();
+      if (ahead_.offset == offset && ahead_.buffer == buffer && ahead_.length == length) {
+        *done = ahead_.done;
+        return ahead_.error;
+      }
+    }
     *done = 0;
     if (WriteBehind::Shared().Holds(fd_))
       if (const OsError err = WriteBehind::Shared().Settle(fd_, false)) return err;
-    while (*done < length) {
-      const int64_t want = length - *done;
-      const ssize_t n = ::pread(fd_, static_cast<char*>(buffer) + *done, want, offset + *done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return errno;
-      }
-      *done += n;
-      // A regular file's read comes up short only at its end: no call to learn that again.
-      if (n < want) break;
-    }
-    return 0;
+    return ReadFully(fd_, buffer, length, offset, done);
+  }
+
+  bool BeginRead(int64_t offset, void* buffer, int64_t length) override {
+    EndRead();
+    // Not while writes of this file are on their way: the read would not follow them.
+    if (fd_ < 0 || length <= 0 || WriteBehind::Shared().Holds(fd_)) return false;
+    ahead_.fd = fd_;
+    ahead_.offset = offset;
+    ahead_.buffer = buffer;
+    ahead_.length = length;
+    reading_ahead_ = ReadAhead::Shared().Begin(&ahead_);
+    return reading_ahead_;
   }
 
   OsError WriteAt(int64_t offset, const void* buffer, int64_t length, int64_t* done) override {
@@ -113,27 +126,38 @@ class PosixFile : public DiskFile {
   }
 
   OsError Truncate(int64_t size) override {
+    EndRead();
     if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
     if (ftruncate(fd_, size) != 0) return errno;
     size_ = size;
     return 0;
   }
   OsError Sync() override {
+    EndRead();
     if (const OsError err = WriteBehind::Shared().Settle(fd_, true)) return err;
     return fsync(fd_) == 0 ? 0 : errno;
   }
 
   OsError Close() override {
     const int fd = fd_;
-    fd_ = -1;
     if (fd < 0) return 0;
+    EndRead();
+    fd_ = -1;
     const OsError owed = WriteBehind::Shared().Settle(fd, false);
     if (::close(fd) != 0 && errno != EINTR && owed == 0) return errno;
     return owed;
   }
 
  private:
+  // Waits for the read begun ahead, if any; its buffer is the caller's again.
+  void EndRead() {
+    if (!reading_ahead_) return;
+    ReadAhead::Shared().Wait(&ahead_);
+    reading_ahead_ = false;
+  }
+
   OsError Write(int64_t offset, const void* buffer, int64_t length, int64_t* done, bool lent) {
+    EndRead();
     *done = 0;
     // Bytes lent before are the caller's again once this call returns.
     if (lent_) {
@@ -172,6 +196,8 @@ class PosixFile : public DiskFile {
   int fd_;
   int64_t size_;       // the file's length as this program has made it
   bool lent_ = false;  // the last write's bytes were lent and may not be written yet
+  ReadAhead::Read ahead_;       // the read begun ahead
+  bool reading_ahead_ = false;  // ahead_ is queued or being made
 };
 
 // Waits for the queued writes before the disk is looked at; before it is changed, also
