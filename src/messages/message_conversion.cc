@@ -54,16 +54,14 @@ bool StringsInside(const uint8_t* record) {
          mess::kDateText + 1 + record[mess::kDateText] <= mess::kSize;
 }
 
-// The short string at `offset` of the record at `p` into out: from the record's bytes
-// when it lies inside them, else read from the slot.
-void RecordStr(SourceSlot& slot, const uint8_t* record, int32_t p, int offset, AnsiString& out) {
+// The short string at `offset` of the record at `p`: viewed in the record's bytes when
+// it lies inside them, else read from the slot into `held`.
+std::string_view RecordStr(SourceSlot& slot, const uint8_t* record, int32_t p, int offset, AnsiString& held) {
   const int length = record[offset];
-  if (offset + 1 + length <= mess::kSize) {
-    out.assign(reinterpret_cast<const char*>(record) + offset + 1, length);
-    return;
-  }
-  out.resize(length);
-  slot.Read(int64_t{p} + offset + 1, out.data(), length);
+  if (offset + 1 + length <= mess::kSize) return {reinterpret_cast<const char*>(record) + offset + 1, static_cast<size_t>(length)};
+  held.resize(length);
+  slot.Read(int64_t{p} + offset + 1, held.data(), length);
+  return held;
 }
 
 }  // namespace
@@ -96,7 +94,7 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
   // Reused from message to message, so that a message allocates nothing once they
   // have grown.
   TMessage message;
-  AnsiString title, date, held_text;
+  AnsiString held_title, held_date, held_text;
   uint8_t copied[mess::kSize];
   for (int64_t k = 0; k * mess::kSize < source.SrcFile.SizeInBytes(); ++k) {
     const int32_t p = static_cast<int32_t>(k * mess::kSize);
@@ -123,18 +121,17 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     message.Number = platform::LoadLe16(record + mess::kNumber);
     message.ID.assign(author->ID());
     message.Handle.assign(author->Handle());
-    RecordStr(source.SrcFile, record, p, mess::kDateText, date);
-    message.Date = platform::StrToDateTime(date);
+    message.Date = platform::StrToDateTime(RecordStr(source.SrcFile, record, p, mess::kDateText, held_date));
 
     const int32_t reply_to = platform::LoadLe16(record + mess::kReplyTo);
-    RecordStr(source.SrcFile, record, p, mess::kTitle, title);
+    const std::string_view title = RecordStr(source.SrcFile, record, p, mess::kTitle, held_title);
     message.Title.clear();
     if (reply_to > 0) {
       message.Title += "Re:";
       platform::AppendInt(message.Title, reply_to);
       message.Title += ')';
     }
-    message.Title.append(title, 0, 60 - std::min<size_t>(60, message.Title.size()));
+    message.Title.append(title.substr(0, 60 - std::min<size_t>(60, message.Title.size())));
 
     const int64_t start = int64_t{static_cast<int32_t>(platform::LoadLe32(record + mess::kTextPos))} + mess::kTextSkip;
     // The next record's text position ends this text (0 past the last record).
