@@ -58,7 +58,8 @@ bool StringsInside(const uint8_t* record) {
 // it lies inside them, else read from the slot into `held`.
 std::string_view RecordStr(SourceSlot& slot, const uint8_t* record, int32_t p, int offset, AnsiString& held) {
   const int length = record[offset];
-  if (offset + 1 + length <= mess::kSize) return {reinterpret_cast<const char*>(record) + offset + 1, static_cast<size_t>(length)};
+  if (offset + 1 + length <= mess::kSize)
+    return {reinterpret_cast<const char*>(record) + offset + 1, static_cast<size_t>(length)};
   held.resize(length);
   slot.Read(int64_t{p} + offset + 1, held.data(), length);
   return held;

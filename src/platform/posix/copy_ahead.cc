@@ -8,9 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include "platform/posix/native_path.h"
@@ -105,40 +102,26 @@ void CopyAhead::BeforeFork() {
   // Both processes start without copies ahead: what was made is taken back first.
   CopyAhead& copier = Shared();
   copier.Cancel();
-  copier.mutex_.lock();  // held across the fork
+  copier.worker_.BeforeFork([] { return true; });
 }
 
-void CopyAhead::AfterForkInParent() { Shared().mutex_.unlock(); }
+void CopyAhead::AfterForkInParent() { Shared().worker_.AfterForkInParent(); }
 
-void CopyAhead::AfterForkInChild() {
-  // The child has no copying thread: the copies it asks for it makes itself.
-  CopyAhead& copier = Shared();
-  new (&copier.mutex_) std::mutex;
-  new (&copier.work_) std::condition_variable;
-  new (&copier.made_) std::condition_variable;
-  if (copier.thread_ == Thread::kRunning) copier.thread_ = Thread::kNone;
-}
+// The child has no copying thread: the copies it asks for it makes itself.
+void CopyAhead::AfterForkInChild() { Shared().worker_.AfterForkInChild(); }
 
 void CopyAhead::Start(std::deque<AheadCopy> copies) {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (thread_ == Thread::kNone) {
-    try {
-      std::thread([this] { Run(); }).detach();
-      thread_ = Thread::kRunning;
-    } catch (const std::system_error&) {
-      thread_ = Thread::kUnavailable;
-    }
-  }
-  if (thread_ != Thread::kRunning) return;
+  std::lock_guard<std::mutex> lock(worker_.mutex);
+  if (!worker_.Running([this] { Run(); })) return;
   for (AheadCopy& copy : copies) {
     items_.emplace_back();
     items_.back().copy = std::move(copy);
   }
-  work_.notify_one();
+  worker_.queued.notify_one();
 }
 
 bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOutcome* outcome) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(worker_.mutex);
   if (items_.empty()) return false;
   Item& item = items_.front();
   if (item.copy.source != source || item.copy.target != target) {
@@ -150,7 +133,7 @@ bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOut
   while (item.state != State::kMade) {
     Item* own = NextWaitingLocked();
     if (!own) {
-      made_.wait(lock, [&] { return item.state == State::kMade; });
+      worker_.finished.wait(lock, [&] { return item.state == State::kMade; });
       break;
     }
     own->state = State::kMaking;
@@ -162,19 +145,19 @@ bool CopyAhead::Take(const AnsiString& source, const AnsiString& target, CopyOut
   }
   *outcome = std::move(item.outcome);
   items_.pop_front();
-  work_.notify_one();  // the window moved on
+  worker_.queued.notify_one();  // the window moved on
   return true;
 }
 
 bool CopyAhead::Touches(std::string_view native, bool sources) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(worker_.mutex);
   for (const Item& item : items_)
     if (SameOrUnder(native, item.copy.to) || (sources && SameOrUnder(native, item.copy.from))) return true;
   return false;
 }
 
 bool CopyAhead::Empty() {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::lock_guard<std::mutex> lock(worker_.mutex);
   return items_.empty();
 }
 
@@ -188,10 +171,10 @@ CopyAhead::Item* CopyAhead::NextWaitingLocked() {
 void CopyAhead::Cancel(bool at_exit) {
   std::deque<Item> left;
   {
-    std::unique_lock<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(worker_.mutex);
     if (items_.empty()) return;
     // The copy being made is finished first: what it made is known then.
-    made_.wait(lock, [&] { return !making_; });
+    worker_.finished.wait(lock, [&] { return !making_; });
     left.swap(items_);
   }
   for (const Item& item : left)
@@ -202,10 +185,10 @@ void CopyAhead::Cancel(bool at_exit) {
 }
 
 void CopyAhead::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(worker_.mutex);
   for (;;) {
     Item* next = nullptr;
-    work_.wait(lock, [&] { return (next = NextWaitingLocked()) != nullptr; });
+    worker_.queued.wait(lock, [&] { return (next = NextWaitingLocked()) != nullptr; });
     next->state = State::kMaking;
     making_ = true;
     lock.unlock();
@@ -214,7 +197,7 @@ void CopyAhead::Run() {
     next->outcome = std::move(outcome);
     next->state = State::kMade;
     making_ = false;
-    made_.notify_all();
+    worker_.finished.notify_all();
   }
 }
 

@@ -15,15 +15,14 @@
 // one after the other would have left it.
 #include <sys/stat.h>
 
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "platform/ansi_string.h"
 #include "platform/disk.h"
+#include "platform/posix/worker_thread.h"
 
 namespace platform::posix {
 
@@ -92,17 +91,15 @@ class CopyAhead {
   };
   CopyAhead() = default;
   void Run();
-  // The first copy not begun among the next kAhead; called with mutex_ held.
+  // The first copy not begun among the next kAhead; called with worker_.mutex held.
   Item* NextWaitingLocked();
   static void BeforeFork();
   static void AfterForkInParent();
   static void AfterForkInChild();
 
-  std::mutex mutex_;
-  std::condition_variable work_, made_;
+  WorkerThread worker_;     // its lock keeps what follows
   std::deque<Item> items_;  // the front one is the next to hand over
   bool making_ = false;     // the thread is making a copy
-  enum class Thread { kNone, kRunning, kUnavailable } thread_ = Thread::kNone;
 };
 
 }  // namespace platform::posix

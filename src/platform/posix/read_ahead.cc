@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace platform::posix {
 
@@ -37,57 +34,39 @@ ReadAhead& ReadAhead::Shared() {
 
 void ReadAhead::BeforeFork() {
   ReadAhead& reader = Shared();
-  std::unique_lock<std::mutex> lock(reader.mutex_);
-  reader.finished_.wait(lock, [&] { return reader.reads_.empty(); });
-  lock.release();  // held across the fork
+  reader.worker_.BeforeFork([&] { return reader.reads_.empty(); });
 }
 
-void ReadAhead::AfterForkInParent() { Shared().mutex_.unlock(); }
+void ReadAhead::AfterForkInParent() { Shared().worker_.AfterForkInParent(); }
 
-void ReadAhead::AfterForkInChild() {
-  // The child has no reading thread; its copies of the lock and the conditions may
-  // record the parent's, so they are made afresh.
-  ReadAhead& reader = Shared();
-  new (&reader.mutex_) std::mutex;
-  new (&reader.queued_) std::condition_variable;
-  new (&reader.finished_) std::condition_variable;
-  if (reader.thread_ == Thread::kRunning) reader.thread_ = Thread::kNone;
-}
+void ReadAhead::AfterForkInChild() { Shared().worker_.AfterForkInChild(); }
 
 bool ReadAhead::Begin(Read* read) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (thread_ == Thread::kNone) {
-    try {
-      std::thread([this] { Run(); }).detach();
-      thread_ = Thread::kRunning;
-    } catch (const std::system_error&) {
-      thread_ = Thread::kUnavailable;
-    }
-  }
-  if (thread_ == Thread::kUnavailable) return false;
+  std::unique_lock<std::mutex> lock(worker_.mutex);
+  if (!worker_.Running([this] { Run(); })) return false;
   read->finished = false;
   reads_.push_back(read);
   lock.unlock();
-  queued_.notify_one();
+  worker_.queued.notify_one();
   return true;
 }
 
 void ReadAhead::Wait(Read* read) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  finished_.wait(lock, [&] { return read->finished; });
+  std::unique_lock<std::mutex> lock(worker_.mutex);
+  worker_.finished.wait(lock, [&] { return read->finished; });
 }
 
 void ReadAhead::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(worker_.mutex);
   for (;;) {
-    queued_.wait(lock, [&] { return !reads_.empty(); });
+    worker_.queued.wait(lock, [&] { return !reads_.empty(); });
     Read* read = reads_.front();
     lock.unlock();
     read->error = ReadFully(read->fd, read->buffer, read->length, read->offset, &read->done);
     lock.lock();
     read->finished = true;
     reads_.pop_front();
-    finished_.notify_all();
+    worker_.finished.notify_all();
   }
 }
 

@@ -3,10 +3,10 @@
 // works on the bytes it holds while the system copies the next ones to it. One thread
 // takes the reads in the order they were begun; each is owned by the file that began it,
 // which waits for it before its next operation (Wait).
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
+
+#include "platform/posix/worker_thread.h"
 
 namespace platform::posix {
 
@@ -48,10 +48,8 @@ class ReadAhead {
   static void AfterForkInParent();
   static void AfterForkInChild();
 
-  std::mutex mutex_;
-  std::condition_variable queued_, finished_;
+  WorkerThread worker_;  // its lock keeps the queue
   std::deque<Read*> reads_;
-  enum class Thread { kNone, kRunning, kUnavailable } thread_ = Thread::kNone;
 };
 
 }  // namespace platform::posix

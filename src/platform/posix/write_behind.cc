@@ -6,9 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
-#include <system_error>
-#include <thread>
 
 namespace platform::posix {
 namespace {
@@ -49,63 +46,45 @@ WriteBehind& WriteBehind::Shared() {
 
 void WriteBehind::BeforeFork() {
   WriteBehind& queue = Shared();
-  std::unique_lock<std::mutex> lock(queue.mutex_);
-  queue.done_.wait(lock, [&] { return queue.jobs_.empty(); });
-  lock.release();  // held across the fork
+  queue.worker_.BeforeFork([&] { return queue.jobs_.empty(); });
 }
 
-void WriteBehind::AfterForkInParent() { Shared().mutex_.unlock(); }
+void WriteBehind::AfterForkInParent() { Shared().worker_.AfterForkInParent(); }
 
-void WriteBehind::AfterForkInChild() {
-  // The child has no writing thread; its copies of the lock and the conditions may
-  // record the parent's thread, so they are made afresh.
-  WriteBehind& queue = Shared();
-  new (&queue.mutex_) std::mutex;
-  new (&queue.queued_) std::condition_variable;
-  new (&queue.done_) std::condition_variable;
-  if (queue.thread_ == Thread::kRunning) queue.thread_ = Thread::kNone;
-}
+void WriteBehind::AfterForkInChild() { Shared().worker_.AfterForkInChild(); }
 
 int WriteBehind::Write(int fd, int64_t offset, const void* bytes, int64_t length, int64_t take_back_to) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(worker_.mutex);
   if (const int err = OwedLocked(fd, false)) return err;
   if (failure_ != 0) {
     owed_.emplace(fd, failure_);
     return 0;
   }
-  if (thread_ == Thread::kNone) {
-    try {
-      std::thread([this] { Run(); }).detach();
-      thread_ = Thread::kRunning;
-    } catch (const std::system_error&) {
-      thread_ = Thread::kUnavailable;
-    }
-  }
-  if (thread_ == Thread::kUnavailable) {
+  if (!worker_.Running([this] { Run(); })) {
     lock.unlock();
     return WriteAll(fd, static_cast<const char*>(bytes), length, offset, take_back_to);
   }
   jobs_.push_back(Job{fd, offset, static_cast<const char*>(bytes), length, take_back_to});
   ++pending_[fd];
   lock.unlock();
-  queued_.notify_one();
+  worker_.queued.notify_one();
   return 0;
 }
 
 void WriteBehind::WaitFor(int fd) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return pending_.count(fd) == 0; });
+  std::unique_lock<std::mutex> lock(worker_.mutex);
+  worker_.finished.wait(lock, [&] { return pending_.count(fd) == 0; });
 }
 
 int WriteBehind::Settle(int fd, bool changes) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return jobs_.empty(); });
+  std::unique_lock<std::mutex> lock(worker_.mutex);
+  worker_.finished.wait(lock, [&] { return jobs_.empty(); });
   return OwedLocked(fd, changes);
 }
 
 int WriteBehind::SettleForWrite(int fd, bool* drop) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  done_.wait(lock, [&] { return jobs_.empty(); });
+  std::unique_lock<std::mutex> lock(worker_.mutex);
+  worker_.finished.wait(lock, [&] { return jobs_.empty(); });
   *drop = false;
   if (const int err = OwedLocked(fd, false)) return err;
   if (failure_ != 0) {
@@ -116,7 +95,7 @@ int WriteBehind::SettleForWrite(int fd, bool* drop) {
 }
 
 bool WriteBehind::Holds(int fd) {
-  const std::lock_guard<std::mutex> lock(mutex_);
+  const std::lock_guard<std::mutex> lock(worker_.mutex);
   return pending_.count(fd) != 0 || owed_.count(fd) != 0;
 }
 
@@ -131,9 +110,9 @@ int WriteBehind::OwedLocked(int fd, bool changes) {
 }
 
 void WriteBehind::Run() {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(worker_.mutex);
   for (;;) {
-    queued_.wait(lock, [&] { return !jobs_.empty(); });
+    worker_.queued.wait(lock, [&] { return !jobs_.empty(); });
     Job& job = jobs_.front();
     // After a failure the rest of the queue is dropped.
     int err = failure_;
@@ -146,7 +125,7 @@ void WriteBehind::Run() {
     if (err != 0) owed_.emplace(job.fd, err);
     if (--pending_[job.fd] == 0) pending_.erase(job.fd);
     jobs_.pop_front();
-    done_.notify_all();
+    worker_.finished.notify_all();
   }
 }
 

@@ -14,11 +14,11 @@
 // caller that goes back to the failed file first names it). Until every file owed has
 // had it, every other change to the disk is refused with it, so nothing is written
 // past the failure; reads go on.
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <unordered_map>
+
+#include "platform/posix/worker_thread.h"
 
 namespace platform::posix {
 
@@ -66,16 +66,14 @@ class WriteBehind {
   static void AfterForkInParent();
   static void AfterForkInChild();
   // The error owed to fd, taken; else with `changes` the refusing error; else 0.
-  // Called with mutex_ held.
+  // Called with worker_.mutex held.
   int OwedLocked(int fd, bool changes);
 
-  std::mutex mutex_;
-  std::condition_variable queued_, done_;
+  WorkerThread worker_;  // its lock keeps what follows
   std::deque<Job> jobs_;  // the front one is being written
   int failure_ = 0;                       // refuses changes while files are owed it
   std::unordered_map<int, int> owed_;     // fd -> error
   std::unordered_map<int, int> pending_;  // fd -> queued writes
-  enum class Thread { kNone, kRunning, kUnavailable } thread_ = Thread::kNone;
 };
 
 }  // namespace platform::posix
