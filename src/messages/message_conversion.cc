@@ -80,12 +80,17 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     status.BoardFileMissing(BoardKind::kMessages, index_path);
     return;
   }
-  SourceSlot text;
+  SourceSlot& text = source.TextFile;
   if (!text.TryOpen(text_path, kMessageTextBlock, SourceSlot::Order::kFrontToBack)) {
     status.BoardFileMissing(BoardKind::kMessages, text_path);
     source.SrcFile.Close();
     return;
   }
+  // The text file closes on every way out, after the store (declared below) has closed.
+  struct CloseText {
+    SourceSlot& slot;
+    ~CloseText() { slot.Close(); }
+  } const close_text{text};
   status.BoardFileOpened(BoardKind::kMessages, index_path);
 
   // On every way out the store writes out what it holds and closes before the source

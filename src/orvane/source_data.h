@@ -45,6 +45,9 @@ class SourceData {
  public:
   SourceSlot SrcFile;
   SourceSlot IdsFile;
+  // A message board's text file; one slot for the run, so that its blocks are made once
+  // and serve board after board.
+  SourceSlot TextFile;
   TCurMember CurMember;
   // 9 with the extended member record, else 0; set by the run at every start.
   int32_t IdsExtra = 0;

@@ -262,6 +262,7 @@ TEST_F(MessageConversionTest, ASpanPastTheEndOfTheTextFileIsAnInputOutputError) 
     b.AddRecord({.number = 3}, pos);  // the second span runs to here, past the end
     WriteBoard(1, b);
     EXPECT_EQ(RunError(1), "InOutError: " + TextPath(1) + ": ファイルの終わりを越えて読もうとしました");
+    EXPECT_FALSE(source_.TextFile.IsOpen());  // the error does not leave the text file open
     EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(1), "#1 SYSOP T"}));
     ASSERT_EQ(Stored(1).size(), 1u);
     EXPECT_EQ(Block(1, Stored(1)[0]), "#000001\r\nkept");
@@ -307,6 +308,7 @@ TEST_F(MessageConversionTest, TwoBoardsFillTheirOwnStoresNumberedFromTheIndexAlo
   WriteBoard(2, SourceBoard().Add({.number = 7, .author = 2, .body = "seven"}));
   Run(1);
   Run(2);
+  EXPECT_FALSE(source_.TextFile.IsOpen());
   EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(1), "#1 SYSOP T", "#4 SYSOP T", StartLine(2),
                                                           "#7 TARO T"}));
   EXPECT_EQ(target_.Read("MES/MES01.TXT"), "#000001\r\none#000002\r\nfour");
