@@ -9,7 +9,7 @@
 #include "orvane/source_data.h"
 
 struct ProgramState {
-  SourceData Source;     // SrcFile, IdsFile, CurMember, IdsExtra
+  SourceData Source;     // SrcFile, IdsFile, TextFile, CurMember, IdsExtra
   MemberTable Members;   // UserTable, MemberCount
   BoardTables Boards;    // MesBoards, FileBoards
   AnsiString MesDir;

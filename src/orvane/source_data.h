@@ -1,5 +1,5 @@
 #pragma once
-// The source side of a run: the two file slots, their readers, the current member and
+// The source side of a run: the file slots, their readers, the current member and
 // the member lookup. One object lives as long as the form.
 #include <array>
 #include <cstdint>
