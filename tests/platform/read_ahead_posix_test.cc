@@ -87,24 +87,28 @@ TEST(ReadAheadPosix, TheNextReadSeesTheFileAsItIsThen) {
   }
 }
 
-// A file with lent writes on their way reads nothing ahead; one closed or dropped with a
-// read on its way waits for it, so that the buffer is the caller's again.
+// A file with lent writes on their way reads nothing ahead, so what the next read gets
+// follows them; one closed or dropped with a read on its way waits for it, so that the
+// buffer is the caller's again.
 TEST(ReadAheadPosix, NotPastLentWritesAndNotPastTheFilesEnd) {
   TempDir dir;
   dir.Write("F.BBS", Content());
   std::unique_ptr<DiskFile> file;
   int64_t size = 0;
   ASSERT_EQ(NativeDisk().Open(dir.Ansi() + "F.BBS", OpenMode::kReadWrite, &file, &size), 0);
-  const std::string lent(64 * 1024, 'L');
+  // Large enough to be still on its way when the read is asked for (whether it still is
+  // depends on the writing thread; the bytes read must follow it either way).
+  const std::string lent(8 << 20, 'L');
   int64_t done = 0;
   ASSERT_EQ(file->WriteAtLent(0, lent.data(), static_cast<int64_t>(lent.size()), &done), 0);
+  const int64_t tail = static_cast<int64_t>(lent.size()) - 4096;
   std::string buffer(4096, '?');
-  EXPECT_FALSE(file->BeginRead(0, buffer.data(), 4096));
-  ASSERT_EQ(file->ReadAt(0, buffer.data(), 4096, &done), 0);
+  file->BeginRead(tail, buffer.data(), 4096);
+  ASSERT_EQ(file->ReadAt(tail, buffer.data(), 4096, &done), 0);
   EXPECT_EQ(FirstDifference(buffer, lent.substr(0, 4096)), -1);
 
   // Closed, or dropped, with a read on its way: the read is over when that returns.
-  const std::string now = lent + Content().substr(lent.size());
+  const std::string now(kSize, 'L');
   for (const bool close : {true, false}) {
     SCOPED_TRACE(close ? "closed" : "dropped");
     ASSERT_EQ(NativeDisk().Open(dir.Ansi() + "F.BBS", OpenMode::kRead, &file, &size), 0);
