@@ -86,10 +86,17 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     source.SrcFile.Close();
     return;
   }
-  // The text file closes on every way out, after the store (declared below) has closed.
+  // The text file closes on every way out, after the store (declared below) has closed;
+  // on the way out of an error without raising, the error on its way being the one the
+  // operator sees.
   struct CloseText {
     SourceSlot& slot;
-    ~CloseText() { slot.Close(); }
+    ~CloseText() {
+      try {
+        slot.Close();
+      } catch (const platform::Error&) {
+      }
+    }
   } const close_text{text};
   status.BoardFileOpened(BoardKind::kMessages, index_path);
 

@@ -6,6 +6,7 @@
 #include "platform/conversions.h"
 #include "platform/datetime.h"
 #include "platform/file_services.h"
+#include "support/failing_disk.h"
 #include "support/recording_host.h"
 #include "support/os_texts.h"
 #include "support/temp_dir.h"
@@ -301,6 +302,28 @@ TEST_F(MessageConversionTest, AStoreFailureFollowsTheMessagesLogLine) {
   EXPECT_EQ(error, "InOutError: " + target_.Native() + "NOMES\\MES01.IDX: " + os_text::kNoPath);
   EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(1), "#1 SYSOP T"}));
   EXPECT_EQ(host_.processed, 1);
+}
+
+// Whichever file operation fails first, with every one after it failing too (a disk that
+// has gone): the board ends with the input/output error or skips a file it cannot open,
+// and its text file is closed, the cleanup's own failures notwithstanding.
+TEST_F(MessageConversionTest, ADiskThatGoesMidBoardEndsItWithTheErrorAndItsFilesClosed) {
+  WriteBoard(1, SourceBoard().Add({.number = 1, .body = "one"}).Add({.number = 2, .body = "two"}));
+  FailingDisk disk(platform::CurrentDisk());
+  const platform::ScopedDisk installed(disk);
+  Run(1);
+  const int64_t operations = disk.Count();
+  ASSERT_GT(operations, 6);
+  for (int64_t n = 1; n <= operations; ++n) {
+    SCOPED_TRACE(n);
+    disk.FailAt(n, FailingDisk::kPersistent);
+    const std::string error = RunError(1);
+    disk.Clear();
+    if (error != "(no error)") {
+      EXPECT_EQ(error.rfind("InOutError: ", 0), 0u) << error;
+    }
+    EXPECT_FALSE(source_.TextFile.IsOpen());
+  }
 }
 
 TEST_F(MessageConversionTest, TwoBoardsFillTheirOwnStoresNumberedFromTheIndexAlone) {
