@@ -10,17 +10,17 @@
 #include <system_error>
 #include <tuple>
 
-#include "cli/cli_checks.h"
+#include "safety_net/run_checks.h"
 #include "cli/cli_options.h"
 #include "cli/journal_commands.h"
 #include "cli/log_behind.h"
 #include "cli/quiet_log.h"
-#include "cli/replaced_lists.h"
+#include "safety_net/replaced_lists.h"
 #include "cli/progress_line.h"
 #include "cli/program_command.h"
 #include "cli/run_progress.h"
 #include "cli/run_report.h"
-#include "cli/run_summary.h"
+#include "safety_net/run_summary.h"
 #include "disk_layers/dry_run_disk.h"
 #include "disk_layers/finished_run.h"
 #include "disk_layers/journal_format.h"

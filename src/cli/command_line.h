@@ -25,7 +25,7 @@ inline constexpr int kExitLeftBehind = 4;
 // (cli_options.h) lists the options.
 //
 // Unless --no-checks, first checks the folders, list files and filter texts
-// (cli_checks.h): each failed check is one line on err, and kExitUsage returns with
+// (safety_net/run_checks.h): each failed check is one line on err, and kExitUsage returns with
 // nothing created or changed. Then writes to out each log text, the folder-failure
 // texts and the closing text, one line for each line of the text in UTF-8 (with
 // --raw-log each text's own code page 932 bytes followed by "\n"; with --quiet only the

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "cli/json_text.h"
+#include "safety_net/json_text.h"
 #include "platform/file_services.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/cli_options.h"
-#include "cli/run_summary.h"
+#include "safety_net/run_summary.h"
 #include "platform/ansi_string.h"
 
 // What the report says of the run besides its counts.

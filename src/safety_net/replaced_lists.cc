@@ -1,4 +1,4 @@
-#include "cli/replaced_lists.h"
+#include "safety_net/replaced_lists.h"
 
 #include "platform/codepage.h"
 #include "platform/disk.h"

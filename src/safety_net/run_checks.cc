@@ -1,4 +1,4 @@
-#include "cli/cli_checks.h"
+#include "safety_net/run_checks.h"
 
 #include <algorithm>
 #include <filesystem>

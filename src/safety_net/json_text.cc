@@ -1,4 +1,4 @@
-#include "cli/json_text.h"
+#include "safety_net/json_text.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
-#include "cli/run_summary.h"
+#include "safety_net/run_summary.h"
 
-#include "cli/json_text.h"
+#include "safety_net/json_text.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/message_format.h"
