@@ -36,6 +36,7 @@ msg = os.path.join(root, 'sample', 'msg')
 cfg = read('sample', 'msg', 'BOARDS.CFG')
 for name in sorted(os.listdir(msg)):
     if name.upper().startswith('MESS') and name.upper().endswith('.BBS'):
+        # The first 40 records (96 bytes each: orvane/mess_record.h's kSize).
         bbs = read('sample', 'msg', name)[:96 * 40]
         txt = read('sample', 'msg', name[:-4] + '.TXT')
         put('fuzz_message_step', name, part(cfg) + part(bbs) + txt)

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "boards/pellux_files.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
 
@@ -199,9 +200,9 @@ platform::RunPlan TForm1::PlanOfRun() const {
   platform::RunPlan plan;
   plan.target = Edit1->Text();
   plan.notes = State.NotesFolder.empty() ? platform::ProgramFolder() : State.NotesFolder;
-  if (CheckBox1->Checked()) plan.sources.emplace_back("members", platform::ProgramFolder());
-  if (CheckBox2->Checked()) plan.sources.emplace_back("messages", Edit4->Text());
-  if (CheckBox3->Checked()) plan.sources.emplace_back("files", Edit2->Text());
+  if (CheckBox1->Checked()) plan.sources.emplace_back(RunStepWord(RunStep::kMembers), platform::ProgramFolder());
+  if (CheckBox2->Checked()) plan.sources.emplace_back(RunStepWord(RunStep::kMessages), Edit4->Text());
+  if (CheckBox3->Checked()) plan.sources.emplace_back(RunStepWord(RunStep::kFiles), Edit2->Text());
   return plan;
 }
 
@@ -210,21 +211,21 @@ void TForm1::RunSteps(RunDiskLayer* layer) {
     status_.StepStarting(RunStep::kMembers);
     steps_->IDsConv();
     steps_->SaveUserDat(Edit1->Text());
-    if (layer) layer->StepEnded("members");
+    if (layer) layer->StepEnded(RunStepWord(RunStep::kMembers));
   }
   if (CheckBox2->Checked()) {
     MessageStep();
-    if (layer) layer->StepEnded("messages");
+    if (layer) layer->StepEnded(RunStepWord(RunStep::kMessages));
   }
   if (CheckBox3->Checked()) {
     FileStep();
-    if (layer) layer->StepEnded("files");
+    if (layer) layer->StepEnded(RunStepWord(RunStep::kFiles));
   }
 }
 
 void TForm1::MessageStep() {
   status_.StepStarting(RunStep::kMessages);
-  State.MesDir = Edit1->Text() + "MES\\";
+  State.MesDir = Edit1->Text() + pellux_files::kMessageFolder;
   status_.FolderCreating(State.MesDir);
   if (!platform::CreateDir(State.MesDir)) ReportFolderFailure(State.MesDir);
   // Without a board list the table holds nothing of this source, so Boards.Dat is
@@ -242,9 +243,9 @@ void TForm1::MessageStep() {
 void TForm1::FileStep() {
   status_.StepStarting(RunStep::kFiles);
   Memo1->Clear();
-  State.FileDir = Edit1->Text() + "File\\";
+  State.FileDir = Edit1->Text() + pellux_files::kFileFolder;
   platform::CreateDir(State.FileDir);  // an existing folder is simply used
-  State.FBoardsPath = Edit1->Text() + "FBoards.Dat";
+  State.FBoardsPath = Edit1->Text() + pellux_files::kFileBoards;
   steps_->FbsRead(Edit2->Text());
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = State.Boards.FileBoards[n];

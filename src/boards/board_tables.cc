@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "boards/pellux_files.h"
 #include "platform/record_file.h"
 
 namespace {
@@ -19,7 +20,7 @@ void WriteBoards(It first, const AnsiString& path) {
 }  // namespace
 
 void MBoardM(const BoardTables& tables, const AnsiString& folder) {
-  WriteBoards(tables.MesBoards.begin(), folder + "Boards.Dat");
+  WriteBoards(tables.MesBoards.begin(), folder + pellux_files::kMessageBoards);
 }
 
 void SaveFBoardsDat(const BoardTables& tables, const AnsiString& fboards_path) {

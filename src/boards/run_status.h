@@ -16,6 +16,13 @@
 
 enum class BoardKind { kMessages, kFiles };
 enum class RunStep { kMembers, kMessages, kFiles };
+// Every step, in the order a run takes them.
+inline constexpr RunStep kRunSteps[] = {RunStep::kMembers, RunStep::kMessages, RunStep::kFiles};
+// The step's word as the journal records it and the report names it: "members",
+// "messages", "files".
+inline const char* RunStepWord(RunStep step) {
+  return step == RunStep::kMembers ? "members" : step == RunStep::kMessages ? "messages" : "files";
+}
 enum class CopyKind { kUpload, kDescription };
 
 // Why a file was not copied.

@@ -1,8 +1,10 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "cli/folder_argument.h"
+#include "platform/codepage.h"
 #include "platform/interrupt.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
@@ -18,32 +20,47 @@ const char* const kSectionTitles[] = {
     N_("Where the output goes:"),     N_("Safety: dry run, checks, journal and undo:"),
     N_("Log, progress and reports:"), N_("Other:")};
 
+// How the parser takes an option.
+enum class Take {
+  kText,        // its value into `text`
+  kFlag,        // sets `flag`
+  kCommand,     // a journal command, `command`; its value is the folder it works on
+  kRunNumber,   // --run N
+  kKeep,        // --keep N
+  kForce,       // --force
+  kProgress,    // --progress
+  kNoProgress,  // --no-progress
+  kLang,        // --lang LANG
+  kHelp,        // --help
+  kVersion,     // --version
+};
+
 struct CliOption {
   Section section;
   const char* name;        // "--messages"
   const char* short_name;  // "-n", or nullptr
   const char* value;       // what the value is ("DIR"), nullptr for a switch
   const char* help;        // lines after the first are indented under the first
-  std::optional<std::string> CliOptions::*text = nullptr;
-  bool CliOptions::*flag = nullptr;
-  // Neither text nor flag: the option is taken before the rest are parsed (the journal
-  // commands, --force, --progress); it is listed here for the help and the suggestions.
+  Take take;
+  std::optional<std::string> CliRequest::*text = nullptr;
+  bool CliRequest::*flag = nullptr;
+  CliCommand command = CliCommand::kRun;
 };
 
 // In the order the help lists them.
 const CliOption kOptions[] = {
     {kConvert, "--members", nullptr, nullptr, N_("convert the members (IDS.BBS in the home folder into\nUser.dat)"),
-     nullptr, &CliOptions::members},
+     Take::kFlag, nullptr, &CliRequest::members},
     {kConvert, "--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
-     &CliOptions::messages},
+     Take::kText, &CliRequest::messages},
     {kConvert, "--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"),
-     &CliOptions::files},
+     Take::kText, &CliRequest::files},
     {kConvert, "--home", nullptr, "DIR",
-     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), &CliOptions::home},
+     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), Take::kText, &CliRequest::home},
     {kConvert, "--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"),
-     nullptr, &CliOptions::extended_ids},
+     Take::kFlag, nullptr, &CliRequest::extended_ids},
     {kFilters, "--min-level", nullptr, "N", N_("drop members whose level is below N, a whole number"),
-     &CliOptions::min_level},
+     Take::kText, &CliRequest::min_level},
     {kFilters, "--inactive-since", nullptr, "DATE",
      N_("drop members last logged in before DATE, written\n"
         "year/month/day with an optional hour:minute[:second],\n"
@@ -51,65 +68,64 @@ const CliOption kOptions[] = {
         "or two digits is the year ending in those digits\n"
         "from 50 years before to 49 years after the current\n"
         "year (in 2026: 76 is 1976, 75 is 2075)"),
-     &CliOptions::inactive_since},
-    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), &CliOptions::target},
+     Take::kText, &CliRequest::inactive_since},
+    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), Take::kText, &CliRequest::target},
     {kOutput, "--notes", nullptr, "DIR",
-     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), &CliOptions::notes},
+     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), Take::kText, &CliRequest::notes},
     {kOutput, "--on-folder-failure", nullptr, "ANSWER",
      N_("answer to a folder that cannot be made: retry (default),\n"
         "or abort, which ends the program with exit status 3"),
-     &CliOptions::on_folder_failure},
+     Take::kText, &CliRequest::on_folder_failure},
     {kSafety, "--dry-run", "-n", nullptr,
      N_("do the whole run as it would happen now, with the same\n"
         "log, summary and exit status, but change nothing on disk"),
-     nullptr, &CliOptions::dry_run},
+     Take::kFlag, nullptr, &CliRequest::dry_run},
     {kSafety, "--no-checks", nullptr, nullptr,
      N_("skip the checks before writing; a missing list file is\n"
         "then logged and its step goes on, as in the window"),
-     nullptr, &CliOptions::no_checks},
+     Take::kFlag, nullptr, &CliRequest::no_checks},
     {kSafety, "--no-journal", nullptr, nullptr,
      N_("run without a journal: the run cannot be undone and the\n"
         "files it replaces are not kept (without it, a journal\n"
         "that cannot be started refuses the run)"),
-     nullptr, &CliOptions::no_journal},
+     Take::kFlag, nullptr, &CliRequest::no_journal},
     {kSafety, "--again", nullptr, nullptr,
      N_("convert the same sources into a target a second time\n"
         "(a finished run of the same steps and sources is refused\n"
         "without it: its files, uploads and messages would be\n"
         "added twice)"),
-     nullptr, &CliOptions::again},
+     Take::kFlag, nullptr, &CliRequest::again},
     {kSafety, "--list-runs", nullptr, "TARGET",
-     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)")},
-    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET")},
-    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent")},
-    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)")},
-    {kSafety, "--keep", nullptr, "N", N_("with --forget: keep the newest N runs, delete the older\nones")},
+     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)"), Take::kCommand, nullptr, nullptr, CliCommand::kListRuns},
+    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET"), Take::kCommand, nullptr, nullptr, CliCommand::kUndo},
+    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent"), Take::kRunNumber},
+    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)"), Take::kCommand, nullptr, nullptr, CliCommand::kForget},
+    {kSafety, "--keep", nullptr, "N", N_("with --forget: keep the newest N runs, delete the older\nones"), Take::kKeep},
     {kSafety, "--force", nullptr, nullptr,
      N_("undo over files changed since the run or over a damaged\n"
         "journal (what is intact); or run over a run that did not\n"
         "complete. A target is used by one run, dry run or undo at\n"
-        "a time")},
+        "a time"), Take::kForce},
     {kReports, "--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
         "found, the dialogs' texts, errors and the summary"),
-     nullptr, &CliOptions::quiet},
-    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"), nullptr,
-     &CliOptions::raw_log},
+     Take::kFlag, nullptr, &CliRequest::quiet},
+    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"),
+     Take::kFlag, nullptr, &CliRequest::raw_log},
     {kReports, "--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
-     &CliOptions::log_file},
+     Take::kText, &CliRequest::log_file},
     {kReports, "--report", nullptr, "FILE",
      N_("write the summary to FILE as JSON, with every thing left\n"
         "behind, its paths and its reason (the README shows the form)"),
-     &CliOptions::report},
+     Take::kText, &CliRequest::report},
     {kReports, "--progress", nullptr, nullptr,
-     N_("show a status line on stderr (the default when stderr is\na terminal)")},
-    {kReports, "--no-progress", nullptr, nullptr, N_("show no status line")},
+     N_("show a status line on stderr (the default when stderr is\na terminal)"), Take::kProgress},
+    {kReports, "--no-progress", nullptr, nullptr, N_("show no status line"), Take::kNoProgress},
     {kOther, "--lang", nullptr, "LANG",
      N_("the language of these messages: ja (Japanese) or en\n"
-        "(English); default: the system's language"),
-     &CliOptions::lang},
-    {kOther, "--help", "-h", nullptr, N_("print this help"), nullptr, &CliOptions::help},
-    {kOther, "--version", nullptr, nullptr, N_("print the program's version"), nullptr, &CliOptions::version},
+        "(English); default: the system's language"), Take::kLang},
+    {kOther, "--help", "-h", nullptr, N_("print this help"), Take::kHelp},
+    {kOther, "--version", nullptr, nullptr, N_("print the program's version"), Take::kVersion},
 };
 
 const char kUsageHead[] =
@@ -121,6 +137,11 @@ const char kUsageHead[] =
        "folders and list files given are checked (see --no-checks). The log goes to\n"
        "stdout; the summary of the run, errors and complaints to stderr. Every run keeps\n"
        "a journal in the target folder that --undo takes it back with.\n");
+
+const char kShortUsage[] =
+    N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
+       "                         [--files DIR] [OPTION...]\n"
+       "(orvane2pellux-cli --help lists every option)\n");
 
 const char kExamples[] =
     N_("Examples:\n"
@@ -201,70 +222,155 @@ const CliOption* Find(const std::string& name) {
   return nullptr;
 }
 
+// A count given to an option: digits only.
+bool ParseCount(const std::string& text, int64_t* value) {
+  if (text.empty() || text.size() > 12) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  *value = std::stoll(text);
+  return true;
+}
+
+using Complaint = std::function<std::string()>;
+
+// A complaint of a fixed form, with its values, made when asked for.
+Complaint Said(const char* message) {
+  return [message] { return std::string(_(message)); };
+}
+Complaint Said(const char* message, std::string value) {
+  return [message, value] { return Format(_(message), value); };
+}
+Complaint Said(const char* message, std::string a, std::string b) {
+  return [message, a, b] { return Format(_(message), a, b); };
+}
+
 }  // namespace
 
-std::optional<std::string> ParseCliOptions(const std::vector<std::string>& args, CliOptions& options) {
+ParsedArguments ParseArguments(const std::vector<std::string>& args) {
+  ParsedArguments parsed;
+  CliRequest& r = parsed.request;
+  // The complaints in the order they are told: the language's, a journal option's, the
+  // rest of the run's options'.
+  Complaint language, journal, usage;
+  bool help = false, version = false;
+  std::optional<std::string> run_number, keep;
+  // The arguments that only a run takes, as typed: a journal command names the first.
+  std::vector<std::string> run_only;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
     const std::string name = arg.substr(0, equals);
     const CliOption* option = Find(name);
+    if (!option || option->take == Take::kText || option->take == Take::kFlag || option->take == Take::kHelp ||
+        option->take == Take::kVersion)
+      run_only.push_back(arg);
     if (!option) {
-      if (arg.size() < 2 || arg[0] != '-') return Format(_("unexpected argument '%s'"), arg);
-      const std::string near = Nearest(name);
-      if (!near.empty()) return Format(_("unknown option '%s'; did you mean %s?"), name, near);
-      return Format(_("unknown option '%s'"), name);
-    }
-    if (!option->flag && !option->text) return Format(_("%s is not taken here"), option->name);
-    if (option->flag) {
-      if (equals != std::string::npos) return Format(_("%s takes no value"), option->name);
-      options.*option->flag = true;
+      if (usage) continue;
+      if (arg.size() < 2 || arg[0] != '-') {
+        usage = Said(N_("unexpected argument '%s'"), arg);
+      } else {
+        const std::string near = Nearest(name);
+        usage = near.empty() ? Said(N_("unknown option '%s'"), name)
+                             : Said(N_("unknown option '%s'; did you mean %s?"), name, near);
+      }
       continue;
     }
-    if (equals != std::string::npos) {
-      options.*option->text = arg.substr(equals + 1);
-    } else {
-      if (i + 1 == args.size()) return Format(_("%s needs a value"), option->name);
-      options.*option->text = args[++i];
+    // The option's value: after "=", or the next argument.
+    std::optional<std::string> value;
+    if (option->value) {
+      if (equals != std::string::npos) {
+        value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        Complaint missing = Said(N_("%s needs a value"), option->name);
+        if (option->take == Take::kLang) {
+          if (!language) language = missing;
+        } else if (option->take == Take::kText) {
+          if (!usage) usage = missing;
+        } else {
+          journal = missing;  // nothing after it to parse
+        }
+        break;
+      }
+    } else if (equals != std::string::npos) {
+      if (!usage) usage = Said(N_("%s takes no value"), option->name);
+      continue;
     }
-    // A folder that kept its closing quote, or took in the options after it.
-    if (std::string(option->value) == "DIR")
-      if (auto complaint = RepairFolderArgument(option->name, *(options.*option->text))) return complaint;
+    switch (option->take) {
+      case Take::kText:
+        r.*option->text = *value;
+        // A folder that kept its closing quote, or took in the options after it.
+        if (std::string(option->value) == "DIR")
+          if (auto complaint = RepairFolderArgument(option->name, *(r.*option->text)); complaint && !usage)
+            usage = [complaint] { return *complaint; };
+        break;
+      case Take::kFlag: r.*option->flag = true; break;
+      case Take::kHelp: help = true; break;
+      case Take::kVersion: version = true; break;
+      case Take::kForce: r.force = true; break;
+      case Take::kProgress: r.progress = true; break;
+      case Take::kNoProgress: r.progress = false; break;
+      case Take::kRunNumber: run_number = value; break;
+      case Take::kKeep: keep = value; break;
+      case Take::kLang:
+        if (*value == "ja")
+          r.language = platform::Language::kJapanese;
+        else if (*value == "en")
+          r.language = platform::Language::kEnglish;
+        else if (!language)
+          language = Said(N_("--lang takes ja or en, not '%s'"), *value);
+        break;
+      case Take::kCommand:
+        if (!r.command_option.empty() && !journal)
+          journal = Said(N_("%s and %s do not go together"), r.command_option, option->name);
+        r.command = option->command;
+        r.command_option = option->name;
+        r.command_folder = *value;
+        break;
+    }
   }
-  if (options.help || options.version) return std::nullopt;
-  if (options.on_folder_failure && *options.on_folder_failure != "retry" && *options.on_folder_failure != "abort")
-    return Format(_("--on-folder-failure takes retry or abort, not '%s'"), *options.on_folder_failure);
-  if (!options.members && !options.messages && !options.files)
-    return std::string(_("nothing to convert: give --members, --messages or --files"));
-  if (!options.members && (options.min_level || options.inactive_since))
-    return Format(_("%s needs --members"), options.min_level ? "--min-level" : "--inactive-since");
-  return std::nullopt;
+  const auto complain = [&parsed](Complaint complaint, bool with_usage) {
+    parsed.complaint = std::move(complaint);
+    parsed.complaint_with_usage = with_usage;
+    return parsed;
+  };
+  if (language) return complain(language, true);
+  if (journal) return complain(journal, false);
+
+  if (!r.command_option.empty()) {
+    const std::string& command = r.command_option;
+    // A folder that swallowed the options after it is named first: it explains the rest.
+    if (auto complaint = RepairFolderArgument(command, r.command_folder))
+      return complain([complaint] { return *complaint; }, false);
+    if (!run_only.empty()) return complain(Said(N_("%s does not go with '%s'"), command, run_only[0]), false);
+    if (run_number && r.command != CliCommand::kUndo) return complain(Said(N_("--run needs --undo")), false);
+    if (keep && r.command != CliCommand::kForget) return complain(Said(N_("--keep needs --forget")), false);
+    if (run_number && !ParseCount(*run_number, &r.run_number))
+      return complain(Said(N_("--run takes a run's number, not '%s'"), *run_number), false);
+    if (keep && (!ParseCount(*keep, &r.keep) || r.keep == 0))
+      return complain(Said(N_("--keep takes a number of runs from 1, not '%s'"), *keep), false);
+    if (r.command_folder.empty() || !platform::Utf8ToCp932(r.command_folder))
+      return complain(Said(N_("%s needs a folder that code page 932 can hold"), command), false);
+    return parsed;
+  }
+  if (run_number) return complain(Said(N_("--run needs --undo")), false);
+  if (keep) return complain(Said(N_("--keep needs --forget")), false);
+  if (usage) return complain(usage, true);
+  if (help || version) {
+    r.command = help ? CliCommand::kHelp : CliCommand::kVersion;
+    return parsed;
+  }
+  if (r.on_folder_failure && *r.on_folder_failure != "retry" && *r.on_folder_failure != "abort")
+    return complain(Said(N_("--on-folder-failure takes retry or abort, not '%s'"), *r.on_folder_failure), true);
+  if (!r.members && !r.messages && !r.files)
+    return complain(Said(N_("nothing to convert: give --members, --messages or --files")), true);
+  if (!r.members && (r.min_level || r.inactive_since))
+    return complain(Said(N_("%s needs --members"), r.min_level ? "--min-level" : "--inactive-since"), true);
+  return parsed;
 }
 
-std::optional<std::string> TakeLanguageOption(std::vector<std::string>& args,
-                                              std::optional<platform::Language>* language) {
-  std::optional<std::string> value;
-  std::vector<std::string> rest;
-  for (size_t i = 0; i < args.size(); ++i) {
-    if (args[i] == "--lang") {
-      if (i + 1 == args.size()) return Format(_("%s needs a value"), "--lang");
-      value = args[++i];
-    } else if (args[i].rfind("--lang=", 0) == 0) {
-      value = args[i].substr(7);
-    } else {
-      rest.push_back(args[i]);
-    }
-  }
-  args = std::move(rest);
-  if (!value) return std::nullopt;
-  if (*value == "ja")
-    *language = platform::Language::kJapanese;
-  else if (*value == "en")
-    *language = platform::Language::kEnglish;
-  else
-    return Format(_("--lang takes ja or en, not '%s'"), *value);
-  return std::nullopt;
-}
+std::string CliShortUsage() { return _(kShortUsage); }
 
 std::string CliUsage() {
   constexpr size_t kColumn = 27;

@@ -4,25 +4,17 @@
 // the window's own. Around the run it adds what a script needs: checks before anything
 // is written, a dry run, a summary and an exit status that says whether everything
 // arrived.
-#include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/main_form.h"
+#include "cli/command_io.h"
+#include "cli/exit_codes.h"
 #include "platform/standard_stream.h"
 
-using TextSink = std::function<void(std::string_view)>;
-
-// The exit codes of RunCommandLine.
-inline constexpr int kExitCompleted = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitUsage = 2;
-static_assert(kFolderRefusedExitCode == 3);
-inline constexpr int kExitLeftBehind = 4;
-
-// Runs one conversion as args (UTF-8, without the program's name) say; CliUsage()
-// (cli_options.h) lists the options.
+// Carries out what args (UTF-8, without the program's name) ask for: a run, or a command
+// (cli_options.h; CliUsage() lists them). What follows is the run; the journal commands
+// are in journal_commands.h.
 //
 // Unless --no-checks, first checks the folders, list files and filter texts
 // (safety_net/run_checks.h): each failed check is one line on err, and kExitUsage returns with

@@ -195,77 +195,29 @@ int Forget(const AnsiString& target, const std::string& shown, int64_t keep, con
   return kExitCompleted;
 }
 
-// The folder text of an option, as the run's own options give it: a final "/" added
-// when it ends in no separator.
-std::optional<AnsiString> FolderText(const std::string& utf8) {
-  std::optional<AnsiString> text = platform::Utf8ToCp932(utf8);
-  if (text && !utf8.empty() && utf8.back() != '/' && utf8.back() != '\\') *text += '/';
+// The folder text of a command, as the run's own options give it: a final "/" added
+// when it ends in no separator. The parser made sure code page 932 holds it.
+AnsiString FolderText(const std::string& utf8) {
+  AnsiString text = platform::Utf8ToCp932(utf8).value_or(AnsiString());
+  if (!utf8.empty() && utf8.back() != '/' && utf8.back() != '\\') text += '/';
   return text;
-}
-
-// A count given to an option: digits only.
-bool ParseCount(const std::string& text, int64_t* value) {
-  if (text.empty() || text.size() > 12) return false;
-  for (char c : text)
-    if (c < '0' || c > '9') return false;
-  *value = std::stoll(text);
-  return true;
 }
 
 }  // namespace
 
 std::string UndoCommand(const AnsiString& target) { return Command("--undo", Cp932ToUtf8(target)); }
 
-std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force, const TextSink& out,
-                                     const TextSink& err, ProgressLine* progress) {
-  std::string command, target, run, keep;
-  std::vector<std::string> rest;
-  std::optional<std::string> complaint;
-  for (size_t i = 0; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    const bool is_command = arg == "--undo" || arg == "--list-runs" || arg == "--forget";
-    if (arg == "--force") {
-      *force = true;
-    } else if (is_command || arg == "--run" || arg == "--keep") {
-      if (i + 1 == args.size()) {
-        complaint = Format(_("%s needs a value"), arg);
-        break;
-      }
-      if (is_command && !command.empty()) complaint = Format(_("%s and %s do not go together"), command, arg);
-      (is_command ? target : arg == "--run" ? run : keep) = args[++i];
-      if (is_command) command = arg;
-    } else {
-      rest.push_back(arg);
-    }
-  }
-  if (command.empty() && !complaint) {
-    if (!run.empty()) complaint = _("--run needs --undo");
-    if (!keep.empty()) complaint = _("--keep needs --forget");
-    if (!complaint) {
-      args = rest;
-      return std::nullopt;
-    }
-  }
-  // A folder that swallowed the options after it is named first: it explains the rest.
-  if (!complaint) complaint = RepairFolderArgument(command, target);
-  if (!complaint && !rest.empty()) complaint = Format(_("%s does not go with '%s'"), command, rest[0]);
-  if (!complaint && !run.empty() && command != "--undo") complaint = _("--run needs --undo");
-  if (!complaint && !keep.empty() && command != "--forget") complaint = _("--keep needs --forget");
-  int64_t sequence = 0, kept = 0;
-  if (!complaint && !run.empty() && !ParseCount(run, &sequence))
-    complaint = Format(_("--run takes a run's number, not '%s'"), run);
-  if (!complaint && !keep.empty() && (!ParseCount(keep, &kept) || kept == 0))
-    complaint = Format(_("--keep takes a number of runs from 1, not '%s'"), keep);
-  const std::optional<AnsiString> folder = complaint ? std::nullopt : FolderText(target);
-  if (!complaint && (target.empty() || !folder))
-    complaint = Format(_("%s needs a folder that code page 932 can hold"), command);
-  if (complaint) {
-    err(kProgram + *complaint + "\n");
-    return kExitUsage;
-  }
-  if (command == "--list-runs") return ListRuns(*folder, target, out, err);
-  if (command == "--undo") return Undo(*folder, target, sequence, *force, out, err, progress);
-  return Forget(*folder, target, kept, out, err);
+int ListRunsCommand(const CliRequest& request, CommandIo& io) {
+  return ListRuns(FolderText(request.command_folder), request.command_folder, io.out, io.err);
+}
+
+int UndoRunCommand(const CliRequest& request, CommandIo& io) {
+  return Undo(FolderText(request.command_folder), request.command_folder, request.run_number, request.force, io.out,
+              io.err, io.Progress());
+}
+
+int ForgetCommand(const CliRequest& request, CommandIo& io) {
+  return Forget(FolderText(request.command_folder), request.command_folder, request.keep, io.out, io.err);
 }
 
 std::optional<std::string> JournalNotThisFolders(const AnsiString& target) {

@@ -10,19 +10,24 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "cli/command_line.h"
+#include "cli/cli_options.h"
+#include "cli/command_io.h"
+#include "cli/exit_codes.h"
 #include "platform/disk.h"
 #include "ui/headless/headless_application.h"
 
-// When args hold --undo, --list-runs or --forget, carries the command out and returns
-// its exit code: kExitCompleted; kExitError (the undo refused over changes or damage,
-// or incomplete, the reason on err); kExitUsage for misuse, a missing folder, a folder
-// without a journal, a journal that is not the folder's own or of an earlier format,
-// and a folder held by another run. Otherwise takes --force out of args into *force
-// and returns nullopt. An undo shows its progress on progress, when given.
-class ProgressLine;
-std::optional<int> RunJournalCommand(std::vector<std::string>& args, bool* force, const TextSink& out,
-                                     const TextSink& err, ProgressLine* progress = nullptr);
+// The journal commands, each on the folder the request gives them (request.command_folder).
+// Each returns its exit code: kExitCompleted; kExitError (the undo refused over changes
+// or damage, or incomplete, the reason on err); kExitUsage for a missing folder, a
+// folder without a journal, a journal that is not the folder's own or of an earlier
+// format, and a folder held by another run.
+// --list-runs: one line a recorded run on out.
+int ListRunsCommand(const CliRequest& request, CommandIo& io);
+// --undo [--run N] [--force]: puts back the most recent run; its progress on the
+// progress line, when one is shown.
+int UndoRunCommand(const CliRequest& request, CommandIo& io);
+// --forget [--keep N]: deletes the journal's runs but the newest N.
+int ForgetCommand(const CliRequest& request, CommandIo& io);
 
 // The command that undoes the runs in a target folder, quoted for the platform's shell.
 std::string UndoCommand(const AnsiString& target);

@@ -1,5 +1,6 @@
 #include "cli/program_command.h"
 
+#include "platform/process.h"
 #include "platform/terminal.h"
 
 namespace {
@@ -25,13 +26,7 @@ bool Plain(const std::string& text) {
 
 void SetProgramCommand(const std::string& argv0) {
   std::string command = platform::CommandAsTyped(argv0, kName);
-  Command() = Plain(command) ? command : ShellQuoted(command);
+  Command() = Plain(command) ? command : platform::ShellQuoted(command);
 }
 
 const std::string& ProgramCommand() { return Command(); }
-
-std::string ShellQuoted(const std::string& text) {
-  std::string out = "'";
-  for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}

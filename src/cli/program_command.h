@@ -8,6 +8,3 @@ void SetProgramCommand(const std::string& argv0);
 
 // The command, ready to be typed into a shell ("orvane2pellux-cli" until set).
 const std::string& ProgramCommand();
-
-// A text quoted for a POSIX shell: 'text', a quote inside as '\''.
-std::string ShellQuoted(const std::string& text);

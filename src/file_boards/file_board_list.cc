@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "file_boards/file_names.h"
+#include "boards/pellux_files.h"
 #include "orvane/fboards_cfg_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -33,12 +35,14 @@ void SetDefaults(BoardTables& tables) {
 
 }  // namespace
 
+bool FileBoardVisible(int32_t read_level, int32_t write_level) { return read_level < 9 && write_level < 9; }
+
 void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir, const AnsiString& fboards_path,
              RunHost& host, const AnsiString& folder) {
   RunStatus& status = host.Status();
   SetDefaults(tables);
 
-  const AnsiString path = folder + "FBOARDS.CFG";
+  const AnsiString path = folder + orvane_files::kFileBoardList;
   if (!platform::FileExists(path)) {
     status.ListMissing(BoardKind::kFiles, path);
     return;
@@ -53,7 +57,7 @@ void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir
     TBoardRec& slot = tables.FileBoards[j];
     const int32_t read_level = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1);
     const int32_t write_level = source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1);
-    slot.Visible = read_level < 9 && write_level < 9 ? 1 : 0;
+    slot.Visible = FileBoardVisible(read_level, write_level) ? 1 : 0;
     slot.Name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
     slot.Title = CutBytes(source.SrcReadStr(r + fboards_cfg::kTitle), 32);
     slot.ReadLevel = read_level;
@@ -79,5 +83,5 @@ void FbsRead(SourceData& source, BoardTables& tables, const AnsiString& file_dir
     host.ProcessMessages();
   }
   SaveFBoardsDat(tables, fboards_path);
-  platform::CreateDir(file_dir + "upload");
+  platform::CreateDir(file_dir + pellux_files::kUploadFolder);
 }

@@ -5,6 +5,7 @@
 
 #include "file_boards/file_index.h"
 #include "orvane/files_bbs_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
@@ -29,7 +30,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
 
   // Nothing but the conversion changes the board's folders while it runs.
   const platform::StableFolders stable;
-  const AnsiString path = folder + "Files" + ZeroPad(board, 2) + ".BBS";
+  const AnsiString path = folder + orvane_files::FileList(board);
   if (!platform::FileExists(path)) {
     status.BoardFileMissing(BoardKind::kFiles, path);
     return;
@@ -42,7 +43,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     source.SrcFile.Close();
     return;
   }
-  const AnsiString desc_prefix = folder + tables.FileBoards[board].Name + "\\MESS\\MESS";
+  const AnsiString desc_prefix = folder + tables.FileBoards[board].Name + orvane_files::kDescriptionHead;
   // On every way out the index writes out what it holds and closes; an error then goes
   // on to the operator.
   const MemberFileHold members(source);
@@ -56,7 +57,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
       for (int64_t p = b; p <= count && p < b + kPlannedEntries; ++p) {
         const auto at = static_cast<int32_t>((p - 1) * files_bbs::kSize);
         planned.push_back({static_cast<int32_t>(p), CutBytes(source.SrcReadStr(at + files_bbs::kFileName), 12),
-                           desc_prefix + ZeroPad(p, 4) + ".TXT"});
+                           desc_prefix + ZeroPad(p, 4) + orvane_files::kDescriptionTail});
       }
       index.Plan(std::move(planned));
     }
@@ -74,7 +75,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
     entry.Description = CutBytes(InsertSpaceAt(source.SrcReadStr(a + files_bbs::kDescription), 35), 60);
     entry.Size = source.SrcReadInt(a + files_bbs::kFileSize, 4);
     entry.Downloads = source.SrcReadInt(a + files_bbs::kDownloads, 1);
-    entry.DescPath = desc_prefix + ZeroPad(b, 4) + ".TXT";
+    entry.DescPath = desc_prefix + ZeroPad(b, 4) + orvane_files::kDescriptionTail;
     status.EntryRead(entry.FileName, entry.Date, entry.ID);
     host.ProcessMessages();
     index.Write(entry);

@@ -4,8 +4,10 @@
 #include <array>
 #include <utility>
 
+#include "boards/pellux_files.h"
 #include "file_boards/file_names.h"
 #include "file_boards/files_idx_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/disk.h"
@@ -34,7 +36,7 @@ FileBoardIndex::~FileBoardIndex() {
 }
 
 void FileBoardIndex::Open() {
-  const AnsiString index_path = dir_ + "\\FILES.IDX";
+  const AnsiString index_path = dir_ + "\\" + pellux_files::kFileIndex;
   if (!index_.OpenExistingIfPresent(index_path, files_idx::kSize)) {
     status_.IndexCreating(index_path);
     index_.Create(index_path, files_idx::kSize);
@@ -48,9 +50,9 @@ AnsiString FileBoardIndex::StoredName(int32_t source_number) const {
   AnsiString name;
   name.reserve(src_.size() + 13);
   name += src_;
-  name += "\\FILE";
+  name += orvane_files::kUploadHead;
   platform::AppendInt(name, source_number, 4);
-  name += ".BIN";
+  name += orvane_files::kUploadTail;
   return name;
 }
 
@@ -71,7 +73,7 @@ AnsiString FileBoardIndex::DescriptionTarget(const AnsiString& file_name) const 
   name += dir_;
   name += '\\';
   name += file_name;
-  name += ".TXT";
+  name += pellux_files::kDescriptionExtension;
   return name;
 }
 

@@ -51,8 +51,6 @@ void CountBeyondLimit(SourceData& source, int32_t index, const MemberFilterContr
 }  // namespace
 
 void IDsConv(SourceData& source, MemberTable& table, const MemberFilterControls& controls, RunHost& host) {
-  static const AnsiString kDroppedLabel = platform::Ansi("削除会員");
-
   RunStatus& status = host.Status();
   const TCurMember& m = source.CurMember;
   int32_t index = 0;
@@ -66,7 +64,7 @@ void IDsConv(SourceData& source, MemberTable& table, const MemberFilterControls&
     // The filters are read anew for every member.
     bool by_level = false;
     if (Dropped(m, controls, &by_level)) {
-      ClipField(m, kDroppedLabel, DropReason(m, controls), 0, false);
+      ClipField(m, NoteFile::kDropped, DropReason(m, controls), 0, false);
       status.MemberDropped(m, by_level);
     } else {
       ++table.MemberCount;

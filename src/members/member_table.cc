@@ -1,5 +1,6 @@
 #include "members/member_table.h"
 
+#include "boards/pellux_files.h"
 #include "platform/record_file.h"
 
 static_assert(sizeof(MemberTable::TUserRec) == user::kSize);
@@ -8,7 +9,7 @@ static_assert(sizeof(std::array<MemberTable::TUserRec, MemberTable::kCapacity>) 
 
 void SaveUserDat(const MemberTable& table, const AnsiString& folder) {
   platform::RecordFile file;
-  file.Create(folder + "User.dat", user::kSize);
+  file.Create(folder + pellux_files::kMembers, user::kSize);
   file.Write(table.UserTable->data(), table.MemberCount);
   file.Close();
 }

@@ -18,7 +18,7 @@ AnsiString NotesFolder() {
 
 void SetNotesFolder(const AnsiString& folder) { NotesFolderOverride() = folder; }
 
-AnsiString ClipField(const TCurMember& member, const AnsiString& label, const AnsiString& text, int32_t limit,
+AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit,
                      bool secret) {
   if (static_cast<int64_t>(text.size()) <= limit) return text;
 
@@ -43,14 +43,14 @@ AnsiString ClipField(const TCurMember& member, const AnsiString& label, const An
 
   // An existing note file is opened, never re-created: re-creating would empty it, and
   // a note file that refuses writing must raise rather than lose its lines.
-  const AnsiString path = NotesFolder() + label + ".txt";
-  platform::RecordFile note;
+  const AnsiString path = NotePath(NotesFolder(), note);
+  platform::RecordFile file;
   if (platform::FileExists(path))
-    note.OpenExisting(path, 1);
+    file.OpenExisting(path, 1);
   else
-    note.Create(path, 1);
-  note.Seek(note.SizeInBytes());
-  note.Write(line.data(), static_cast<int64_t>(line.size()));
-  note.Close();
+    file.Create(path, 1);
+  file.Seek(file.SizeInBytes());
+  file.Write(line.data(), static_cast<int64_t>(line.size()));
+  file.Close();
   return kept;
 }

@@ -3,6 +3,7 @@
 // and the note of what was cut, appended to a text file beside the program.
 #include <cstdint>
 
+#include "members/note_files.h"
 #include "platform/ansi_string.h"
 #include "orvane/source_data.h"
 
@@ -12,7 +13,7 @@
 // be empty.
 //
 // Whenever text is longer than `limit`, appends one line to the note file
-// NotesFolder() + label + ".txt" (opened when it exists, else created; never
+// NotePath(NotesFolder(), note) (opened when it exists, else created; never
 // truncated; closed again before returning), in one write:
 //   member.ID, " ", member.Handle, ":", text, " > ", kept, CR LF
 // without " > " and the kept part when the kept part is empty, and with neither text
@@ -20,7 +21,7 @@
 //
 // A note file that cannot be opened, created, written or closed raises
 // platform::InOutError naming the note file; lines already in the file stay.
-AnsiString ClipField(const TCurMember& member, const AnsiString& label, const AnsiString& text, int32_t limit,
+AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit,
                      bool secret);
 
 // The folder of the note files, ending in a separator: the one SetNotesFolder gave, or

@@ -10,10 +10,6 @@ using platform::StoreDouble;
 using platform::StoreLe32;
 
 void BuildUserRec(const TCurMember& member, MemberTable::TUserRec& slot) {
-  static const AnsiString kPasswordLabel = platform::Ansi("ﾊﾟｽﾜｰﾄﾞ");
-  static const AnsiString kAddressLabel = platform::Ansi("住所");
-  static const AnsiString kHobbyLabel = platform::Ansi("趣味");
-  static const AnsiString kMemoLabel = platform::Ansi("メモ");
   static const AnsiString kPreset1 = platform::Ansi("一言");
 
   slot.fill(0);
@@ -37,8 +33,8 @@ void BuildUserRec(const TCurMember& member, MemberTable::TUserRec& slot) {
   PutShortString(r + user::kPreset2, 6, "E-MAIL");
   PutShortString(r + user::kPreset3, 10, "**********");
 
-  PutShortString(r + user::kPassword, 8, ClipField(member, kPasswordLabel, member.Password, 8, true));
-  PutShortString(r + user::kAddress, 60, ClipField(member, kAddressLabel, member.Address, 60, false));
-  PutShortString(r + user::kHobby, 60, ClipField(member, kHobbyLabel, member.Hobby, 60, false));
-  PutShortString(r + user::kMemo, 25, ClipField(member, kMemoLabel, member.Memo, 25, false));
+  PutShortString(r + user::kPassword, 8, ClipField(member, NoteFile::kPassword, member.Password, 8, true));
+  PutShortString(r + user::kAddress, 60, ClipField(member, NoteFile::kAddress, member.Address, 60, false));
+  PutShortString(r + user::kHobby, 60, ClipField(member, NoteFile::kHobby, member.Hobby, 60, false));
+  PutShortString(r + user::kMemo, 25, ClipField(member, NoteFile::kMemo, member.Memo, 25, false));
 }

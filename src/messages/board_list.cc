@@ -1,6 +1,7 @@
 #include "messages/board_list.h"
 
 #include "orvane/boards_cfg_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
@@ -29,16 +30,20 @@ void ReadBoard(SourceData& source, TBoardRec& r, int n) {
   r.ReadLevel = source.SrcReadInt(b + boards_cfg::kReadLevel, 1);
   r.WriteLevel = source.SrcReadInt(b + boards_cfg::kWriteLevel, 1);
   r.SigOp = CutBytes(source.SrcReadStr(b + boards_cfg::kSigOp), 8);
-  const bool open_level = r.ReadLevel < 9 || r.WriteLevel < 9;
-  const bool hidden_name = !r.Name.empty() && r.Name[0] == '#';
-  r.Visible = open_level && !hidden_name ? 1 : 0;
+  r.Visible = MessageBoardVisible(r.ReadLevel, r.WriteLevel, r.Name) ? 1 : 0;
 }
 
 }  // namespace
 
+bool IsReservedBoardName(const AnsiString& name) { return !name.empty() && name[0] == '#'; }
+
+bool MessageBoardVisible(int32_t read_level, int32_t write_level, const AnsiString& name) {
+  return (read_level < 9 || write_level < 9) && !IsReservedBoardName(name);
+}
+
 bool MESBLconv(SourceData& source, BoardTables& tables, RunHost& host, const AnsiString& folder) {
   RunStatus& status = host.Status();
-  const AnsiString path = folder + "BOARDS.CFG";
+  const AnsiString path = folder + orvane_files::kMessageBoardList;
   if (!source.SrcFile.TryOpen(path)) {
     status.ListMissing(BoardKind::kMessages, path);
     return false;

@@ -6,6 +6,7 @@
 
 #include "messages/message_store.h"
 #include "orvane/mess_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
 #include "platform/datetime.h"
@@ -73,9 +74,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
 
   // Nothing but the conversion changes the board's folders while it runs.
   const platform::StableFolders stable;
-  const AnsiString nn = platform::ZeroPad(board, 2);
-  const AnsiString index_path = folder + "MESS" + nn + ".BBS";
-  const AnsiString text_path = folder + "MESS" + nn + ".TXT";
+  const AnsiString index_path = folder + orvane_files::MessageIndex(board);
+  const AnsiString text_path = folder + orvane_files::MessageText(board);
   if (!source.SrcFile.TryOpen(index_path, SourceSlot::kBlock, SourceSlot::Order::kFrontToBack)) {
     status.BoardFileMissing(BoardKind::kMessages, index_path);
     return;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "boards/pellux_files.h"
 #include "messages/mes_idx_record.h"
 #include "platform/conversions.h"
 #include "platform/errors.h"
@@ -25,7 +26,7 @@ void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, boo
 }  // namespace
 
 MessageStore::MessageStore(BoardTables& tables, const AnsiString& mes_dir, int board)
-    : tables_(tables), base_(mes_dir + "MES" + platform::ZeroPad(board, 2)), board_(board) {}
+    : tables_(tables), base_(mes_dir + pellux_files::MessageStoreBase(board)), board_(board) {}
 
 MessageStore::~MessageStore() {
   try {
@@ -38,8 +39,8 @@ MessageStore::~MessageStore() {
 void MessageStore::Open(bool fresh) {
   text_held_ = 0;
   // The index first: emptied first, it never points into a text that is gone.
-  OpenOrCreate(index_, base_ + ".IDX", mes_idx::kSize, fresh);
-  OpenOrCreate(text_, base_ + ".TXT", 1, fresh);
+  OpenOrCreate(index_, base_ + pellux_files::kMessageIndexExtension, mes_idx::kSize, fresh);
+  OpenOrCreate(text_, base_ + pellux_files::kMessageTextExtension, 1, fresh);
   live_ = fresh ? 0 : platform::LiveRecords(index_, mes_idx::kSize, mes_idx::kDeleted);
   index_records_.Reset(index_.Size());
   text_size_ = text_.SizeInBytes();

@@ -8,6 +8,7 @@
 #include "platform/file_services.h"
 #include "platform/short_string.h"
 #include "orvane/ids_record.h"
+#include "orvane/orvane_files.h"
 
 using platform::CutBytes;
 
@@ -51,7 +52,7 @@ bool SourceData::LoadMember(int32_t index) {
 
 const TCurMember* SourceData::LookUpMember(int32_t index) {
   if (!IdsFile.IsOpen() || !hold_members_) {
-    if (!IdsFile.TryOpen(platform::ProgramFolder() + "IDS.BBS", kRecordBlock)) return nullptr;
+    if (!IdsFile.TryOpen(platform::ProgramFolder() + orvane_files::kMembers, kRecordBlock)) return nullptr;
     // Held, a file up to the bound is read whole at the first lookup; else record by record.
     if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
   }

@@ -27,7 +27,8 @@ bool TrailingQuoteIsSeparator();
 
 // A UTF-8 text quoted as one argument for the platform's shell, so that a command
 // printed with it runs as printed when pasted: in single quotes for a POSIX shell (a
-// quote inside as '\''), in double quotes for cmd.exe.
+// quote inside as '\''), in double quotes for cmd.exe (backslashes that end the text
+// doubled, so that the closing quote stays one).
 std::string ShellQuoted(const std::string& utf8);
 
 }  // namespace platform

@@ -5,9 +5,13 @@
 #include <memory>
 #include <system_error>
 
+#include "boards/pellux_files.h"
+#include "file_boards/file_board_list.h"
 #include "file_boards/file_names.h"
+#include "messages/board_list.h"
 #include "orvane/boards_cfg_record.h"
 #include "orvane/fboards_cfg_record.h"
+#include "orvane/orvane_files.h"
 #include "orvane/source_data.h"
 #include "platform/codepage.h"
 #include "platform/conversions.h"
@@ -124,30 +128,30 @@ std::vector<AnsiString> IndexesAppendedTo(const AnsiString& mes_dir, const AnsiS
   // A list that cannot be read here is the run's to meet and report.
   try {
     // As MESBLconv reads BOARDS.CFG: boards 1 to 99, visible by their levels and name.
-    if (!messages.empty() && source.SrcFile.TryOpen(messages + "BOARDS.CFG")) {
+    if (!messages.empty() && source.SrcFile.TryOpen(messages + orvane_files::kMessageBoardList)) {
       for (int n = 1; n <= boards_cfg::kBoards && source.SrcFile.SizeInBytes() > int64_t{n} * boards_cfg::kSize; ++n) {
         const int32_t b = n * boards_cfg::kSize;
         const AnsiString name = platform::CutBytes(source.SrcReadStr(b + boards_cfg::kName), 8);
-        const bool open_level = source.SrcReadInt(b + boards_cfg::kReadLevel, 1) < 9 ||
-                                source.SrcReadInt(b + boards_cfg::kWriteLevel, 1) < 9;
-        if (!open_level || (!name.empty() && name[0] == '#')) continue;
-        const AnsiString base = mes_dir + "MES" + platform::ZeroPad(n, 2);
-        paths.push_back(base + ".IDX");
-        paths.push_back(base + ".TXT");
+        if (!MessageBoardVisible(source.SrcReadInt(b + boards_cfg::kReadLevel, 1),
+                                 source.SrcReadInt(b + boards_cfg::kWriteLevel, 1), name))
+          continue;
+        const AnsiString base = mes_dir + pellux_files::MessageStoreBase(n);
+        paths.push_back(base + pellux_files::kMessageIndexExtension);
+        paths.push_back(base + pellux_files::kMessageTextExtension);
       }
       source.SrcFile.Close();
     }
     // As FbsRead reads FBOARDS.CFG: records 1 to 99, visible by their levels, with a
     // folder name that can be used.
-    if (!files.empty() && source.SrcFile.TryOpen(files + "FBOARDS.CFG")) {
+    if (!files.empty() && source.SrcFile.TryOpen(files + orvane_files::kFileBoardList)) {
       const int64_t records =
           std::min<int64_t>(source.SrcFile.SizeInBytes() / fboards_cfg::kSize, fboards_cfg::kMaxRecords);
       for (int j = 1; j < records; ++j) {
         const int32_t r = j * fboards_cfg::kSize;
-        const bool visible = source.SrcReadInt(r + fboards_cfg::kReadLevel, 1) < 9 &&
-                             source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1) < 9;
+        const bool visible = FileBoardVisible(source.SrcReadInt(r + fboards_cfg::kReadLevel, 1),
+                                              source.SrcReadInt(r + fboards_cfg::kWriteLevel, 1));
         const AnsiString name = BoardFolderName(source.SrcReadStr(r + fboards_cfg::kPath));
-        if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\FILES.IDX");
+        if (visible && !IsUnusableBoardName(name)) paths.push_back(file_dir + name + "\\" + pellux_files::kFileIndex);
       }
       source.SrcFile.Close();
     }

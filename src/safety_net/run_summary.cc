@@ -1,5 +1,9 @@
 #include "safety_net/run_summary.h"
 
+#include "boards/pellux_files.h"
+#include "members/note_files.h"
+#include "messages/board_list.h"
+#include "messages/mes_idx_record.h"
 #include "safety_net/json_text.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
@@ -23,9 +27,7 @@ const char* KindName(BoardKind kind) { return kind == BoardKind::kFiles ? "file_
 
 }  // namespace
 
-RunSummary::RunSummary(AnsiString notes_folder) : notes_folder_(std::move(notes_folder)) {
-  note_labels_ = {Ansi("ﾊﾟｽﾜｰﾄﾞ"), Ansi("住所"), Ansi("趣味"), Ansi("メモ"), Ansi("削除会員")};
-}
+RunSummary::RunSummary(AnsiString notes_folder) : notes_folder_(std::move(notes_folder)) {}
 
 void RunSummary::Add(LeftBehind item) {
   if (!item.by_rule) ++counts_.not_arrived;
@@ -91,7 +93,7 @@ void RunSummary::BoardListed(BoardKind kind, int board, const TBoardRec& r, bool
   if (kind == BoardKind::kMessages) {
     if (!in_list)
       ++b.vacant;
-    else if (!r.Name.empty() && r.Name[0] == '#') {
+    else if (IsReservedBoardName(r.Name)) {
       ++b.reserved;
       b.left_out.push_back({board, r.Name, r.Title, "reserved"});
     } else {
@@ -238,27 +240,31 @@ void RunSummary::NotCopied(CopyKind kind, CopyFailure failure, int os_error) {
 }
 
 bool RunSummary::Watches(const AnsiString& path) const {
-  if (!mes_dir_.empty() && path.size() == mes_dir_.size() + 9 && StartsWith(path, mes_dir_) && EndsWith(path, ".IDX"))
+  // A board's index: the message folder, "MES07" and the index's extension.
+  static const size_t kIndexName =
+      pellux_files::MessageStoreBase(1).size() + sizeof pellux_files::kMessageIndexExtension - 1;
+  if (!mes_dir_.empty() && path.size() == mes_dir_.size() + kIndexName && StartsWith(path, mes_dir_) &&
+      EndsWith(path, pellux_files::kMessageIndexExtension))
     return true;
   if (!StartsWith(path, notes_folder_)) return false;
-  for (const AnsiString& label : note_labels_)
-    if (path.size() == notes_folder_.size() + label.size() + 4 &&
-        path.compare(notes_folder_.size(), label.size(), label) == 0 && EndsWith(path, ".txt"))
+  for (NoteFile note : kNoteFiles)
+    if (path.size() == notes_folder_.size() + NoteFileName(note).size() &&
+        path.compare(notes_folder_.size(), std::string::npos, NoteFileName(note)) == 0)
       return true;
   return false;
 }
 
 void RunSummary::Written(const AnsiString& path, int64_t offset, const void* data, int64_t length) {
   const auto* bytes = static_cast<const uint8_t*>(data);
-  if (EndsWith(path, ".IDX")) {
-    // Index records are 112 bytes, written whole; the first byte marks one deleted. An
+  if (EndsWith(path, pellux_files::kMessageIndexExtension)) {
+    // Index records are written whole; their deleted mark tells a deleted message. An
     // empty write at 0 says the index was emptied (the board started afresh).
-    constexpr int64_t kRecord = 112;
+    constexpr int64_t kRecord = mes_idx::kSize;
     std::set<int64_t>& deleted = deleted_records_[path];
     counts_.messages.deleted -= static_cast<int64_t>(deleted.size());
     if (offset == 0 && length == 0) deleted.clear();
     for (int64_t at = (offset + kRecord - 1) / kRecord * kRecord; at < offset + length; at += kRecord) {
-      if (bytes[at - offset] != 0)
+      if (bytes[at - offset + mes_idx::kDeleted] != 0)
         deleted.insert(at / kRecord);
       else if (!deleted.empty())
         deleted.erase(at / kRecord);
@@ -269,7 +275,7 @@ void RunSummary::Written(const AnsiString& path, int64_t offset, const void* dat
   // A note is one line, written whole; the drop notes are counted by their event.
   if (length < 2 || bytes[length - 2] != '\r' || bytes[length - 1] != '\n') return;
   const AnsiString file = path.substr(notes_folder_.size());
-  if (file == note_labels_.back() + ".txt") return;
+  if (file == NoteFileName(NoteFile::kDropped)) return;
   const std::string name = U(file);
   for (MemberCounts::Note& note : counts_.members.notes)
     if (note.file == name) {

@@ -149,7 +149,6 @@ class RunSummary : public RunStatus {
   // record is often written over by the next message, and the stores write records in
   // blocks, so what counts is the last write of each record.
   std::map<AnsiString, std::set<int64_t>> deleted_records_;
-  std::vector<AnsiString> note_labels_;
 };
 
 // The summary as the command line prints it on stderr: one line per subject, the

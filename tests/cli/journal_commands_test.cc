@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cli/command_line.h"
 #include "platform/interrupt.h"
 #include "support/temp_dir.h"
 

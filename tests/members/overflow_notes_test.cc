@@ -14,6 +14,19 @@ namespace {
 
 using namespace std::string_literals;
 
+// The note file of a label, as the operator sees its file named: label + ".txt".
+NoteFile NoteOf(const std::string& label) {
+  const struct {
+    const char* label;
+    NoteFile note;
+  } kNotes[] = {{"ﾊﾟｽﾜｰﾄﾞ", NoteFile::kPassword}, {"住所", NoteFile::kAddress}, {"趣味", NoteFile::kHobby},
+                {"メモ", NoteFile::kMemo}, {"削除会員", NoteFile::kDropped}};
+  for (const auto& n : kNotes)
+    if (label == n.label) return n.note;
+  ADD_FAILURE() << "no note file is labelled " << label;
+  return NoteFile::kMemo;
+}
+
 class ClipFieldTest : public MemberTestBase {
  protected:
   TCurMember Member(const std::string& handle_utf8) const {
@@ -59,7 +72,7 @@ TEST_F(ClipFieldTest, CutsWithoutSplittingACharacterAndNotesTheCut) {
     SCOPED_TRACE(c.name);
     TempDir home;
     platform::SetProgramFolder(home.Ansi());
-    const AnsiString kept = ClipField(Member(c.handle), Sj(c.label), Sj(c.text), c.limit, c.secret);
+    const AnsiString kept = ClipField(Member(c.handle), NoteOf(c.label), Sj(c.text), c.limit, c.secret);
     EXPECT_EQ(Hex(kept), Hex(Sj(c.want)));
     const std::string file = std::string(c.label) + ".txt";
     if (c.note) {
@@ -73,10 +86,10 @@ TEST_F(ClipFieldTest, CutsWithoutSplittingACharacterAndNotesTheCut) {
 
 TEST_F(ClipFieldTest, AppendsAfterWhatTheNoteFileHolds) {
   home_.Write("住所.txt", "old note");  // no line end
-  EXPECT_EQ(ClipField(Member("H1"), Sj("住所"), "abcd", 3, false), "abc");
+  EXPECT_EQ(ClipField(Member("H1"), NoteFile::kAddress, "abcd", 3, false), "abc");
   TCurMember second = Member("H2");
   second.ID = "M002";
-  EXPECT_EQ(ClipField(second, Sj("住所"), "wxyz", 3, false), "wxy");
+  EXPECT_EQ(ClipField(second, NoteFile::kAddress, "wxyz", 3, false), "wxy");
   EXPECT_EQ(home_.Read("住所.txt"), "old noteM001 H1:abcd > abc\r\nM002 H2:wxyz > wxy\r\n");
 }
 
@@ -85,7 +98,7 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
   // close, the last two being the last two counted.
   home_.Write("住所.txt", "kept");
   const int64_t before = disk_.Count();
-  ClipField(Member("H"), Sj("住所"), "abcd", 3, false);
+  ClipField(Member("H"), NoteFile::kAddress, "abcd", 3, false);
   const int64_t ops = disk_.Count() - before;
   ASSERT_GE(ops, 3);
 
@@ -123,7 +136,7 @@ TEST_F(ClipFieldTest, ANoteThatCannotBeWrittenRaisesNamingTheNoteFile) {
     const AnsiString folder = home.Ansi() + c.folder;
     platform::SetProgramFolder(folder);
     c.prepare(home);
-    EXPECT_EQ(ErrorOf([&] { ClipField(Member("H"), Sj("住所"), "abcd", 3, false); }),
+    EXPECT_EQ(ErrorOf([&] { ClipField(Member("H"), NoteFile::kAddress, "abcd", 3, false); }),
               folder + Sj("住所") + ".txt: " + c.reason);
     disk_.Clear();
     if (c.content) {

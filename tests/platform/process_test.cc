@@ -19,3 +19,26 @@ TEST(Process, TheExecutableFolderHoldsTheRunningProgram) {
     return n == "platform_tests" || n == "platform_tests.exe";
   })) << folder;
 }
+
+TEST(Process, AQuotedTextIsOneArgumentOfThePlatformsShell) {
+  const struct {
+    const char* text;
+    const char* want;
+  } kCases[] = {
+#ifdef _WIN32
+      {"D:\\PELLUX", "\"D:\\PELLUX\""},
+      // A final backslash before the closing quote would escape it.
+      {"D:\\PELLUX\\", "\"D:\\PELLUX\\\\\""},
+      {"D:\\a b\\\\", "\"D:\\a b\\\\\\\\\""},
+      {"C:\\", "\"C:\\\\\""},
+#else
+      {"/a b/target/", "'/a b/target/'"},
+      {"/it's", "'/it'\\''s'"},
+      {"", "''"},
+#endif
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(ShellQuoted(c.text), c.want);
+  }
+}

@@ -10,6 +10,8 @@
 
 #include "cli/command_line.h"
 #include "disk_layers/undo.h"
+#include "file_boards/files_idx_record.h"
+#include "members/user_dat_record.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/file_services.h"
@@ -127,9 +129,9 @@ TEST_F(CliChecks, EachCheckRefusesTheRunAndNothingIsWritten) {
   work.MakeDir("bare");
   // Targets and a notes folder, each with one file that cannot be written.
   const std::string t1 = work.PathOf("t1/"), t2 = work.PathOf("t2/"), n = work.PathOf("notes/");
-  work.Write("t1/User.dat", std::string(608, 'u'));
+  work.Write("t1/User.dat", std::string(user::kSize, 'u'));
   work.SetReadOnly("t1/User.dat");
-  work.Write("t2/File/GAME/FILES.IDX", std::string(112, '\0'));
+  work.Write("t2/File/GAME/FILES.IDX", std::string(files_idx::kSize, '\0'));
   work.SetReadOnly("t2/File/GAME/FILES.IDX");
   work.Write("notes/住所.txt", "note\r\n");
   work.SetReadOnly("notes/住所.txt");
@@ -265,7 +267,7 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
   const std::string refusal_tail =
       " from the same sources.\nA second run would add every entry, upload, message and note again.\n"
       "  take that run back first: orvane2pellux-cli --undo '" +
-      t + "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
+      work.PathOf("target") + "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
   const struct {
     const char* name;
     std::vector<std::string> args;
@@ -301,7 +303,7 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
   const auto idx_before = fs::file_size(work.PathOf("target/File/GAME/FILES.IDX"));
   EXPECT_EQ(Run(All(), {"--again"}), 4) << err;
   EXPECT_NE(err.find(replaced), std::string::npos) << err;
-  EXPECT_GT(fs::file_size(work.PathOf("target/File/GAME/FILES.IDX")), idx_before + 112);
+  EXPECT_GT(fs::file_size(work.PathOf("target/File/GAME/FILES.IDX")), idx_before + files_idx::kSize);
 }
 
 TEST_F(CliChecks, ARunOfOtherStepsOrFromAfterAnUndoIsNotRefused) {
@@ -394,7 +396,7 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
   EXPECT_EQ(comparable(dry.Read("report.json"), dry), comparable(real.Read("report.json"), real));
   // Both boards went into the one index.
   EXPECT_EQ(JsonNumber(real.Read("report.json"), "entries"), 3000);
-  EXPECT_GT(fs::file_size(real.PathOf("t/File/GAME/FILES.IDX")), 1500u * 112);
+  EXPECT_GT(fs::file_size(real.PathOf("t/File/GAME/FILES.IDX")), 1500u * files_idx::kSize);
 }
 
 }  // namespace

@@ -48,6 +48,12 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 bool TrailingQuoteIsSeparator() { return true; }
 
 // A path holds no double quote on Windows; cmd.exe passes everything between the two.
-std::string ShellQuoted(const std::string& utf8) { return "\"" + utf8 + "\""; }
+// The program's argument parser reads \" as a quote inside the text, so the
+// backslashes that end the text are doubled: "D:\PELLUX\\" is D:\PELLUX\.
+std::string ShellQuoted(const std::string& utf8) {
+  size_t tail = 0;
+  while (tail < utf8.size() && utf8[utf8.size() - 1 - tail] == '\\') ++tail;
+  return "\"" + utf8 + std::string(tail, '\\') + "\"";
+}
 
 }  // namespace platform

@@ -5,9 +5,17 @@
 #include <optional>
 #include <string>
 
-#include "cli/cli_options.h"
 #include "safety_net/run_summary.h"
 #include "platform/ansi_string.h"
+
+// What the run was asked to do, as the report lists it under "options".
+struct ReportOptions {
+  bool members = false, messages = false, files = false;
+  std::optional<std::string> min_level, inactive_since;  // as typed (UTF-8)
+  bool extended_ids = false;
+  std::string on_folder_failure = "retry";
+  bool no_checks = false, dry_run = false;
+};
 
 // What the report says of the run besides its counts.
 struct RunFacts {
@@ -19,7 +27,7 @@ struct RunFacts {
   // The folders as the run used them (code page 932); nullopt when not given.
   AnsiString home;
   std::optional<AnsiString> target, messages, files, notes;
-  const CliOptions* options = nullptr;
+  std::optional<ReportOptions> options;  // none: the report has no "options"
   int64_t run_number = 0;  // the journal's number of the run; 0 when none was kept
   AnsiString journal;      // the run's journal folder
 };

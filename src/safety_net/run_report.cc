@@ -1,9 +1,10 @@
-#include "cli/run_report.h"
+#include "safety_net/run_report.h"
 
 #include <ctime>
 #include <string_view>
 
 #include "safety_net/json_text.h"
+#include "orvane_version.h"
 #include "platform/file_services.h"
 
 namespace {
@@ -81,9 +82,8 @@ std::string UtcText(std::chrono::system_clock::time_point time) {
 }
 
 std::string ReportJson(const RunFacts& f, const RunCounts& c) {
-  const std::string version = kCliVersion;
   Object report;
-  report.Add("program_version", version.substr(version.rfind(' ') + 1))
+  report.Add("program_version", std::string(ORVANE_VERSION_TEXT))
       .Add("started", UtcText(f.started))
       .Add("ended", UtcText(f.ended))
       .Raw("elapsed_seconds", json::Fixed(f.seconds, 3))
@@ -100,15 +100,15 @@ std::string ReportJson(const RunFacts& f, const RunCounts& c) {
   report.Raw("folders", folders.Json());
 
   if (f.options) {
-    const CliOptions& o = *f.options;
+    const ReportOptions& o = *f.options;
     report.Raw("options", Object()
                               .Add("members", o.members)
-                              .Add("messages", o.messages.has_value())
-                              .Add("files", o.files.has_value())
+                              .Add("messages", o.messages)
+                              .Add("files", o.files)
                               .Raw("min_level", Option(o.min_level))
                               .Raw("inactive_since", Option(o.inactive_since))
                               .Add("extended_ids", o.extended_ids)
-                              .Add("on_folder_failure", o.on_folder_failure.value_or("retry"))
+                              .Add("on_folder_failure", o.on_folder_failure)
                               .Add("no_checks", o.no_checks)
                               .Add("dry_run", o.dry_run)
                               .Json());

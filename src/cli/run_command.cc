@@ -1,0 +1,400 @@
+#include "cli/run_command.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <tuple>
+
+#include "cli/exit_codes.h"
+#include "cli/journal_commands.h"
+#include "cli/output_file.h"
+#include "cli/quiet_log.h"
+#include "cli/run_progress.h"
+#include "cli/run_refusals.h"
+#include "disk_layers/counting_disk.h"
+#include "disk_layers/dry_run_disk.h"
+#include "disk_layers/undo.h"
+#include "disk_layers/watched_disk.h"
+#include "platform/codepage.h"
+#include "platform/disk.h"
+#include "platform/file_services.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
+#include "safety_net/replaced_lists.h"
+#include "safety_net/run_report.h"
+#include "safety_net/run_summary.h"
+#include "ui/dialog_text.h"
+#include "ui/headless/headless_application.h"
+
+using platform::Format;
+
+namespace {
+
+const char kProgram[] = "orvane2pellux-cli: ";
+
+// The runs recorded in a target: one folder each in its journal folder. Counted from the
+// listing alone, without reading the journals.
+size_t JournalFolders(const AnsiString& target) {
+  std::vector<AnsiString> names;
+  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return 0;
+  return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const AnsiString& name) {
+    return platform::journal::SequenceOf(name) != 0;
+  }));
+}
+
+// The newest run's journal folder name in a target ("000003-20261217-065000"): the
+// runs' folders are named by their number first, so the greatest name is the newest.
+AnsiString NewestJournalFolder(const AnsiString& target) {
+  std::vector<AnsiString> names;
+  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return {};
+  AnsiString newest;
+  for (const AnsiString& name : names)
+    if (name > newest) newest = name;
+  return newest;
+}
+
+// Whether the run reads back what it writes to a file: the message and file indexes,
+// whose last records decide where each board's next entry goes. Of the others it reads
+// at most the size.
+bool ReadBack(const AnsiString& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  for (char& c : end) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+  return end == ".IDX";
+}
+
+// The lines, each followed by "\n". A text is converted to UTF-8 whole and split
+// afterwards: CR and LF mean the same in both encodings and occur inside neither's
+// characters.
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) {
+    out += line;
+    out += '\n';
+  }
+  return out;
+}
+
+// A ui::Host that writes log lines where --quiet prints them.
+class LineSink : public ui::Host {
+ public:
+  explicit LineSink(std::function<void(const AnsiString&)> put) : put_(std::move(put)) {}
+  void AllTracePuts(const AnsiString& text) override { put_(text); }
+  void ProcessMessages() override {}
+  void ReportFolderFailure(const AnsiString&) override {}
+
+ private:
+  std::function<void(const AnsiString&)> put_;
+};
+
+// The files the operator asked for: the log file and the report.
+struct OutputFiles {
+  OutputFile log, report;
+};
+
+// Creates the output files the request names; the complaint when one cannot be made.
+std::optional<std::string> CreateOutputFiles(const CliRequest& request, const RunTexts& texts, OutputFiles* files) {
+  for (auto [option, given, path, file] : {std::tuple{"--log-file", &request.log_file, &texts.log_file, &files->log},
+                                           std::tuple{"--report", &request.report, &texts.report, &files->report}}) {
+    if (!*path) continue;
+    if (auto c = file->Create(option, **given, **path)) return kProgram + *c + "\n";
+  }
+  return std::nullopt;
+}
+
+// The layers the run puts over `base` for its length, each the current disk while it
+// lasts: the dry run's overlay (with --dry-run), above it the watch of note lines and
+// index records for the summary and of the files the run replaces, and above that the
+// count of bytes moved for the progress line (when one is shown).
+class RunLayers {
+ public:
+  RunLayers(platform::Disk& base, bool dry_run, RunSummary& summary, ReplacedLists& replaced,
+            RunProgress* progress) {
+    platform::Disk* below = &base;
+    if (dry_run) {
+      dry_disk_.emplace(*below, &ReadBack);
+      dry_scope_.emplace(*dry_disk_);
+      below = &*dry_disk_;
+    }
+    watched_disk_.emplace(
+        *below, [&summary, &replaced](const AnsiString& path) { return summary.Watches(path) || replaced.Watches(path); },
+        [&summary, &replaced](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
+          if (summary.Watches(path)) summary.Written(path, offset, data, length);
+          replaced.Written(path, offset, length);
+        });
+    watched_scope_.emplace(*watched_disk_);
+    if (progress) {
+      counting_disk_.emplace(*watched_disk_, [progress](int64_t bytes) { progress->Moved(bytes); });
+      counting_scope_.emplace(*counting_disk_);
+    }
+  }
+
+ private:
+  std::optional<platform::DryRunDisk> dry_disk_;
+  std::optional<platform::ScopedDisk> dry_scope_;
+  std::optional<platform::WatchedDisk> watched_disk_;
+  std::optional<platform::ScopedDisk> watched_scope_;
+  std::optional<platform::CountingDisk> counting_disk_;
+  std::optional<platform::ScopedDisk> counting_scope_;
+};
+
+// The run's log as the operator reads it: each log text on out (UTF-8 lines, its own
+// bytes with --raw-log, only what was not converted with --quiet) and in the log file,
+// the dialogs' texts on out and the error box's text on err. Written by a second thread
+// in batches when out is not a terminal (a file or a pipe, which is written in blocks
+// anyway) and no progress line is shown (its updates write out what stdout holds
+// first); a terminal gets each text as it comes.
+class RunLog {
+ public:
+  RunLog(const CliRequest& request, CommandIo& io, OutputFile& log_file, TForm1& form,
+         ui::HeadlessApplication& app)
+      : io_(io), log_file_(log_file), raw_(request.raw_log), quiet_(request.quiet) {
+    if (!io.terminal.out && !io.Progress() && (log_file.IsOpen() || !quiet_)) {
+      try {
+        io.log_behind.emplace([this](std::string_view text) { Behind(text); }, [this] { BatchEnd(); });
+      } catch (const std::system_error&) {
+        // No second thread could be started: each text is written as it comes.
+        io.log_behind.reset();
+      }
+    }
+    ui::StreamMemo(*form.Memo1, [this](const AnsiString& text) { Text(text); });
+    if (quiet_) {
+      quiet_log_.emplace(quiet_sink_);
+      form.AddListener(*quiet_log_);
+    }
+    app.OnDialog = [this](const ui::ShownDialog& dialog) {
+      if (io_.log_behind) io_.log_behind->Settle();
+      if (log_file_.IsOpen()) log_file_.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
+      io_.out(Shown(dialog.text, true));
+    };
+    app.OnErrorBox = [this](const AnsiString& text) {
+      if (io_.log_behind) io_.log_behind->Settle();
+      error_text_ = text;
+      const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
+      if (log_file_.IsOpen()) log_file_.Append(utf8);
+      io_.err(utf8);
+    };
+  }
+  // The thread ends before the log file, whatever way the run is left.
+  ~RunLog() { io_.log_behind.reset(); }
+
+  // The last log text: the record an interrupt stops at.
+  AnsiString LastText() const { return io_.log_behind ? io_.log_behind->LastText() : last_; }
+  // Ends the thread, every text written out; the form's listener taken off.
+  void End(TForm1& form) {
+    if (io_.log_behind) last_ = io_.log_behind->LastText();
+    io_.log_behind.reset();
+    if (quiet_log_) form.RemoveListener(*quiet_log_);
+  }
+  // The text of the error box that ended the run, if one did.
+  const std::optional<AnsiString>& ErrorText() const { return error_text_; }
+
+ private:
+  // A text as the operator reads it: UTF-8 lines, or its own bytes with --raw-log.
+  std::string Shown(const AnsiString& text, bool dialog) const {
+    if (raw_) return text + '\n';
+    const std::string utf8 = platform::Cp932ToUtf8(text);
+    return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
+  }
+  void Text(const AnsiString& text) {
+    if (io_.log_behind) {
+      io_.log_behind->Add(text);  // which keeps the last text
+      return;
+    }
+    last_ = text;
+    lines_.clear();
+    platform::AppendUtf8Lines(text, &lines_);
+    if (log_file_.IsOpen()) log_file_.Append(lines_);
+    if (quiet_) return;  // the quiet log prints from the run's events
+    if (raw_)
+      io_.out(Shown(text, false));
+    else
+      io_.out(lines_);
+  }
+  // On the second thread: a text of the batch, then the batch's end.
+  void Behind(std::string_view text) {
+    platform::AppendUtf8Lines(text, &lines_);
+    if (raw_ && !quiet_) {
+      raw_lines_ += text;
+      raw_lines_ += '\n';
+    }
+  }
+  void BatchEnd() {
+    if (log_file_.IsOpen()) log_file_.Append(lines_);
+    if (!quiet_) io_.out_raw(raw_ ? raw_lines_ : lines_);
+    lines_.clear();
+    raw_lines_.clear();
+  }
+
+  CommandIo& io_;
+  OutputFile& log_file_;
+  const bool raw_, quiet_;
+  AnsiString last_;
+  std::string lines_;      // a log text as the operator reads it, made in one reused buffer
+  std::string raw_lines_;  // the batch's texts as they are, with --raw-log
+  std::optional<AnsiString> error_text_;
+  LineSink quiet_sink_{[this](const AnsiString& text) { io_.out(Shown(text, false)); }};
+  std::optional<QuietLog> quiet_log_;
+};
+
+// As an operator would: tick, then type into the field the tick has enabled.
+void FillForm(const CliRequest& request, const RunTexts& texts, TForm1& form, ui::HeadlessApplication& app) {
+  if (texts.target) form.Edit1->SetText(*texts.target);
+  if (request.members) app.ClickCheckBox(*form.CheckBox1);
+  if (texts.min_level) {
+    app.ClickCheckBox(*form.CheckBox4);
+    form.Edit3->SetText(*texts.min_level);
+  }
+  if (texts.inactive_since) {
+    app.ClickCheckBox(*form.CheckBox5);
+    form.Edit5->SetText(*texts.inactive_since);
+  }
+  if (texts.messages) {
+    app.ClickCheckBox(*form.CheckBox2);
+    form.Edit4->SetText(*texts.messages);
+  }
+  if (texts.files) {
+    app.ClickCheckBox(*form.CheckBox3);
+    form.Edit2->SetText(*texts.files);
+  }
+  if (request.extended_ids) app.ClickCheckBox(*form.CheckBox6);
+}
+
+// Clicks Start; the exit code of the run as it ended.
+int ClickStart(TForm1& form, ui::HeadlessApplication& app) {
+  try {
+    return app.Click(*form.Button1) ? kExitCompleted : kExitError;
+  } catch (const ui::ProgramTerminated& end) {
+    return end.exit_code;
+  }
+}
+
+// What the run was, for its summary and report.
+struct RunOutcome {
+  int code = kExitError;
+  std::chrono::system_clock::time_point started_at;
+  double seconds = 0;
+  size_t runs_before = 0;  // runs recorded in the target before this one
+};
+
+// The summary on err and the report in its file; closes the output files. Returns the
+// exit code, an error when an output file could not be written.
+int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form, const RunSummary& summary,
+           const ReplacedLists& replaced, const RunLog& log, OutputFiles& files, RunOutcome outcome,
+           CommandIo& io) {
+  int code = outcome.code;
+  if (code == kExitCompleted && summary.Counts().not_arrived > 0) code = kExitLeftBehind;
+  const AnsiString target = form.Edit1->Text();
+
+  // Where this run's journal is and how to take the run back.
+  std::string journal;
+  RunFacts facts;
+  if (!request.dry_run && JournalFolders(target) > outcome.runs_before) {
+    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::JournalRoot(target)),
+                     platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
+    const AnsiString newest = NewestJournalFolder(target);
+    facts.run_number = platform::journal::SequenceOf(newest);
+    facts.journal = target + platform::journal::kRootName + newest;
+  }
+  if (request.no_journal && !request.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
+
+  std::string problems;
+  if (files.report.IsOpen()) {
+    facts.exit_status = code;
+    facts.dry_run = request.dry_run;
+    facts.started = outcome.started_at;
+    facts.ended = std::chrono::system_clock::now();
+    facts.seconds = outcome.seconds;
+    facts.error = log.ErrorText();
+    facts.home = platform::ProgramFolder();
+    facts.target = target;
+    facts.messages = texts.messages;
+    facts.files = texts.files;
+    facts.notes = texts.notes;
+    facts.options = ReportOptions{request.members,
+                                  request.messages.has_value(),
+                                  request.files.has_value(),
+                                  request.min_level,
+                                  request.inactive_since,
+                                  request.extended_ids,
+                                  request.on_folder_failure.value_or("retry"),
+                                  request.no_checks,
+                                  request.dry_run};
+    files.report.Append(ReportJson(facts, summary.Counts()));
+  }
+  for (OutputFile* file : {&files.log, &files.report})
+    if (auto c = file->Close()) problems += kProgram + *c + "\n";
+  io.err(SummaryText(summary.Counts(), code, outcome.seconds, request.dry_run, journal,
+                     replaced.SummaryLine(!request.no_journal)) +
+         problems);
+  if (!problems.empty() && (code == kExitCompleted || code == kExitLeftBehind)) code = kExitError;
+  return code;
+}
+
+}  // namespace
+
+int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory& make_steps) {
+  RunTexts texts;
+  if (auto complaint = ConvertRunTexts(request, &texts)) {
+    io.err(kProgram + *complaint + "\n" + CliShortUsage());
+    return kExitUsage;
+  }
+  if (texts.home) platform::SetProgramFolder(*texts.home);
+  if (auto refusal = RefuseRun(request, texts)) {
+    io.err(*refusal);
+    return kExitUsage;
+  }
+  OutputFiles files;
+  if (auto complaint = CreateOutputFiles(request, texts, &files)) {
+    io.err(*complaint);
+    return kExitUsage;
+  }
+
+  const AnsiString target = texts.target.value_or(platform::ProgramFolder());
+  RunSummary summary(texts.notes ? *texts.notes : platform::ProgramFolder());
+  ReplacedLists replaced(ListFiles(request, target));
+  std::optional<RunProgress> progress;
+  if (io.Progress()) progress.emplace(*io.Progress());
+  const RunLayers layers(platform::CurrentDisk(), request.dry_run, summary, replaced, progress ? &*progress : nullptr);
+
+  ui::HeadlessApplication app;
+  app.SetRetryAnswer(request.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
+  TForm1 form(app, [&make_steps, &progress](TForm1& form) {
+    std::unique_ptr<ConversionSteps> steps = make_steps(form);
+    return progress ? progress->Watch(std::move(steps), form) : std::move(steps);
+  });
+  form.AddListener(summary);
+  if (texts.notes) form.State.NotesFolder = *texts.notes;
+  RunLog log(request, io, files.log, form, app);
+  FillForm(request, texts, form, app);
+
+  // The target's lock, held until the run has ended; a dry run holds it too.
+  std::unique_ptr<platform::FolderLock> lock;
+  if (const int refused = PrepareJournaledRun(form, app, request.force, request.dry_run,
+                                              [&log] { return log.LastText(); }, io.err, &lock))
+    return refused;
+  if (request.dry_run || request.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
+  if (progress) {
+    app.OnProcessMessages = [&progress, interrupt = app.OnProcessMessages] {
+      progress->RecordDone();
+      if (interrupt) interrupt();
+    };
+  }
+  RunOutcome outcome;
+  outcome.runs_before = JournalFolders(form.Edit1->Text());
+  outcome.started_at = std::chrono::system_clock::now();
+  const auto started = std::chrono::steady_clock::now();
+  outcome.code = ClickStart(form, app);
+  log.End(form);
+  if (progress) progress->Finish();
+  form.RemoveListener(summary);
+  if (outcome.code == kExitUsage) {  // the journal could not be started after all: nothing was written
+    files.log.Close();
+    files.report.Close();
+    return outcome.code;
+  }
+  outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return Finish(request, texts, form, summary, replaced, log, files, outcome, io);
+}
