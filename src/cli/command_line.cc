@@ -446,11 +446,9 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(options.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, [&make_steps, &run_progress](TForm1& form) {
-    std::unique_ptr<ConversionSteps> steps = make_steps(form);
-    return run_progress ? run_progress->Watch(std::move(steps), form) : std::move(steps);
-  });
+  TForm1 form(app, make_steps);
   form.AddListener(summary);
+  if (run_progress) form.AddListener(*run_progress);
   if (texts.notes) form.State.NotesFolder = *texts.notes;
 
   const bool raw = options.raw_log;
@@ -553,12 +551,6 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
   if (const int refused = PrepareJournaledRun(form, app, force, options.dry_run, last_text, err, &lock))
     return refused;
   if (options.dry_run || options.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
-  if (run_progress) {
-    app.OnProcessMessages = [&run_progress, interrupt = app.OnProcessMessages] {
-      run_progress->RecordDone();
-      if (interrupt) interrupt();
-    };
-  }
   const size_t runs_before = JournalFolders(form.Edit1->Text());
   const auto started_at = std::chrono::system_clock::now();
   const auto started = std::chrono::steady_clock::now();
