@@ -22,6 +22,13 @@ void EndQuietly(RunDiskLayer* layer, RunEnd end) {
   }
 }
 
+// The boards of a table that a step converts.
+int VisibleBoards(const TBoardRec* first, int count) {
+  int visible = 0;
+  for (int i = 0; i < count; ++i) visible += first[i].Visible != 0;
+  return visible;
+}
+
 }  // namespace
 
 TForm1::TForm1(ui::Application& app, const StepsFactory& make_steps)
@@ -211,14 +218,17 @@ void TForm1::RunSteps(RunDiskLayer* layer) {
     status_.StepStarting(RunStep::kMembers);
     steps_->IDsConv();
     steps_->SaveUserDat(Edit1->Text());
+    status_.StepEnded(RunStep::kMembers);
     if (layer) layer->StepEnded(RunStepWord(RunStep::kMembers));
   }
   if (CheckBox2->Checked()) {
     MessageStep();
+    status_.StepEnded(RunStep::kMessages);
     if (layer) layer->StepEnded(RunStepWord(RunStep::kMessages));
   }
   if (CheckBox3->Checked()) {
     FileStep();
+    status_.StepEnded(RunStep::kFiles);
     if (layer) layer->StepEnded(RunStepWord(RunStep::kFiles));
   }
 }
@@ -231,6 +241,7 @@ void TForm1::MessageStep() {
   // Without a board list the table holds nothing of this source, so Boards.Dat is
   // left as it is rather than overwritten with it.
   const bool listed = steps_->MESBLconv(Edit4->Text());
+  status_.BoardsAhead(VisibleBoards(State.Boards.MesBoards.data(), 99));
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = State.Boards.MesBoards[n - 1];
     if (board.Visible == 0) continue;
@@ -247,6 +258,7 @@ void TForm1::FileStep() {
   platform::CreateDir(State.FileDir);  // an existing folder is simply used
   State.FBoardsPath = Edit1->Text() + pellux_files::kFileBoards;
   steps_->FbsRead(Edit2->Text());
+  status_.BoardsAhead(VisibleBoards(&State.Boards.FileBoards[1], 99));
   for (int n = 1; n <= 99; ++n) {
     const TBoardRec& board = State.Boards.FileBoards[n];
     if (board.Visible == 0) continue;

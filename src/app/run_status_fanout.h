@@ -11,11 +11,14 @@ class RunStatusFanout : public RunStatus {
   void Remove(RunStatus* listener);
 
   void StepStarting(RunStep step) override { Each(&RunStatus::StepStarting, step); }
+  void StepEnded(RunStep step) override { Each(&RunStatus::StepEnded, step); }
   void FolderCreating(const AnsiString& path) override { Each(&RunStatus::FolderCreating, path); }
   void BoardStarting(BoardKind kind, int board, const AnsiString& title) override {
     Each(&RunStatus::BoardStarting, kind, board, title);
   }
   void FileBoardsSaving() override { Each(&RunStatus::FileBoardsSaving); }
+  void BoardsAhead(int boards) override { Each(&RunStatus::BoardsAhead, boards); }
+  void RecordsAhead(int64_t records) override { Each(&RunStatus::RecordsAhead, records); }
   void MemberKept(const TCurMember& member) override { Each(&RunStatus::MemberKept, member); }
   void MemberDropped(const TCurMember& member, bool by_level) override {
     Each(&RunStatus::MemberDropped, member, by_level);
@@ -24,6 +27,7 @@ class RunStatusFanout : public RunStatus {
   void MemberBeyondLimit(int32_t record, const TCurMember* member) override {
     Each(&RunStatus::MemberBeyondLimit, record, member);
   }
+  void MemberPassedBeyondLimit(int32_t record) override { Each(&RunStatus::MemberPassedBeyondLimit, record); }
   void ListMissing(BoardKind kind, const AnsiString& path) override { Each(&RunStatus::ListMissing, kind, path); }
   void ListOpened(BoardKind kind, const AnsiString& path) override { Each(&RunStatus::ListOpened, kind, path); }
   void BoardListed(BoardKind kind, int board, const TBoardRec& record, bool in_list) override {

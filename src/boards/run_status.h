@@ -39,9 +39,22 @@ class RunStatus {
 
   // The run and its steps (the form).
   virtual void StepStarting(RunStep) {}
+  // The step started last is over: its last file is written. Not reported for a step
+  // that an error or the program's end leaves.
+  virtual void StepEnded(RunStep) {}
   virtual void FolderCreating(const AnsiString& /*path*/) {}
   virtual void BoardStarting(BoardKind, int /*board*/, const AnsiString& /*title*/) {}
   virtual void FileBoardsSaving() {}
+  // The boards the step started last will convert (the visible ones, each reported by
+  // BoardStarting), once its list step has made them known.
+  virtual void BoardsAhead(int /*boards*/) {}
+  // The records that what runs now will read, once it has opened their file: the member
+  // step's records of IDS.BBS (reported after the first is read) or the board's index
+  // records (after BoardFileOpened). Each record read is then reported by one event:
+  // MemberKept, MemberDropped, MemberBeyondLimit or MemberPassedBeyondLimit; MessageStored;
+  // EntryRead. Fewer follow when the step or board ends early (a member lookup that
+  // fails, a full table, an error).
+  virtual void RecordsAhead(int64_t /*records*/) {}
 
   // Members. `member` is the record as looked up, before any cut.
   virtual void MemberKept(const TCurMember& /*member*/) {}
@@ -52,6 +65,8 @@ class RunStatus {
   // A record after the full table that the filters would have kept; member is null
   // when the record could not be decoded (record counts from 0).
   virtual void MemberBeyondLimit(int32_t /*record*/, const TCurMember* /*member*/) {}
+  // A record after the full table that the filters drop: only read (record counts from 0).
+  virtual void MemberPassedBeyondLimit(int32_t /*record*/) {}
 
   // The board lists.
   virtual void ListMissing(BoardKind, const AnsiString& /*path*/) {}

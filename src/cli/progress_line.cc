@@ -113,6 +113,7 @@ void ProgressLine::BoardStarts(int n, int of, std::string title) {
   Tick();
 }
 
+void ProgressLine::ItemsAhead(int64_t items_total) { items_total_ = items_total; }
 void ProgressLine::ItemsDone(int64_t items) { items_ = items; }
 void ProgressLine::BytesDone(int64_t bytes) { bytes_ += bytes; }
 void ProgressLine::SetShare(double share) { share_ = std::clamp(share, 0.0, 1.0); }

@@ -30,6 +30,8 @@ class ProgressLine {
   void StepStarts(std::string step, int64_t items_total = 0);
   // The board the step is at: the n-th of `of` boards, its title in UTF-8.
   void BoardStarts(int n, int of, std::string title);
+  // The items the step will handle, where known only after it started (0: not known).
+  void ItemsAhead(int64_t items_total);
   void ItemsDone(int64_t items);
   void BytesDone(int64_t bytes);  // added to the step's bytes
   // The share of the step done, 0..1, where items cannot say it.

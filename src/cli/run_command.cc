@@ -361,11 +361,9 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(request.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
-  TForm1 form(app, [&make_steps, &progress](TForm1& form) {
-    std::unique_ptr<ConversionSteps> steps = make_steps(form);
-    return progress ? progress->Watch(std::move(steps), form) : std::move(steps);
-  });
+  TForm1 form(app, make_steps);
   form.AddListener(summary);
+  if (progress) form.AddListener(*progress);
   if (texts.notes) form.State.NotesFolder = *texts.notes;
   RunLog log(request, io, files.log, form, app);
   FillForm(request, texts, form, app);
@@ -376,12 +374,6 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
                                               [&log] { return log.LastText(); }, io.err, &lock))
     return refused;
   if (request.dry_run || request.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
-  if (progress) {
-    app.OnProcessMessages = [&progress, interrupt = app.OnProcessMessages] {
-      progress->RecordDone();
-      if (interrupt) interrupt();
-    };
-  }
   RunOutcome outcome;
   outcome.runs_before = JournalFolders(form.Edit1->Text());
   outcome.started_at = std::chrono::system_clock::now();

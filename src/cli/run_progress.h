@@ -1,41 +1,45 @@
 #pragma once
-// Feeds the progress line (progress_line.h) from what the command line sees of a run:
-// the steps as the form calls them, each record the run lets events be processed for,
-// and the bytes that writes and copies move through the disk. The step's share comes
-// from the boards done and, within a board, from its records done of those its index
-// file holds.
-#include <memory>
+// Feeds the progress line (progress_line.h) from the run's events and from the bytes
+// that writes and copies move through the disk: a listener of the form's status
+// (TForm1::AddListener). Each step is shown as it starts and drawn whole as it ends;
+// the member step counts its records of IDS.BBS, the board steps their boards (n of N)
+// and, as items, the records of each board. The step's share of a board step comes from
+// the boards done and, within a board, from its records done of those its index holds.
+#include <cstdint>
 
-#include "app/conversion_steps.h"
+#include "boards/run_status.h"
 #include "cli/progress_line.h"
-#include "disk_layers/counting_disk.h"
 
-class TForm1;
-
-class RunProgress {
+class RunProgress : public RunStatus {
  public:
   explicit RunProgress(ProgressLine& line);
 
-  // The run's steps wrapped, so that each step and board is shown as it starts.
-  std::unique_ptr<ConversionSteps> Watch(std::unique_ptr<ConversionSteps> steps, TForm1& form);
-  // A record handled (the run lets events be processed once a record).
-  void RecordDone();
-  // Bytes written or copied.
+  // Bytes written or copied (what the counting disk reports).
   void Moved(int64_t bytes);
-  // The run is over, however it ended.
+  // The run is over, however it ended. The line is not drawn again: what follows (the
+  // summary, an error, the interrupt) takes it off.
   void Finish();
 
+  // RunStatus.
+  void StepStarting(RunStep step) override;
+  void StepEnded(RunStep step) override;
+  void BoardsAhead(int boards) override;
+  void BoardStarting(BoardKind kind, int board, const AnsiString& title) override;
+  void RecordsAhead(int64_t records) override;
+  void MemberKept(const TCurMember&) override { RecordDone(); }
+  void MemberDropped(const TCurMember&, bool) override { RecordDone(); }
+  void MemberBeyondLimit(int32_t, const TCurMember*) override { RecordDone(); }
+  void MemberPassedBeyondLimit(int32_t) override { RecordDone(); }
+  void MessageStored(int32_t, const AnsiString&, const AnsiString&) override { RecordDone(); }
+  void EntryRead(const AnsiString&, platform::TDateTime, const AnsiString&) override { RecordDone(); }
+
  private:
-  friend class ProgressSteps;
-  void StepStarts(const char* step, int64_t items_total);
-  void BoardStarts(const AnsiString& title, const AnsiString& index_path, int record_size);
-  void StepEnds();
+  void RecordDone();
 
   ProgressLine& line_;
   bool in_step_ = false;
-  bool counting_ = false;  // records count as items: in the member step and in a board
   int64_t items_ = 0;
-  int board_ = 0;  // of the step's boards, counted from 1
+  int board_ = 0;  // of the step's boards, counted from 1; 0 before the first
   int boards_ = 0;
   int64_t board_items_ = 0, board_total_ = 0;
 };

@@ -39,6 +39,7 @@ void FConv(SourceData& source, BoardTables& tables, const AnsiString& file_dir, 
   status.BoardFileOpened(BoardKind::kFiles, path);
 
   const int64_t count = source.SrcFile.SizeInBytes() / files_bbs::kSize;
+  status.RecordsAhead(count);
   if (count == 0) {
     source.SrcFile.Close();
     return;

@@ -43,7 +43,10 @@ void CountBeyondLimit(SourceData& source, int32_t index, const MemberFilterContr
       host.ProcessMessages();
       continue;
     }
-    if (kept) host.Status().MemberBeyondLimit(index, &source.CurMember);
+    if (kept)
+      host.Status().MemberBeyondLimit(index, &source.CurMember);
+    else
+      host.Status().MemberPassedBeyondLimit(index);
     host.ProcessMessages();
   }
 }
@@ -58,6 +61,9 @@ void IDsConv(SourceData& source, MemberTable& table, const MemberFilterControls&
   // The lookup comes before the count test: a full table ends the walk whether or not
   // records follow (and logs so), and the records after it are only counted.
   while (table.MemberCount < MemberTable::kCapacity && source.LoadMember(index)) {
+    // The first lookup has opened IDS.BBS: the records this walk and the pass after a
+    // full table will read.
+    if (index == 0) status.RecordsAhead(source.MemberRecords());
     ++index;
     BuildUserRec(m, (*table.UserTable)[table.MemberCount]);
 

@@ -22,7 +22,8 @@ struct MemberFilterControls {
 // MemberCount and is reported kept. host.ProcessMessages() runs after every member. A
 // full table of 2000 ends the walk, reported full (whether or not records follow); the
 // records after it are then read once more without writing anything, and each that the
-// filters would have kept, or that cannot be decoded, is reported beyond the limit.
+// filters would have kept, or that cannot be decoded, is reported beyond the limit, each
+// other one passed. The records of IDS.BBS are reported ahead once the first is read.
 //
 // A missing or read-only IDS.BBS converts nothing (MemberCount 0). A stored date that is
 // not valid, a filter text that does not convert and a note that cannot be written

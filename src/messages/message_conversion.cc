@@ -99,6 +99,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     }
   } const close_text{text};
   status.BoardFileOpened(BoardKind::kMessages, index_path);
+  // A short last record is read too, padded.
+  status.RecordsAhead((source.SrcFile.SizeInBytes() + mess::kSize - 1) / mess::kSize);
 
   // On every way out the store writes out what it holds and closes before the source
   // files; an error then goes on to the operator.

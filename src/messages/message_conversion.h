@@ -15,7 +15,7 @@ inline constexpr int64_t kMessageTextBlock = 256 * 1024;
 // message (title with "Re:<r>)" for a reply, cut to 60; text CR LF + the span from
 // TextPos + 8 to the next record's TextPos, or the end of MESSnn.TXT, up to its first
 // NUL), reports it stored (number, ID, title), lets the window process events and hands
-// it to the store.
+// it to the store. Once the index is open, reported opened with its records ahead.
 // A missing index or text file: reported missing, the board skipped. An author the
 // member file does not hold (or no member file): the board reported stopped there, what
 // was stored stays. Both source files are closed on these ways out.

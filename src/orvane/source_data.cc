@@ -50,9 +50,15 @@ bool SourceData::LoadMember(int32_t index) {
   return true;
 }
 
+int64_t SourceData::MemberRecords() const {
+  const int64_t record_size = ids::kBaseSize + IdsExtra;
+  return (opened_size_ + record_size - 1) / record_size;
+}
+
 const TCurMember* SourceData::LookUpMember(int32_t index) {
   if (!IdsFile.IsOpen() || !hold_members_) {
     if (!IdsFile.TryOpen(platform::ProgramFolder() + orvane_files::kMembers, kRecordBlock)) return nullptr;
+    opened_size_ = IdsFile.SizeInBytes();
     // Held, a file up to the bound is read whole at the first lookup; else record by record.
     if (hold_members_ && IdsFile.SizeInBytes() <= MemberFileHold::kHeldBytes) IdsFile.SetBlock(IdsFile.SizeInBytes());
   }

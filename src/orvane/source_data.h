@@ -73,6 +73,10 @@ class SourceData {
   // As LookUpMember, with the same outcomes and errors, giving the member's ID and
   // handle: nullptr where LookUpMember gives nullptr. Valid until the next lookup.
   const AuthorNames* LookUpAuthor(int32_t index);
+  // The records of IDS.BBS as the last lookup that opened it found it: its size over
+  // the record size (IdsExtra counted), a short last record counting as one, as the
+  // lookups read them; 0 before any lookup opened it.
+  int64_t MemberRecords() const;
   // Drops the table of decoded members: the next lookups read IDS.BBS again. Called at
   // the start of every run, the member file being free to change between runs.
   void ForgetMembers();
@@ -90,6 +94,7 @@ class SourceData {
   std::vector<AuthorNames> authors_;
   std::vector<uint8_t> known_;
   AuthorNames author_;  // the names of a member not kept in the table
+  int64_t opened_size_ = 0;  // IDS.BBS's size at its last opening
   int64_t table_file_size_ = -1;
   int32_t table_extra_ = 0;
 };

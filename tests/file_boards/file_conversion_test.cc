@@ -6,6 +6,7 @@
 #include "platform/errors.h"
 #include "support/os_texts.h"
 #include "support/failing_disk.h"
+#include "support/record_counter.h"
 
 namespace files_test {
 namespace {
@@ -85,7 +86,11 @@ TEST_F(FConvTest, ConvertsEveryEntryOfTheList) {
   tmp.Write("ORV/GAME/FILE0002.BIN", "two");
   tmp.Write("ORV/GAME/FILE0003.BIN", "three");
   tmp.Write("ORV/GAME/MESS/MESS0003.TXT", "the third entry's description");
+  RecordCounter counter;
+  host.Listen(counter);
   Run();
+  EXPECT_EQ(counter.ahead, std::vector<int64_t>{3});
+  EXPECT_EQ(counter.done, 3);
 
   const AnsiString desc3 = source_folder + "GAME\\MESS\\MESS0003.TXT";
   EXPECT_EQ(host.lines, (std::vector<AnsiString>{
@@ -147,18 +152,24 @@ TEST_F(FConvTest, ASecondRunAppendsAfterTheFirstRunsEntries) {
 }
 
 TEST_F(FConvTest, AMissingListIsLoggedAndSkipped) {
+  RecordCounter counter;
+  host.Listen(counter);
   Run();
   EXPECT_EQ(host.lines, std::vector<AnsiString>{Sj("ﾌｧｲﾙ") + ListPath() + Sj("は存在しない様子です。")});
   EXPECT_FALSE(tmp.Exists(kIndex));
+  EXPECT_EQ(counter.ahead, std::vector<int64_t>{});
 }
 
 TEST_F(FConvTest, AListShorterThanOneEntryOnlyOpens) {
   WriteList({}, std::string(80, 'x'));
+  RecordCounter counter;
+  host.Listen(counter);
   Run();
   EXPECT_EQ(host.lines, std::vector<AnsiString>{OpenLine()});
   EXPECT_FALSE(source.SrcFile.IsOpen());
   EXPECT_FALSE(tmp.Exists(kIndex));
   EXPECT_EQ(host.processed, 0);
+  EXPECT_EQ(counter.ahead, std::vector<int64_t>{0});
 }
 
 TEST_F(FConvTest, AnUploaderPastTheMemberFileEndsTheBoard) {
@@ -166,7 +177,11 @@ TEST_F(FConvTest, AnUploaderPastTheMemberFileEndsTheBoard) {
   WriteList({Entry("A.LZH", 1, "2001/01/01"), Entry("B.LZH", 2, "2001/01/02"), Entry("C.LZH", 0, "2001/01/03")},
             std::string(40, 'x'));  // a partial tail is no entry
   tmp.Write("ORV/GAME/FILE0001.BIN", "a");
+  RecordCounter counter;
+  host.Listen(counter);
   Run();
+  EXPECT_EQ(counter.ahead, std::vector<int64_t>{3});
+  EXPECT_EQ(counter.done, 1);  // the board ends at the second entry's uploader
   EXPECT_EQ(host.lines, (std::vector<AnsiString>{
                             OpenLine(), "A.LZH", "2001/01/01 : USER01",
                             file_dir + "GAME\\FILES.IDX" + Sj("を作製します(^^)/"),

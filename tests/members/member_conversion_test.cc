@@ -10,6 +10,7 @@
 #include "orvane/member_bytes.h"
 #include "platform/conversions.h"
 #include "support/os_texts.h"
+#include "support/record_counter.h"
 #include "support/recording_host.h"
 
 namespace {
@@ -320,10 +321,15 @@ TEST_F(IDsConvTest, TheTableHolds2000Members) {
     RecordingHost host;
     BeyondLimit beyond;
     host.Listen(beyond);
+    RecordCounter counter;
+    host.Listen(counter);
     IDsConv(source_, table_, filters_.Controls(), host);
     EXPECT_EQ(table_.MemberCount, c.kept);
     EXPECT_EQ(beyond.seen, c.beyond);
     EXPECT_EQ(host.processed, c.records);  // the records after the table are read too
+    // Every record announced once, and each reported as it is read.
+    EXPECT_EQ(counter.ahead, std::vector<int64_t>{c.records});
+    EXPECT_EQ(counter.done, c.records);
     ASSERT_EQ(host.lines.size(), size_t{20} * c.kept + (c.full_line ? 1 : 0));
     EXPECT_EQ(host.lines.back(), c.full_line ? ::Sj("メンバー数を超えました") : std::string(50, '='));
     SaveUserDat(table_, target_.Ansi());
@@ -347,9 +353,14 @@ TEST_F(IDsConvTest, RecordsAfterAFullTableAreCountedAndNothingIsWrittenForThem) 
   RecordingHost host;
   BeyondLimit beyond;
   host.Listen(beyond);
+  RecordCounter counter;
+  host.Listen(counter);
   IDsConv(source_, table_, filters_.Controls(), host);
   EXPECT_EQ(table_.MemberCount, 2000);
   EXPECT_EQ(beyond.seen, (std::vector<std::string>{"2000 AFTER1", "2002 AFTER2", "2003 ?"}));
+  // The record cut short counts as one; the one the filter drops is reported passed.
+  EXPECT_EQ(counter.ahead, std::vector<int64_t>{2004});
+  EXPECT_EQ(counter.done, 2004);
   EXPECT_EQ(host.lines.back(), ::Sj("メンバー数を超えました"));
   EXPECT_EQ(Note("削除会員"), "<none>");
   EXPECT_EQ(Note("住所"), "<none>");

@@ -7,6 +7,7 @@
 #include "platform/datetime.h"
 #include "platform/file_services.h"
 #include "support/failing_disk.h"
+#include "support/record_counter.h"
 #include "support/recording_host.h"
 #include "support/os_texts.h"
 #include "support/temp_dir.h"
@@ -323,6 +324,40 @@ TEST_F(MessageConversionTest, ADiskThatGoesMidBoardEndsItWithTheErrorAndItsFiles
       EXPECT_EQ(error.rfind("InOutError: ", 0), 0u) << error;
     }
     EXPECT_FALSE(source_.TextFile.IsOpen());
+  }
+}
+
+TEST_F(MessageConversionTest, TheIndexRecordsAreReportedAheadAndEachAsItIsStored) {
+  SourceBoard two;
+  two.Add({.number = 1}).Add({.number = 2});
+  SourceBoard short_tail = two;
+  short_tail.index.resize(mess::kSize + mess::kReplyTo);  // the second record ends after its date text
+  SourceBoard stopped;
+  stopped.Add({.number = 1}).Add({.number = 2, .author = 3}).Add({.number = 3});  // IDS.BBS holds two members
+  const struct {
+    const char* name;
+    SourceBoard board;
+    bool text_file;
+    std::vector<int64_t> ahead;
+    int64_t done;
+  } kCases[] = {
+      {"two records", two, true, {2}, 2},
+      {"a short last record is read too", short_tail, true, {2}, 2},
+      {"an empty index", SourceBoard(), true, {0}, 0},
+      {"stopped at a member the file lacks", stopped, true, {3}, 1},
+      {"no text file: the board is skipped", two, false, {}, 0},
+  };
+  int board = 0;
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteBoard(++board, c.board);
+    if (!c.text_file) platform::DeleteFile(src_.Ansi() + "MESS" + platform::ZeroPad(board, 2) + ".TXT");
+    RecordingHost host;
+    RecordCounter counter;
+    host.Listen(counter);
+    MESconv(source_, tables_, target_.Ansi() + "MES\\", host, board, src_.Ansi());
+    EXPECT_EQ(counter.ahead, c.ahead);
+    EXPECT_EQ(counter.done, c.done);
   }
 }
 

@@ -55,6 +55,31 @@ TEST_F(LoadMemberTest, ThreeRecordsOf345Bytes) {
   EXPECT_FALSE(source_.IdsFile.IsOpen());
 }
 
+TEST_F(LoadMemberTest, MemberRecordsCountsTheRecordsTheLookupsRead) {
+  // No lookup yet.
+  EXPECT_EQ(source_.MemberRecords(), 0);
+  const std::string three = IdsBytes({MemberBytes(), MemberBytes(), MemberBytes()});  // 1035 bytes
+  const struct {
+    const char* name;
+    std::string file;
+    int32_t extra;
+    int64_t records;
+  } kCases[] = {
+      {"empty", "", 0, 0},
+      {"three whole records", three, 0, 3},
+      {"a short last record counts", three.substr(0, 700), 0, 3},
+      {"the same bytes as extended records", three, 9, 3},  // 1035 = 2 * 354 + 327
+      {"extended, whole", three.substr(0, 708), 9, 2},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    WriteIds(c.file);
+    source_.IdsExtra = c.extra;
+    source_.LoadMember(0);
+    EXPECT_EQ(source_.MemberRecords(), c.records);
+  }
+}
+
 TEST_F(LoadMemberTest, ExtendedRecordsAre354BytesApart) {
   std::string file = IdsBytes({MemberBytes(9).Id("M0").Handle("H0"), MemberBytes(9).Id("M1").Handle("H1"),
                                MemberBytes(9).Id("M2").Handle("H2").Phone("0123456789")});

@@ -163,6 +163,54 @@ TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
             std::string::npos);
 }
 
+// The last drawing of a step's progress line: what follows its last "\r" + step + " "
+// up to the next "\r" or line end.
+std::string LastDrawing(const std::string& err, const std::string& step) {
+  const size_t at = err.rfind("\r" + step + " ");
+  if (at == std::string::npos) return "";
+  return err.substr(at + 1, err.find_first_of("\r\n", at + 1) - at - 1);
+}
+
+// A count as the progress line writes it, with thousands separated.
+std::string Thousands(int64_t n) {
+  std::string digits = std::to_string(n);
+  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<size_t>(at), ",");
+  return digits;
+}
+
+TEST_F(CliRun, TheProgressLineCountsTheRecordsAndBoardsTheRunReads) {
+  const sample::Summary& s = *written_;
+  ASSERT_EQ(Run(All(work), {"--progress"}), 4) << err;
+  // Each step drawn whole as it ended: its boards, every record it read.
+  const std::string members = LastDrawing(err, "members");
+  EXPECT_EQ(members.rfind("members  " + Thousands(s.members) + "/" + Thousands(s.members) + " items  ", 0), 0u)
+      << members;
+  EXPECT_NE(members.find("  100%  "), std::string::npos) << members;
+  // The boards each step started, as its log says: those whose files are missing too.
+  const size_t file_list = out.find("FBOARDS.CFGを開いて処理を開始します\n");
+  ASSERT_NE(file_list, std::string::npos) << out;
+  const std::string kStart = "のコンバート開始\n";
+  const int64_t message_boards = Count(out.substr(0, file_list), kStart);
+  const int64_t file_boards = Count(out.substr(file_list), kStart);
+  EXPECT_GT(message_boards, s.message_boards);  // the sample has a board without its files
+  const struct {
+    const char* step;
+    int64_t boards;
+    int records;
+  } kBoardSteps[] = {{"messages", message_boards, s.messages}, {"files", file_boards, s.file_entries}};
+  for (const auto& c : kBoardSteps) {
+    SCOPED_TRACE(c.step);
+    const std::string drawn = LastDrawing(err, c.step);
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(drawn, m, std::regex("^[a-z]+ ([0-9]+)/([0-9]+) .*  ([0-9,]+) items  ")))
+        << drawn;
+    EXPECT_EQ(m[1], m[2]);
+    EXPECT_EQ(m[2], std::to_string(c.boards));
+    EXPECT_EQ(m[3], Thousands(c.records));
+    EXPECT_NE(drawn.find("  100%  "), std::string::npos) << drawn;
+  }
+}
+
 TEST_F(CliRun, BoardsTitledWithAHashAreCountedAsTheirMessages) {
   // Every board of the list titled "#<n> なんでも掲示板"; the message files as generated.
   fs::copy(Src("msg"), work.PathOf("msg"), fs::copy_options::recursive);
