@@ -22,7 +22,6 @@
 #include "cli/run_report.h"
 #include "safety_net/run_summary.h"
 #include "disk_layers/dry_run_disk.h"
-#include "disk_layers/finished_run.h"
 #include "disk_layers/journal_format.h"
 #include "disk_layers/undo.h"
 #include "disk_layers/watched_disk.h"
@@ -56,7 +55,7 @@ size_t JournalFolders(const AnsiString& target) {
 // runs' folders are named by their number first, so the greatest name is the newest.
 AnsiString NewestJournalFolder(const AnsiString& target) {
   std::vector<AnsiString> names;
-  if (platform::NativeDisk().ListFolder(target + ".orvane2pellux", &names) != 0) return {};
+  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return {};
   AnsiString newest;
   for (const AnsiString& name : names)
     if (name > newest) newest = name;
@@ -252,7 +251,7 @@ std::string Quoted(const std::string& text) {
 // The refusal of a run that repeats the newest finished run in its target: one of its
 // steps again from the same source folder. nullopt when the run may go on.
 std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& texts, const AnsiString& target) {
-  const std::optional<platform::FinishedRun> last = platform::LastFinishedRun(platform::CurrentDisk(), target);
+  const std::optional<platform::RecordedRun> last = platform::NewestFinishedRun(platform::CurrentDisk(), target);
   if (!last) return std::nullopt;
   const std::pair<const char*, std::optional<AnsiString>> kSteps[] = {
       {"members", options.members ? std::optional(platform::ProgramFolder()) : std::nullopt},
@@ -263,7 +262,7 @@ std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& t
   for (size_t i = 0; i < last->steps.size(); ++i)
     for (const auto& [step, source] : kSteps) {
       if (!source || last->steps[i] != step) continue;
-      if (i < last->sources.size() && !last->sources[i].empty() && !SameFolder(last->sources[i], *source)) continue;
+      if (const AnsiString was = last->SourceOf(step); !was.empty() && !SameFolder(was, *source)) continue;
       repeated += (repeated.empty() ? "" : ", ") + std::string(step);
     }
   if (repeated.empty()) return std::nullopt;
@@ -273,7 +272,7 @@ std::optional<std::string> RepeatedRun(const CliOptions& options, const Texts& t
                   "sources.\nA second run would add every entry, upload, message and note again.\n"
                   "  take that run back first: orvane2pellux-cli --undo %s\n"
                   "  or add the same sources a second time: add --again\nnothing was written.\n"),
-                shown, last->sequence, last->started, repeated, Quoted(shown));
+                shown, last->sequence, last->StartText(), repeated, Quoted(shown));
 }
 
 // The refusal of a run whose journal could not be started in target; nullopt when it
@@ -589,8 +588,8 @@ int RunWithProgress(const std::vector<std::string>& args, const TextSink& out_ra
     journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::JournalRoot(target)),
                      platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
     const AnsiString newest = NewestJournalFolder(form.Edit1->Text());
-    facts.run_number = std::atoll(newest.substr(0, newest.find('-')).c_str());
-    facts.journal = form.Edit1->Text() + platform::journal::kRootName + newest;
+    facts.run_number = platform::journal::SequenceOf(newest);
+    facts.journal = platform::journal::RunFolderPath(form.Edit1->Text(), newest);
   }
   if (options.no_journal && !options.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
 
