@@ -78,7 +78,8 @@ ForgetResult ForgetRuns(Disk& disk, const AnsiString& target, int64_t keep) {
     result.status = ForgetResult::Status::kNoRuns;
     return result;
   }
-  const size_t forget = keep <= 0 ? folders.size() : folders.size() - std::min(folders.size(), static_cast<size_t>(keep));
+  const size_t forget =
+      keep <= 0 ? folders.size() : folders.size() - std::min(folders.size(), static_cast<size_t>(keep));
   for (size_t i = 0; i < forget; ++i) {
     RecordedRun run;
     run.sequence = folders[i].first;

@@ -15,7 +15,7 @@ namespace platform {
 struct ForgetResult {
   enum class Status { kForgotten, kNoFolder, kNoRuns, kBusy, kProblems };
   Status status = Status::kForgotten;
-  int64_t forgotten = 0;                  // runs deleted
+  int64_t forgotten = 0;                 // runs deleted
   std::vector<JournalProblem> problems;  // what could not be deleted (kOsError)
 };
 // Deletes the recorded runs but the newest `keep` (all when 0), holding the folder's

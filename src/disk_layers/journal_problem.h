@@ -32,7 +32,7 @@ struct JournalProblem {
     kBytesNotPutBackShorter,  // (forced) `count` bytes at `at` not put back: the file is shorter now
     kGoneNotRecreated,        // (forced) gone, and its bytes before the run are not all in the journal
     kShorter,                 // (forced) `count` bytes shorter than before the run, not padded
-    kOsError,                 // the operating system's error `os_error` on it
+    kOsError,                 // the operating system's error `os_error` on it (stays last)
   };
   AnsiString path;  // code page 932, as everywhere
   Reason reason = Reason::kOsError;

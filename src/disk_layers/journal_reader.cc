@@ -21,18 +21,31 @@ RecordedRun ReadRun(Disk& disk, const AnsiString& target, const AnsiString& name
   run.empty = decoded.entries.empty() && decoded.damaged.empty() && decoded.format != 1;
   for (const Entry& e : decoded.entries) {
     switch (e.kind) {
-      case Kind::kRun: run.id = e.text; break;
-      case Kind::kTarget: run.target = e.text; break;
-      case Kind::kNotes: run.notes = e.text; break;
-      case Kind::kSource: run.sources.emplace_back(e.text, e.source); break;
-      case Kind::kStep: run.steps.push_back(e.text); break;
-      case Kind::kUndo: run.undo_begun = true; break;
+      case Kind::kRun:
+        run.id = e.text;
+        break;
+      case Kind::kTarget:
+        run.target = e.text;
+        break;
+      case Kind::kNotes:
+        run.notes = e.text;
+        break;
+      case Kind::kSource:
+        run.sources.emplace_back(e.text, e.source);
+        break;
+      case Kind::kStep:
+        run.steps.push_back(e.text);
+        break;
+      case Kind::kUndo:
+        run.undo_begun = true;
+        break;
       case Kind::kEnd:
         for (journal::Outcome o :
              {journal::Outcome::kFinished, journal::Outcome::kFailed, journal::Outcome::kInterrupted})
           if (e.text == journal::OutcomeWord(o)) run.outcome = o;
         break;
-      default: break;
+      default:
+        break;
     }
   }
   std::vector<AnsiString> files;
@@ -73,7 +86,8 @@ RunRecords RecordsOf(Disk& disk, const RecordedRun& run) {
   std::string bytes;
   ReadWholeFile(disk, name, &bytes);
   r.decoded = journal::DecodeEntries(bytes);
-  for (int64_t at : r.decoded.damaged) r.damage.push_back(JournalProblem::Of(name, JournalProblem::Reason::kDamagedRecord).At(at));
+  for (int64_t at : r.decoded.damaged)
+    r.damage.push_back(JournalProblem::Of(name, JournalProblem::Reason::kDamagedRecord).At(at));
   if (r.decoded.torn_at >= 0) {
     // A record cut short is expected only where the writer may have been stopped: at
     // the end of a run that did not end, or among the records added after its end.

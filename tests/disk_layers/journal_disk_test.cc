@@ -308,7 +308,8 @@ TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
          fs::last_write_time(table, fs::last_write_time(table) - std::chrono::hours(24));
        },
        JournalProblem::Of(Recorded("t/table.dat"), Reason::kModified)},
-      {"gone", [&] { fs::remove(dir.PathOf("t/table.dat")); }, JournalProblem::Of(Recorded("t/table.dat"), Reason::kGone)},
+      {"gone", [&] { fs::remove(dir.PathOf("t/table.dat")); },
+       JournalProblem::Of(Recorded("t/table.dat"), Reason::kGone)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);

@@ -52,10 +52,10 @@ TEST(JournalNames, FoldersAreNamedAndReadBackInOnePlace) {
 
 TEST(JournalFields, EachRecordsNumbersLieWhereWrittenJournalsHoldThem) {
   // Lines as journals hold them: each number is found under its name.
-  const Decoded d = DecodeEntries(EncodeEntry({Kind::kFormat, {2}, {}}) + EncodeEntry({Kind::kLength, {10, 420, 77}, "p"}) +
-                                  EncodeEntry({Kind::kOldBytes, {100, 9, 40, 12345}, "p"}) +
-                                  EncodeEntry({Kind::kCopy, {3, 5000, 678, 436, 88}, "p"}) +
-                                  EncodeEntry({Kind::kLeft, {13, 99}, "p"}));
+  const Decoded d = DecodeEntries(
+      EncodeEntry({Kind::kFormat, {2}, {}}) + EncodeEntry({Kind::kLength, {10, 420, 77}, "p"}) +
+      EncodeEntry({Kind::kOldBytes, {100, 9, 40, 12345}, "p"}) +
+      EncodeEntry({Kind::kCopy, {3, 5000, 678, 436, 88}, "p"}) + EncodeEntry({Kind::kLeft, {13, 99}, "p"}));
   ASSERT_EQ(d.entries.size(), 5u);
   EXPECT_EQ(d.entries[0].numbers[format_record::kVersion], kFormat);
   EXPECT_EQ(d.entries[1].numbers[length_record::kLength], 10);

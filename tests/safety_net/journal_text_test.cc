@@ -26,7 +26,8 @@ TEST(JournalText, EachProblemNamesItsFileAndWhatIsWrongWithIt) {
   } kCases[] = {
       {JournalProblem::Of(run + "journal", Reason::kDamagedRecord).At(812),
        run + "journal: the record at byte 812 is damaged"},
-      {JournalProblem::Of(run + "journal", Reason::kFirstRecordsDamaged), run + "journal: its first records are damaged"},
+      {JournalProblem::Of(run + "journal", Reason::kFirstRecordsDamaged),
+       run + "journal: its first records are damaged"},
       {JournalProblem::Of(run + "journal", Reason::kFirstRecordsMissing),
        run + "journal: its first records are damaged or missing"},
       {JournalProblem::Of(run + "copy-1", Reason::kCopyDamaged).Count(3),
