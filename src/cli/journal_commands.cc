@@ -4,6 +4,8 @@
 #include "cli/program_command.h"
 #include "cli/progress_line.h"
 #include "disk_layers/counting_disk.h"
+#include "disk_layers/forget.h"
+#include "disk_layers/journal_reader.h"
 #include "disk_layers/undo.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -11,6 +13,7 @@
 #include "platform/message_format.h"
 #include "platform/process.h"
 #include "platform/translate.h"
+#include "safety_net/journal_text.h"
 
 using platform::Cp932ToUtf8;
 using platform::Format;
@@ -31,26 +34,6 @@ std::string FolderShown(std::string folder) {
 
 std::string Command(const std::string& option, const std::string& folder) {
   return ProgramCommand() + " " + option + " " + platform::ShellQuoted(FolderShown(folder));
-}
-
-std::string RunText(const platform::RecordedRun& run) {
-  return Format(_("run %d (started %s)"), run.sequence, run.StartText());
-}
-
-std::string OutcomeText(platform::journal::Outcome outcome) {
-  switch (outcome) {
-    case platform::journal::Outcome::kFinished: return _("finished");
-    case platform::journal::Outcome::kFailed: return _("failed");
-    case platform::journal::Outcome::kInterrupted: return _("interrupted");
-    case platform::journal::Outcome::kNone: break;
-  }
-  return _("unfinished");
-}
-
-std::string ProblemLines(const std::vector<AnsiString>& problems) {
-  std::string lines;
-  for (const AnsiString& p : problems) lines += "  " + Cp932ToUtf8(p) + "\n";
-  return lines;
 }
 
 // Who holds a target's lock, as far as its journal tells.
@@ -105,7 +88,7 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
   }
   for (const platform::RecordedRun& run : state.runs) {
     std::string steps;
-    for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + step;
+    for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + StepText(step);
     std::string outcome = OutcomeText(run.outcome);
     if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
     if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);

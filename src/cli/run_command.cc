@@ -15,7 +15,7 @@
 #include "cli/run_refusals.h"
 #include "disk_layers/counting_disk.h"
 #include "disk_layers/dry_run_disk.h"
-#include "disk_layers/undo.h"
+#include "disk_layers/journal_reader.h"
 #include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
@@ -36,23 +36,13 @@ const char kProgram[] = "orvane2pellux-cli: ";
 
 // The runs recorded in a target: one folder each in its journal folder. Counted from the
 // listing alone, without reading the journals.
-size_t JournalFolders(const AnsiString& target) {
-  std::vector<AnsiString> names;
-  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return 0;
-  return static_cast<size_t>(std::count_if(names.begin(), names.end(), [](const AnsiString& name) {
-    return platform::journal::SequenceOf(name) != 0;
-  }));
-}
+size_t JournalFolders(const AnsiString& target) { return platform::RunFolders(platform::NativeDisk(), target).size(); }
 
-// The newest run's journal folder name in a target ("000003-20261217-065000"): the
-// runs' folders are named by their number first, so the greatest name is the newest.
+// The newest run's journal folder name in a target ("000003-20261217-065000"); empty
+// when none is recorded.
 AnsiString NewestJournalFolder(const AnsiString& target) {
-  std::vector<AnsiString> names;
-  if (platform::NativeDisk().ListFolder(platform::JournalRoot(target), &names) != 0) return {};
-  AnsiString newest;
-  for (const AnsiString& name : names)
-    if (name > newest) newest = name;
-  return newest;
+  const auto folders = platform::RunFolders(platform::NativeDisk(), target);
+  return folders.empty() ? AnsiString() : folders.back().second;
 }
 
 // Whether the run reads back what it writes to a file: the message and file indexes,
@@ -292,11 +282,11 @@ int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form,
   std::string journal;
   RunFacts facts;
   if (!request.dry_run && JournalFolders(target) > outcome.runs_before) {
-    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::JournalRoot(target)),
+    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::journal::JournalRoot(target)),
                      platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
     const AnsiString newest = NewestJournalFolder(target);
     facts.run_number = platform::journal::SequenceOf(newest);
-    facts.journal = target + platform::journal::kRootName + newest;
+    facts.journal = platform::journal::RunFolderPath(target, newest);
   }
   if (request.no_journal && !request.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
 

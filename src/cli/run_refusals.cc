@@ -4,8 +4,7 @@
 #include "boards/run_status.h"
 #include "cli/journal_commands.h"
 #include "cli/output_file.h"
-#include "disk_layers/finished_run.h"
-#include "disk_layers/undo.h"
+#include "disk_layers/journal_reader.h"
 #include "members/note_files.h"
 #include "orvane/orvane_files.h"
 #include "platform/codepage.h"
@@ -13,6 +12,7 @@
 #include "platform/file_services.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
+#include "safety_net/journal_text.h"
 #include "safety_net/run_checks.h"
 
 using platform::Format;
@@ -93,7 +93,7 @@ std::vector<std::string> Check(const CliRequest& request, const RunTexts& texts)
 // The refusal of a run that repeats the newest finished run in its target: one of its
 // steps again from the same source folder. nullopt when the run may go on.
 std::optional<std::string> RepeatedRun(const CliRequest& request, const RunTexts& texts, const AnsiString& target) {
-  const std::optional<platform::FinishedRun> last = platform::LastFinishedRun(platform::CurrentDisk(), target);
+  const std::optional<platform::RecordedRun> last = platform::NewestFinishedRun(platform::CurrentDisk(), target);
   if (!last) return std::nullopt;
   const std::pair<const char*, std::optional<AnsiString>> kSteps[] = {
       {RunStepWord(RunStep::kMembers), request.members ? std::optional(platform::ProgramFolder()) : std::nullopt},
@@ -104,8 +104,8 @@ std::optional<std::string> RepeatedRun(const CliRequest& request, const RunTexts
   for (size_t i = 0; i < last->steps.size(); ++i)
     for (const auto& [step, source] : kSteps) {
       if (!source || last->steps[i] != step) continue;
-      if (i < last->sources.size() && !last->sources[i].empty() && !SameFolder(last->sources[i], *source)) continue;
-      repeated += (repeated.empty() ? "" : ", ") + std::string(step);
+      if (const AnsiString was = last->SourceOf(step); !was.empty() && !SameFolder(was, *source)) continue;
+      repeated += (repeated.empty() ? "" : ", ") + StepText(step);
     }
   if (repeated.empty()) return std::nullopt;
   return std::string(kProgram) +
@@ -113,13 +113,13 @@ std::optional<std::string> RepeatedRun(const CliRequest& request, const RunTexts
                   "sources.\nA second run would add every entry, upload, message and note again.\n"
                   "  take that run back first: %s\n"
                   "  or add the same sources a second time: add --again\nnothing was written.\n"),
-                platform::Cp932ToUtf8(target), last->sequence, last->started, repeated, UndoCommand(target));
+                platform::Cp932ToUtf8(target), last->sequence, last->StartText(), repeated, UndoCommand(target));
 }
 
 // The refusal of a run whose journal could not be started in target; nullopt when it
 // could. Tried by making a probe file where the journal would make its folders.
 std::optional<std::string> JournalCannotStart(const AnsiString& target) {
-  const AnsiString root = platform::JournalRoot(target);
+  const AnsiString root = platform::journal::JournalRoot(target);
   const platform::PathInfo info = platform::CurrentDisk().Stat(root);
   std::string why;
   if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)

@@ -8,7 +8,7 @@
 
 #include "disk_layers/crc32c.h"
 #include "disk_layers/journal_paths.h"
-#include "disk_layers/undo.h"
+#include "disk_layers/forget.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 
@@ -68,7 +68,7 @@ class JournalDisk::JournaledFile : public DiskFile {
 };
 
 std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const RunPlan& plan, AnsiString* why_not) {
-  const AnsiString root = JournalRoot(plan.target);
+  const AnsiString root = journal::JournalRoot(plan.target);
   OsError err = below.CreateFolder(root);
   const bool made_root = err == 0;
   if (err != 0 && KindOf(err) == ErrorKind::kExists && below.Stat(root).type != PathInfo::Type::kFolder)
@@ -87,8 +87,9 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const RunPlan& plan
   const CivilDateTime now = DecodeDateTime(Now());
   AnsiString folder;
   for (int attempt = 0;; ++attempt) {
-    folder = root + '\\' +
-             journal::RunFolderName(++sequence, now.year, now.month, now.day, now.hour, now.minute, now.second);
+    folder = journal::RunFolderPath(
+        plan.target,
+        journal::RunFolderName(++sequence, now.year, now.month, now.day, now.hour, now.minute, now.second));
     err = below.CreateFolder(folder);
     if (err == 0 || KindOf(err) != ErrorKind::kExists || attempt == 10) break;
   }
@@ -135,7 +136,7 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const RunPlan& plan
   if (err != 0) {
     *why_not = OsErrorText(failed, err);
     disk.reset();
-    std::vector<AnsiString> problems;
+    std::vector<JournalProblem> problems;
     RemoveRunFolder(below, folder + '\\', problems);
     if (made_root) below.RemoveFolder(root);  // the target stays as it was
     return nullptr;
@@ -195,13 +196,13 @@ void JournalDisk::RunEnded(journal::Outcome outcome) {
   // A file as the disk now holds it, under its recorded path.
   auto left = [this](const AnsiString& path, const AnsiString& recorded) {
     const PathInfo info = below_.Stat(path);
-    if (info.type == PathInfo::Type::kFile) Add(journal::Kind::kLeft, {info.size, info.modified}, recorded);
+    if (info.type == PathInfo::Type::kFile) AddLeft(info.size, info.modified, recorded);
   };
   for (const auto& [path, state] : files_)
     if (state.kind != FileState::Kind::kSeen) left(path, Absolute(path));
   for (const MadeCopy& copy : copied_) {
     if (copy.known)
-      Add(journal::Kind::kLeft, {copy.size, copy.modified}, copy.absolute);
+      AddLeft(copy.size, copy.modified, copy.absolute);
     else
       left(copy.absolute, copy.absolute);
   }
@@ -416,7 +417,12 @@ void JournalDisk::BeforeRemove(const AnsiString& path) {
 
 void JournalDisk::SaveLength(const AnsiString& path, FileState& state) {
   const PathInfo info = below_.Stat(path);
-  Add(journal::Kind::kLength, {state.length, info.mode, info.modified}, Absolute(path));
+  namespace f = journal::length_record;
+  int64_t numbers[f::kNumbers];
+  numbers[f::kLength] = state.length;
+  numbers[f::kMode] = info.mode;
+  numbers[f::kTime] = info.modified;
+  journal::AppendEntry(pending_, journal::Kind::kLength, numbers, Absolute(path));
   state.kind = FileState::Kind::kLength;
 }
 
@@ -442,11 +448,17 @@ void JournalDisk::SaveOldBytes(const AnsiString& path, DiskFile& file, int64_t o
     old_bytes_size_ += got;
     saved += got;
   }
-  Add(journal::Kind::kOldBytes, {offset, saved, at, crc}, Absolute(path));
+  namespace f = journal::old_bytes_record;
+  int64_t numbers[f::kNumbers];
+  numbers[f::kOffset] = offset;
+  numbers[f::kCount] = saved;
+  numbers[f::kAt] = at;
+  numbers[f::kCrc] = crc;
+  journal::AppendEntry(pending_, journal::Kind::kOldBytes, numbers, Absolute(path));
 }
 
 void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
-  const AnsiString name = folder_ + journal::kCopyPrefix + std::to_string(++copies_);
+  const AnsiString name = folder_ + journal::CopyName(++copies_);
   const PathInfo info = below_.Stat(path);
   std::unique_ptr<DiskFile> in, out;
   int64_t size = 0;
@@ -472,7 +484,14 @@ void JournalDisk::SaveCopy(const AnsiString& path, FileState& state) {
   err = out->Close();
   if (err != 0) Fail(name, err);
   unsynced_copies_.push_back(name);
-  Add(journal::Kind::kCopy, {copies_, copied, crc, info.mode, info.modified}, Absolute(path));
+  namespace f = journal::copy_record;
+  int64_t numbers[f::kNumbers];
+  numbers[f::kNumber] = copies_;
+  numbers[f::kSize] = copied;
+  numbers[f::kCrc] = crc;
+  numbers[f::kMode] = info.mode;
+  numbers[f::kTime] = info.modified;
+  journal::AppendEntry(pending_, journal::Kind::kCopy, numbers, Absolute(path));
   state.kind = FileState::Kind::kCopied;
 }
 
@@ -491,6 +510,14 @@ bool JournalDisk::CreatedByRun(const AnsiString& path) const { return created_fi
 void JournalDisk::Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
                       std::string_view source) {
   journal::AppendEntry(pending_, kind, numbers, text, source);
+}
+
+void JournalDisk::AddLeft(int64_t size, int64_t modified, std::string_view path) {
+  namespace f = journal::left_record;
+  int64_t numbers[f::kNumbers];
+  numbers[f::kSize] = size;
+  numbers[f::kTime] = modified;
+  journal::AppendEntry(pending_, journal::Kind::kLeft, numbers, path);
 }
 
 void JournalDisk::Flush() {

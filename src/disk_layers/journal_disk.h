@@ -157,6 +157,8 @@ class JournalDisk : public Disk {
   bool CreatedByRun(const AnsiString& path) const;
   void Add(journal::Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
            std::string_view source = {});
+  // A left record: the file at path holds size bytes, modified then.
+  void AddLeft(int64_t size, int64_t modified, std::string_view path);
   // Writes the records not yet written; raises naming the journal's file.
   void Flush();
   void Sync();

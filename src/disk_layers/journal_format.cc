@@ -3,36 +3,12 @@
 #include <charconv>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "disk_layers/crc32c.h"
 
 namespace platform::journal {
 namespace {
-
-struct KindInfo {
-  Kind kind;
-  const char* word;
-  int numbers;
-  int texts;
-};
-
-constexpr KindInfo kKinds[] = {
-    {Kind::kFormat, "format", 1, 0},          {Kind::kRun, "run", 0, 1},
-    {Kind::kTarget, "target", 0, 1},          {Kind::kNotes, "notes", 0, 1},
-    {Kind::kSource, "source", 0, 2},          {Kind::kCreatedFile, "created-file", 0, 1},
-    {Kind::kCreatedCopy, "created-copy", 0, 2}, {Kind::kKept, "kept", 0, 1},
-    {Kind::kCreatedFolder, "created-folder", 0, 1}, {Kind::kLength, "length", 3, 1},
-    {Kind::kOldBytes, "old-bytes", 4, 1},     {Kind::kCopy, "copy", 5, 1},
-    {Kind::kRemovedFolder, "removed-folder", 0, 1}, {Kind::kLeft, "left", 2, 1},
-    {Kind::kStep, "step", 0, 1},              {Kind::kEnd, "end", 0, 1},
-    {Kind::kUndo, "undo", 0, 0},
-};
-
-const KindInfo& InfoOf(Kind kind) {
-  for (const KindInfo& info : kKinds)
-    if (info.kind == kind) return info;
-  return kKinds[0];
-}
 
 // Reads a decimal number (an optional "-", then digits) at `at`.
 bool ReadNumber(std::string_view bytes, size_t& at, int64_t* value) {
@@ -148,6 +124,11 @@ std::string EncodeEntry(const Entry& entry) {
   return line;
 }
 
+void AppendEntry(std::string& out, Kind kind, std::span<const int64_t> numbers, std::string_view text,
+                 std::string_view source) {
+  AppendLine(out, InfoOf(kind), numbers.data(), numbers.size(), text, source);
+}
+
 void AppendEntry(std::string& out, Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
                  std::string_view source) {
   AppendLine(out, InfoOf(kind), numbers.begin(), numbers.size(), text, source);
@@ -161,7 +142,7 @@ Decoded DecodeEntries(std::string_view bytes) {
     size_t end = 0;
     if (ParseRecord(bytes, at, &entry, &end)) {
       if (decoded.entries.empty() && decoded.damaged.empty())
-        decoded.format = entry.kind == Kind::kFormat ? entry.numbers[0] : 0;
+        decoded.format = entry.kind == Kind::kFormat ? entry.numbers[format_record::kVersion] : 0;
       decoded.entries.push_back(std::move(entry));
       decoded.offsets.push_back(static_cast<int64_t>(at));
       at = end;
@@ -192,6 +173,16 @@ Decoded DecodeEntries(std::string_view bytes) {
   return decoded;
 }
 
+const KindInfo& InfoOf(Kind kind) {
+  for (const KindInfo& info : kKinds)
+    if (info.kind == kind) return info;
+  return kKinds[0];
+}
+
+AnsiString JournalRoot(const AnsiString& target) { return target + kRootName; }
+
+AnsiString RunFolderPath(const AnsiString& target, const AnsiString& name) { return JournalRoot(target) + '\\' + name; }
+
 AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hour, int minute, int second) {
   char name[64];
   std::snprintf(name, sizeof name, "%06lld-%04d%02d%02d-%02d%02d%02d", static_cast<long long>(sequence), year, month,
@@ -199,15 +190,52 @@ AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hou
   return name;
 }
 
-int64_t SequenceOf(const AnsiString& name) {
-  if (name.size() != 22 || name[6] != '-' || name[15] != '-') return 0;
-  int64_t sequence = 0;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (i == 6 || i == 15) continue;
-    if (name[i] < '0' || name[i] > '9') return 0;
-    if (i < 6) sequence = sequence * 10 + (name[i] - '0');
-  }
-  return sequence;
+AnsiString RunFolderName(const RunName& name) {
+  AnsiString text = RunFolderName(name.sequence, name.year, name.month, name.day, name.hour, name.minute, name.second);
+  if (name.undone) text += kUndoneSuffix;
+  return text;
 }
+
+std::optional<RunName> ParseRunFolderName(std::string_view name) {
+  // "SSSSSS-YYYYMMDD-hhmmss": 22 characters, digits but for the two dashes.
+  constexpr size_t kLength = 22;
+  constexpr std::string_view kSuffix = kUndoneSuffix;
+  RunName run;
+  if (name.size() == kLength + kSuffix.size() && name.substr(kLength) == kSuffix) {
+    run.undone = true;
+    name = name.substr(0, kLength);
+  }
+  if (name.size() != kLength || name[6] != '-' || name[15] != '-') return std::nullopt;
+  for (size_t i = 0; i < kLength; ++i)
+    if (i != 6 && i != 15 && (name[i] < '0' || name[i] > '9')) return std::nullopt;
+  auto number = [name](size_t at, size_t digits) {
+    int64_t value = 0;
+    for (size_t i = at; i < at + digits; ++i) value = value * 10 + (name[i] - '0');
+    return value;
+  };
+  run.sequence = number(0, 6);
+  run.year = static_cast<int>(number(7, 4));
+  run.month = static_cast<int>(number(11, 2));
+  run.day = static_cast<int>(number(13, 2));
+  run.hour = static_cast<int>(number(16, 2));
+  run.minute = static_cast<int>(number(18, 2));
+  run.second = static_cast<int>(number(20, 2));
+  if (run.sequence == 0) return std::nullopt;
+  return run;
+}
+
+int64_t SequenceOf(std::string_view name) {
+  const std::optional<RunName> run = ParseRunFolderName(name);
+  return run && !run->undone ? run->sequence : 0;
+}
+
+std::string StartText(const RunName& name) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", name.year, name.month, name.day, name.hour,
+                name.minute, name.second);
+  return text;
+}
+
+AnsiString CopyName(int64_t number) { return kCopyPrefix + std::to_string(number); }
 
 }  // namespace platform::journal

@@ -8,7 +8,8 @@
 //   copy-<n>   whole copies of files that the run replaced or deleted
 //   reserve    room kept on the disk for the undo, which deletes it first
 // A run folder whose name ends in "-undone" is one whose undo has completed; what is
-// left of it is deleted by the next command.
+// left of it is deleted by the next command. The names of these folders are made and
+// read by the functions below, and nowhere else.
 //
 // A record is a line: a kind word, the kind's numbers (decimal), for most kinds one or
 // two texts, each written as its byte count, ":" and its bytes (a path may hold any
@@ -34,6 +35,8 @@
 //   undo                          an undo of this run began
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +45,7 @@
 
 namespace platform::journal {
 
-inline constexpr char kRootName[] = ".orvane2pellux\\";
+inline constexpr char kRootName[] = ".orvane2pellux";
 inline constexpr char kEntriesName[] = "journal";
 inline constexpr char kOldBytesName[] = "old-bytes";
 inline constexpr char kCopyPrefix[] = "copy-";
@@ -51,6 +54,35 @@ inline constexpr char kUndoneSuffix[] = "-undone";
 inline constexpr int64_t kFormat = 2;
 // A file of this size takes a block of the file system, all an undo's own records need.
 inline constexpr int64_t kReserveBytes = 1024;
+
+// The journal's folder for a target folder text: target + kRootName, no separator after
+// it (the folder text is glued on as the run's own files are).
+AnsiString JournalRoot(const AnsiString& target);
+// The folder of the run named `name` in that journal: JournalRoot + "\" + name, no
+// separator after it.
+AnsiString RunFolderPath(const AnsiString& target, const AnsiString& name);
+
+// What a run folder's name says: "000003-20261217-065000", and with kUndoneSuffix once
+// its undo has completed.
+struct RunName {
+  int64_t sequence = 0;  // from 1
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // the local start
+  bool undone = false;
+};
+// The run folder's name for a sequence number and a local start time.
+AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hour, int minute, int second);
+// The same from its parts, kUndoneSuffix added when `undone`.
+AnsiString RunFolderName(const RunName& name);
+// The parts of a run folder's name, with or without kUndoneSuffix; nullopt when the name
+// is not one (a sequence of 0 is none).
+std::optional<RunName> ParseRunFolderName(std::string_view name);
+// The sequence number of a run folder's name without kUndoneSuffix; 0 when the name is
+// not one.
+int64_t SequenceOf(std::string_view name);
+// The start time of a run folder's name: "2026-12-17 06:50:00".
+std::string StartText(const RunName& name);
+// The name of the whole copy numbered `number` in a run's folder: "copy-3".
+AnsiString CopyName(int64_t number);
 
 enum class Kind {
   kFormat,
@@ -72,9 +104,59 @@ enum class Kind {
   kUndo,
 };
 
+// The numbers of each kind of record that carries numbers, by name: the record holds
+// them in this order, and kNumbers of them.
+namespace format_record {
+enum : int { kVersion, kNumbers };
+}
+namespace length_record {
+enum : int { kLength, kMode, kTime, kNumbers };
+}
+namespace old_bytes_record {
+enum : int { kOffset, kCount, kAt, kCrc, kNumbers };
+}
+namespace copy_record {
+enum : int { kNumber, kSize, kCrc, kMode, kTime, kNumbers };
+}
+namespace left_record {
+enum : int { kSize, kTime, kNumbers };
+}
+
+// Each kind of record: its word, how many numbers and texts it holds, and whether its
+// (first) text is a path of the target or the notes folder, which an undo touches.
+struct KindInfo {
+  Kind kind;
+  const char* word;
+  int numbers;
+  int texts;
+  bool path;
+};
+inline constexpr KindInfo kKinds[] = {
+    {Kind::kFormat, "format", format_record::kNumbers, 0, false},
+    {Kind::kRun, "run", 0, 1, false},
+    {Kind::kTarget, "target", 0, 1, false},
+    {Kind::kNotes, "notes", 0, 1, false},
+    {Kind::kSource, "source", 0, 2, false},
+    {Kind::kCreatedFile, "created-file", 0, 1, true},
+    {Kind::kCreatedCopy, "created-copy", 0, 2, true},
+    {Kind::kKept, "kept", 0, 1, true},
+    {Kind::kCreatedFolder, "created-folder", 0, 1, true},
+    {Kind::kLength, "length", length_record::kNumbers, 1, true},
+    {Kind::kOldBytes, "old-bytes", old_bytes_record::kNumbers, 1, true},
+    {Kind::kCopy, "copy", copy_record::kNumbers, 1, true},
+    {Kind::kRemovedFolder, "removed-folder", 0, 1, true},
+    {Kind::kLeft, "left", left_record::kNumbers, 1, true},
+    {Kind::kStep, "step", 0, 1, false},
+    {Kind::kEnd, "end", 0, 1, false},
+    {Kind::kUndo, "undo", 0, 0, false},
+};
+const KindInfo& InfoOf(Kind kind);
+// Whether a record of this kind names a file or folder of the target or the notes.
+inline bool CarriesPath(Kind kind) { return InfoOf(kind).path; }
+
 struct Entry {
   Kind kind = Kind::kUndo;
-  std::vector<int64_t> numbers = {};  // as many as the kind takes
+  std::vector<int64_t> numbers = {};  // as many as the kind takes, in the order of its *_record
   AnsiString text = {};               // a path, a step's name, an outcome or an identity
   AnsiString source = {};             // created-copy: the file copied; source: the folder
 };
@@ -86,7 +168,9 @@ const char* OutcomeWord(Outcome outcome);
 // The line of a record, its checksum and "\n" included.
 std::string EncodeEntry(const Entry& entry);
 // The same line appended to `out`, from the record's parts: `numbers` holds as many as
-// the kind takes.
+// the kind takes (raises std::out_of_range when fewer), in the order of its *_record.
+void AppendEntry(std::string& out, Kind kind, std::span<const int64_t> numbers, std::string_view text,
+                 std::string_view source = {});
 void AppendEntry(std::string& out, Kind kind, std::initializer_list<int64_t> numbers, std::string_view text,
                  std::string_view source = {});
 
@@ -99,10 +183,5 @@ struct Decoded {
   int64_t format = 0;                  // of the first record; 1: lines of the earlier format
 };
 Decoded DecodeEntries(std::string_view bytes);
-
-// The run folder's name for a sequence number and a local start time.
-AnsiString RunFolderName(int64_t sequence, int year, int month, int day, int hour, int minute, int second);
-// The sequence number of a run folder's name; 0 when the name is not one.
-int64_t SequenceOf(const AnsiString& name);
 
 }  // namespace platform::journal

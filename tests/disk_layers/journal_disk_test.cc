@@ -129,7 +129,7 @@ TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
       EXPECT_NE(Tree(), before);
       const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
       EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-      EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+      EXPECT_EQ(undo.problems, Problems{});
       EXPECT_EQ(Tree(), before);
     }
   }
@@ -152,8 +152,12 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
   ASSERT_EQ(undo.problems.size(), 2u);  // both folders are not empty
-  EXPECT_EQ(undo.problems[0].rfind(Recorded("t/File/Board: "), 0), 0u) << undo.problems[0];
-  EXPECT_EQ(undo.problems[1].rfind(Recorded("t/File: "), 0), 0u) << undo.problems[1];
+  EXPECT_EQ(undo.problems[0].path, Recorded("t/File/Board"));
+  EXPECT_EQ(undo.problems[1].path, Recorded("t/File"));
+  for (const JournalProblem& p : undo.problems) {
+    EXPECT_EQ(p.reason, Reason::kOsError);
+    EXPECT_NE(p.os_error, 0);
+  }
   EXPECT_EQ(dir.Read("t/File/Board/theirs.bin"), "theirs");
   EXPECT_FALSE(dir.Exists("t/File/Board/A.BIN"));
   fs::remove(dir.PathOf("t/File/Board/theirs.bin"));
@@ -199,7 +203,7 @@ TEST_F(Journal, CopiesAnnouncedAheadAreTakenBackOnlyWhereTheRunMadeThem) {
     if (outcome == Outcome::kFinished) dir.Write("t/C.BIN", "theirs too");
     const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(undo.problems, Problems{});
     EXPECT_EQ(dir.Read("t/B.BIN"), "theirs");
     EXPECT_FALSE(dir.Exists("t/File"));
     fs::remove(dir.PathOf("t/B.BIN"));
@@ -217,7 +221,7 @@ TEST_F(Journal, ACopyChangedSinceTheRunIsNamedButNotItsSourceTouchedSince) {
   dir.Write("t/copied.bin", "uploaded BYTES");  // same size, another modification time
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
-  EXPECT_EQ(undo.problems, std::vector<AnsiString>{Recorded("t/copied.bin: it was modified since the run")});
+  EXPECT_EQ(undo.problems, Problems{JournalProblem::Of(Recorded("t/copied.bin"), Reason::kModified)});
   EXPECT_TRUE(dir.Exists("t/copied.bin"));
   ASSERT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
 
@@ -250,7 +254,7 @@ TEST_F(Journal, ACopyTheRunChangesAfterwardsIsRecordedAsTheRunLeftIt) {
     });
     const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(undo.problems, Problems{});
     EXPECT_EQ(Tree(), before);
   }
 }
@@ -294,17 +298,18 @@ TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
   const struct {
     const char* name;
     std::function<void()> change;
-    std::string problem;
+    JournalProblem problem;
   } kCases[] = {
       {"size", [&] { dir.Write("t/log.txt", "0123456789run+"); },
-       "t/log.txt: its size changed since the run (13 -> 14 bytes)"},
+       JournalProblem::Of(Recorded("t/log.txt"), Reason::kSizeChanged).Sizes(13, 14)},
       {"modification time",
        [&] {
          const std::string table = dir.PathOf("t/table.dat");
          fs::last_write_time(table, fs::last_write_time(table) - std::chrono::hours(24));
        },
-       "t/table.dat: it was modified since the run"},
-      {"gone", [&] { fs::remove(dir.PathOf("t/table.dat")); }, "t/table.dat: is gone since the run"},
+       JournalProblem::Of(Recorded("t/table.dat"), Reason::kModified)},
+      {"gone", [&] { fs::remove(dir.PathOf("t/table.dat")); },
+       JournalProblem::Of(Recorded("t/table.dat"), Reason::kGone)},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -316,7 +321,7 @@ TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
     const auto changed = Tree();
     const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
-    EXPECT_EQ(undo.problems, std::vector<AnsiString>{Recorded(c.problem)});
+    EXPECT_EQ(undo.problems, Problems{c.problem});
     EXPECT_EQ(Tree(), changed);  // nothing touched
     EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
     EXPECT_EQ(Tree(), before);
@@ -333,7 +338,8 @@ TEST_F(Journal, AnUndoThatCannotFinishKeepsItsJournalAndCanBeRepeated) {
   const UndoResult first = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(first.status, UndoResult::Status::kIncomplete);
   ASSERT_EQ(first.problems.size(), 1u);
-  EXPECT_EQ(first.problems[0].rfind(Recorded("t/MES: "), 0), 0u) << first.problems[0];  // not empty
+  EXPECT_EQ(first.problems[0].path, Recorded("t/MES"));  // not empty
+  EXPECT_EQ(first.problems[0].reason, Reason::kOsError);
   EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
   ASSERT_EQ(ListRuns(NativeDisk(), target).size(), 1u);
   EXPECT_TRUE(ListRuns(NativeDisk(), target)[0].undo_begun);
@@ -405,7 +411,7 @@ TEST_F(Journal, ForgetRemovesEveryRunAndTheFolder) {
   const auto before = Tree();
   Run([&] { Append(target + "log.txt", "1"); });
   Run([&] { Append(target + "log.txt", "2"); });
-  EXPECT_EQ(ForgetRuns(NativeDisk(), target).problems, std::vector<AnsiString>{});
+  EXPECT_EQ(ForgetRuns(NativeDisk(), target).problems, Problems{});
   EXPECT_FALSE(dir.Exists("t/.orvane2pellux"));
   EXPECT_EQ(dir.Read("t/log.txt"), "012345678912");
   EXPECT_TRUE(ListRuns(NativeDisk(), target).empty());

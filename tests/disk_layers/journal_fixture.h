@@ -5,20 +5,33 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <map>
 #include <memory>
 #include <string>
 
 #include "disk_layers/journal_disk.h"
+#include "disk_layers/forget.h"
+#include "disk_layers/journal_reader.h"
 #include "disk_layers/undo.h"
 #include "platform/record_file.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
+namespace platform {
+// A problem as a failed expectation shows it.
+inline void PrintTo(const JournalProblem& p, std::ostream* os) {
+  *os << "{" << p.path << ", reason " << static_cast<int>(p.reason) << ", at " << p.at << ", count " << p.count
+      << ", " << p.was << " -> " << p.now << ", other \"" << p.other << "\", error " << p.os_error << "}";
+}
+}  // namespace platform
+
 namespace journal_test {
 
 using namespace platform;
 using journal::Outcome;
+using Reason = JournalProblem::Reason;
+using Problems = std::vector<JournalProblem>;
 
 inline void Append(const AnsiString& path, const std::string& bytes) {
   RecordFile f;

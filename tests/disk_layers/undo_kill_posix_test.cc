@@ -46,7 +46,7 @@ TEST_F(Journal, AnUndoStoppedAtAnyChangeCompletesWhenStartedAgain) {
     ++killed;
     const UndoResult again = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(again.status, UndoResult::Status::kUndone);
-    EXPECT_EQ(again.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(again.problems, Problems{});
     EXPECT_EQ(again.run.sequence, 2);
     ASSERT_EQ(TreeWithoutJournal(), after_first);
   }

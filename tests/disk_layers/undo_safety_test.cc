@@ -152,7 +152,7 @@ TEST_F(Journal, AnUndoFromAnyFolderAndSpellingTakesBackItsOwnTargetOnly) {
     EXPECT_EQ(UndoRun(NativeDisk(), "t/", 0, false).status, UndoResult::Status::kNoRuns);
     const UndoResult undo = UndoRun(NativeDisk(), AnsiString(spelling) + "/", 0, false);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-    EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+    EXPECT_EQ(undo.problems, Problems{});
     if (!no_link) fs::remove(dir.PathOf("link"));
     EXPECT_EQ(Tree(), before);
     if (!no_link) fs::create_directory_symlink(dir.PathOf("t"), dir.PathOf("link"));
@@ -203,11 +203,12 @@ TEST_F(Journal, ARecordLeadingOutsideTheTargetIsDamageAndNeverFollowed) {
       << journal::EncodeEntry({journal::Kind::kCreatedFile, {}, outside});
   const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
-  ASSERT_EQ(refused.problems.size(), 1u);
-  EXPECT_EQ(refused.problems[0].rfind(outside + ": lies outside ", 0), 0u) << refused.problems[0];
+  AnsiString canonical;
+  ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
+  EXPECT_EQ(refused.problems, Problems{JournalProblem::Of(outside, Reason::kOutside).Other(canonical)});
   const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{outside + ": lies outside the target; left as it is"});
+  EXPECT_EQ(forced.skipped, Problems{JournalProblem::Of(outside, Reason::kOutsideLeftAlone)});
   EXPECT_EQ(Tree(), before);
 }
 
@@ -230,58 +231,79 @@ TEST_F(Journal, OneHolderOfATargetAtATime) {
 
 TEST_F(Journal, DamagedCutOrMissingPiecesAreRefusedBeforeAnythingChanges) {
   const auto before = Tree();
+  // The byte of the journal where the record that holds `word` starts.
+  auto record_of = [](const std::string& journal, const char* word) {
+    return static_cast<int64_t>(journal.rfind('\n', journal.find(word)) + 1);
+  };
+  const JournalProblem no_problem;
   const struct {
     const char* name;
-    std::function<void(const std::string& run)> damage;
-    std::string problem;    // the start of the one problem named
-    std::string not_back;   // what --force then says it could not put back
+    // Damages the run's folder; returns the byte of the record it damaged, if any.
+    std::function<int64_t(const std::string& run)> damage;
+    const char* piece;     // the piece of the run's folder named
+    JournalProblem problem;  // what is said of it, its path left out
+    JournalProblem not_back;  // what --force then says it could not put back (none: the damage again)
     std::string left_file;  // and the file it stays wrong in
   } kCases[] = {
       {"a changed byte in a record",
-       [](const std::string& run) {
+       [&](const std::string& run) {
          std::string j = ReadPath(run + "journal");
+         const int64_t at = record_of(j, "length ");
          j[j.find("length ") + 1] = 'E';
          WritePath(run + "journal", j);
+         return at;
        },
-       "journal: the record at byte ", "", "t/log.txt"},
+       "journal", JournalProblem::Of({}, Reason::kDamagedRecord), no_problem, "t/log.txt"},
       {"a changed number",
-       [](const std::string& run) {
+       [&](const std::string& run) {
          std::string j = ReadPath(run + "journal");
+         const int64_t record = record_of(j, "old-bytes ");
          const size_t at = j.find("old-bytes ") + 10;
          j[at] = j[at] == '9' ? '8' : '9';
          WritePath(run + "journal", j);
+         return record;
        },
-       "journal: the record at byte ", "", "t/sub/idx"},
+       "journal", JournalProblem::Of({}, Reason::kDamagedRecord), no_problem, "t/sub/idx"},
       {"a copy cut short",
-       [](const std::string& run) { fs::resize_file(run + "copy-1", 3); },
-       "copy-1: damaged (3 bytes", "table.dat: not put back (its copy is damaged or missing)", "t/table.dat"},
-      {"a copy deleted", [](const std::string& run) { fs::remove(run + "copy-1"); }, "copy-1: missing",
-       "table.dat: not put back (its copy is damaged or missing)", "t/table.dat"},
+       [](const std::string& run) {
+         fs::resize_file(run + "copy-1", 3);
+         return int64_t{0};
+       },
+       "copy-1", JournalProblem::Of({}, Reason::kCopyDamaged).Count(3),
+       JournalProblem::Of(Recorded("t/table.dat"), Reason::kCopyNotPutBack), "t/table.dat"},
+      {"a copy deleted",
+       [](const std::string& run) {
+         fs::remove(run + "copy-1");
+         return int64_t{0};
+       },
+       "copy-1", JournalProblem::Of({}, Reason::kCopyMissing).Other(Recorded("t/table.dat")),
+       JournalProblem::Of(Recorded("t/table.dat"), Reason::kCopyNotPutBack), "t/table.dat"},
       {"old bytes changed",
        [](const std::string& run) {
          std::string b = ReadPath(run + "old-bytes");
          b[0] ^= 1;
          WritePath(run + "old-bytes", b);
+         return int64_t{0};
        },
-       "old-bytes: damaged (the bytes of ", "bytes at 100 not put back (their saved copy is damaged)", "t/sub/idx"},
+       "old-bytes", JournalProblem::Of({}, Reason::kOldBytesDamaged).At(100).Other(Recorded("t/sub/idx")),
+       JournalProblem::Of(Recorded("t/sub/idx"), Reason::kBytesNotPutBackDamaged).At(100).Count(9), "t/sub/idx"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     Run([&] { TypicalChanges(dir, target); });
-    c.damage(RunFolderOf(dir));
+    const int64_t record = c.damage(RunFolderOf(dir));
+    JournalProblem problem = c.problem;
+    problem.path = journal::RunFolderPath(target, LatestRun(NativeDisk(), target)->name) + "\\" + c.piece;
+    if (problem.reason == Reason::kDamagedRecord) problem.at = record;
     const auto damaged = Tree();
     const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
     EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
-    ASSERT_EQ(refused.problems.size(), 1u);
-    EXPECT_NE(refused.problems[0].find(c.problem), std::string::npos) << refused.problems[0];
+    EXPECT_EQ(refused.problems, Problems{problem});
     EXPECT_EQ(Tree(), damaged);  // nothing changed
 
     const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
     EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
-    ASSERT_EQ(forced.skipped.size(), 1u);
-    if (!c.not_back.empty()) {
-      EXPECT_NE(forced.skipped[0].find(c.not_back), std::string::npos) << forced.skipped[0];
-    }
+    EXPECT_EQ(forced.skipped, Problems{c.not_back == no_problem ? problem : c.not_back});
     auto after = Tree();
     EXPECT_NE(after[c.left_file], before.at(c.left_file));
     after[c.left_file] = before.at(c.left_file);
@@ -302,7 +324,7 @@ TEST_F(Journal, AnUndoStartsOnAFullDiskAndFreesBeforeItNeedsRoom) {
   }
   const UndoResult undo = UndoRun(full, target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+  EXPECT_EQ(undo.problems, Problems{});
   EXPECT_EQ(Tree(), before);
   EXPECT_EQ(full.refused, 1);
 }
@@ -334,10 +356,10 @@ TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsIt
   fs::remove(dir.PathOf("t/stale.txt"));
   const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(refused.status, UndoResult::Status::kChanged);
-  EXPECT_EQ(refused.problems, std::vector<AnsiString>{Recorded("t/stale.txt: is gone since the run")});
+  EXPECT_EQ(refused.problems, Problems{JournalProblem::Of(Recorded("t/stale.txt"), Reason::kGone)});
   const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{});
+  EXPECT_EQ(forced.skipped, Problems{});
   EXPECT_EQ(Tree(), before);
 
   // Appended to: its old bytes are not in the journal, and nothing is made up.
@@ -345,9 +367,7 @@ TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsIt
   fs::remove(dir.PathOf("t/log.txt"));
   const UndoResult partly = UndoRun(NativeDisk(), target, 0, true);
   EXPECT_EQ(partly.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(partly.skipped,
-            std::vector<AnsiString>{Recorded("t/log.txt: gone since the run, and its bytes before the run are not all "
-                                             "in the journal; not created again")});
+  EXPECT_EQ(partly.skipped, Problems{JournalProblem::Of(Recorded("t/log.txt"), Reason::kGoneNotRecreated)});
   EXPECT_FALSE(dir.Exists("t/log.txt"));
 }
 
@@ -357,7 +377,7 @@ TEST_F(Journal, ForceNeverPadsAFileShortenedSinceTheRun) {
   EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kChanged);
   const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(forced.skipped, std::vector<AnsiString>{Recorded("t/log.txt: 6 bytes shorter than before the run (not padded)")});
+  EXPECT_EQ(forced.skipped, Problems{JournalProblem::Of(Recorded("t/log.txt"), Reason::kShorter).Count(6)});
   EXPECT_EQ(dir.Read("t/log.txt"), "0123");
 }
 
@@ -372,7 +392,7 @@ TEST_F(Journal, ReadOnlyCopiesTheRunMadeAreTakenAwayOthersLeftAlone) {
   });
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
   EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
-  EXPECT_EQ(undo.problems, std::vector<AnsiString>{});
+  EXPECT_EQ(undo.problems, Problems{});
   EXPECT_EQ(Tree(), before);
   EXPECT_TRUE(NativeDisk().Stat(dir.Ansi() + "t/kept.bin").read_only);
   dir.SetReadOnly("upload.bin", false);

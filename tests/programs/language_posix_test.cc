@@ -8,12 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "disk_layers/journal_format.h"
 #include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
@@ -270,6 +273,90 @@ TEST_F(LanguageRun, TheSummaryAndTheUndoSpeakJapaneseWhileTheLogAndTheFilesStayT
   EXPECT_EQ(again.err, "orvane2pellux-cli: " + target + " にはジャーナルがありません\n");
   const Result en_undo = RunCli(work, kC, {"--undo", work.PathOf("en/target/")});
   EXPECT_TRUE(Has(en_undo.out, "undid run 1 (started ")) << en_undo.out;
+}
+
+// The text of an undo with the paths, the program's name, its options and the numbers
+// taken out: what is left is the program's own words.
+std::string WordsOf(std::string text, const std::vector<std::string>& folders) {
+  for (const std::string& folder : folders)
+    for (size_t at; (at = text.find(folder)) != std::string::npos;) {
+      // A path runs to the first space, quote, colon or bracket after the folder.
+      const size_t end = text.find_first_of(" ':()\n\xEF", at + folder.size());  // \xEF: （ and ）
+      text.erase(at, (end == std::string::npos ? text.size() : end) - at);
+    }
+  for (const char* fixed : {ORVANE_CLI, "orvane2pellux-cli", "--undo", "--force"})
+    for (size_t at; (at = text.find(fixed)) != std::string::npos;) text.erase(at, std::strlen(fixed));
+  return text;
+}
+
+TEST_F(LanguageRun, AnUndoOfADamagedJournalSpeaksJapaneseWithAndWithoutForce) {
+  // Two runs of the same sources into one target: the second replaces the lists the
+  // first wrote and appends to its stores, so its journal holds copies and lengths.
+  const Result first = Convert("ja", kJapanese);
+  ASSERT_EQ(first.code, 4) << first.err;
+  const std::string target = work.PathOf("ja/target/");
+  const std::vector<std::string> again = {"--home", work.PathOf("ja/home/"), "--target", target, "--members",
+                                          "--messages", sample_->PathOf("sample/msg/"), "--files",
+                                          sample_->PathOf("sample/files/"), "--again"};
+  const Result second = RunCli(work, kJapanese, again);
+  ASSERT_EQ(second.code, 4) << second.err;
+  // The runs listed in Japanese, their steps in the progress line's words.
+  const std::regex english("[A-Za-z]{3,}");
+  const std::vector<std::string> folders = {work.Native(), fs::canonical(work.Native()).string() + "/"};
+  const Result listed = RunCli(work, kJapanese, {"--lang", "ja", "--list-runs", target});
+  EXPECT_EQ(listed.code, 0) << listed.err;
+  EXPECT_TRUE(Has(listed.out, "  処理 会員,メッセージ,ファイルボード  完了  ジャーナル ")) << listed.out;
+  EXPECT_FALSE(std::regex_search(WordsOf(listed.out, folders), english)) << listed.out;
+  std::string run;  // the second run's folder
+  for (const auto& entry : fs::directory_iterator(target + ".orvane2pellux"))
+    run = std::max(run, entry.path().string() + "/");
+
+  // The damage: a record in the middle changed, a copy cut short and another deleted
+  // (its file changed since, so that it is not taken for a copy put back already), old
+  // bytes cut short (and a record of them added beyond what the file holds), and a
+  // record that names a file outside the target and the notes.
+  using namespace platform::journal;
+  std::string journal = work.Read(run.substr(work.Native().size()) + "journal");
+  for (const Entry& e : DecodeEntries(journal).entries)
+    if (e.kind == Kind::kCopy && e.numbers[copy_record::kNumber] == 2) std::ofstream(e.text, std::ios::app) << "x";
+  const size_t middle = journal.find("length ", journal.size() / 2);
+  ASSERT_NE(middle, std::string::npos) << journal;
+  journal[middle + 1] = 'E';
+  work.Write("outside.txt", "not the run's");
+  const std::string outside = fs::canonical(work.PathOf("outside.txt")).string();
+  journal += EncodeEntry({Kind::kCreatedFile, {}, outside});
+  journal += EncodeEntry({Kind::kOldBytes, {0, 64, 1 << 20, 0}, fs::canonical(target + "User.dat").string()});
+  work.Write(run.substr(work.Native().size()) + "journal", journal);
+  ASSERT_TRUE(fs::exists(run + "copy-1") && fs::exists(run + "copy-2")) << run;
+  fs::resize_file(run + "copy-1", 3);
+  fs::remove(run + "copy-2");
+  work.Write(run.substr(work.Native().size()) + "old-bytes", "");
+
+  // Refused, each piece named; then forced, what could not be put back named.
+  const Result refused = RunCli(work, kJapanese, {"--lang", "ja", "--undo", target});
+  EXPECT_EQ(refused.code, 1) << refused.err;
+  for (const char* words : {"のジャーナルが傷んでいるか欠けています", "バイト目のレコードが傷んでいます",
+                            "傷んでいます（3 バイト。チェックサムが一致しません）", ": 見つかりません（",
+                            ": 途中で切れています（", "の外にあり、その実行のメモを書くフォルダの中でもありません"})
+    EXPECT_TRUE(Has(refused.err, words)) << words << "\n-- got --\n" << refused.err;
+  EXPECT_FALSE(std::regex_search(WordsOf(refused.err, folders), english)) << WordsOf(refused.err, folders);
+  EXPECT_EQ(refused.out, "");
+
+  const Result en = RunCli(work, kJapanese, {"--lang", "en", "--undo", target});
+  EXPECT_EQ(en.code, 1);
+  EXPECT_TRUE(Has(en.err, "copy-1: damaged (3 bytes, its checksum does not match)\n")) << en.err;
+  EXPECT_TRUE(Has(en.err, ": lies outside ")) << en.err;
+
+  const Result forced = RunCli(work, kJapanese, {"--lang", "ja", "--undo", target, "--force"});
+  EXPECT_EQ(forced.code, 1) << forced.err;
+  for (const char* words : {"ジャーナルから元に戻せなかったもの:", "バイト目のレコードが傷んでいます",
+                            ": 元に戻していません（ジャーナルのコピーが傷んでいるか見つかりません）",
+                            "を元に戻していません（ジャーナルに残した元のバイトが傷んでいます）",
+                            ": 変換先の外にあるため、そのままにしました"})
+    EXPECT_TRUE(Has(forced.err, words)) << words << "\n-- got --\n" << forced.err;
+  EXPECT_FALSE(std::regex_search(WordsOf(forced.err, folders), english)) << WordsOf(forced.err, folders);
+  EXPECT_FALSE(std::regex_search(WordsOf(forced.out, folders), english)) << WordsOf(forced.out, folders);
+  EXPECT_EQ(work.Read("outside.txt"), "not the run's");
 }
 
 }  // namespace

@@ -1,0 +1,168 @@
+#include "disk_layers/journal_reader.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+using journal::Entry;
+using journal::Kind;
+
+// The run recorded in the run folder `name` of target's journal, its records read.
+RecordedRun ReadRun(Disk& disk, const AnsiString& target, const AnsiString& name, int64_t sequence) {
+  RecordedRun run;
+  run.sequence = sequence;
+  run.name = name;
+  run.folder = journal::RunFolderPath(target, name) + '\\';
+  std::string bytes;
+  ReadWholeFile(disk, run.folder + journal::kEntriesName, &bytes);
+  const journal::Decoded decoded = journal::DecodeEntries(bytes);
+  run.format = decoded.format;
+  run.empty = decoded.entries.empty() && decoded.damaged.empty() && decoded.format != 1;
+  for (const Entry& e : decoded.entries) {
+    switch (e.kind) {
+      case Kind::kRun:
+        run.id = e.text;
+        break;
+      case Kind::kTarget:
+        run.target = e.text;
+        break;
+      case Kind::kNotes:
+        run.notes = e.text;
+        break;
+      case Kind::kSource:
+        run.sources.emplace_back(e.text, e.source);
+        break;
+      case Kind::kStep:
+        run.steps.push_back(e.text);
+        break;
+      case Kind::kUndo:
+        run.undo_begun = true;
+        break;
+      case Kind::kEnd:
+        for (journal::Outcome o :
+             {journal::Outcome::kFinished, journal::Outcome::kFailed, journal::Outcome::kInterrupted})
+          if (e.text == journal::OutcomeWord(o)) run.outcome = o;
+        break;
+      default:
+        break;
+    }
+  }
+  std::vector<AnsiString> files;
+  disk.ListFolder(run.folder, &files);
+  for (const AnsiString& file : files) run.bytes += disk.Stat(run.folder + file).size;
+  return run;
+}
+
+}  // namespace
+
+std::string RecordedRun::StartText() const {
+  const std::optional<journal::RunName> parsed = journal::ParseRunFolderName(name);
+  return parsed ? journal::StartText(*parsed) : std::string(name);
+}
+
+AnsiString RecordedRun::SourceOf(const AnsiString& step) const {
+  AnsiString source;
+  for (const auto& [planned, folder] : sources)
+    if (planned == step) source = folder;
+  return source;
+}
+
+bool ReadWholeFile(Disk& disk, const AnsiString& path, std::string* bytes) {
+  std::unique_ptr<DiskFile> file;
+  int64_t size = 0;
+  bytes->clear();
+  if (disk.Open(path, OpenMode::kRead, &file, &size) != 0) return false;
+  bytes->resize(static_cast<size_t>(size));
+  int64_t done = 0;
+  if (file->ReadAt(0, bytes->data(), size, &done) != 0) return false;
+  bytes->resize(static_cast<size_t>(done));
+  return true;
+}
+
+RunRecords RecordsOf(Disk& disk, const RecordedRun& run) {
+  RunRecords r;
+  const AnsiString name = run.folder + journal::kEntriesName;
+  std::string bytes;
+  ReadWholeFile(disk, name, &bytes);
+  r.decoded = journal::DecodeEntries(bytes);
+  for (int64_t at : r.decoded.damaged)
+    r.damage.push_back(JournalProblem::Of(name, JournalProblem::Reason::kDamagedRecord).At(at));
+  if (r.decoded.torn_at >= 0) {
+    // A record cut short is expected only where the writer may have been stopped: at
+    // the end of a run that did not end, or among the records added after its end.
+    int64_t end_at = -1;
+    for (size_t i = 0; i < r.decoded.entries.size(); ++i)
+      if (r.decoded.entries[i].kind == Kind::kEnd) end_at = r.decoded.offsets[i];
+    if (end_at >= 0 && r.decoded.torn_at < end_at)
+      r.damage.push_back(JournalProblem::Of(name, JournalProblem::Reason::kDamagedRecord).At(r.decoded.torn_at));
+  }
+  if (!r.decoded.entries.empty() && r.decoded.format != journal::kFormat && r.decoded.format != 1)
+    r.damage.push_back(JournalProblem::Of(name, JournalProblem::Reason::kFirstRecordsDamaged));
+  return r;
+}
+
+std::vector<std::pair<int64_t, AnsiString>> RunFolders(Disk& disk, const AnsiString& target) {
+  std::vector<AnsiString> names;
+  std::vector<std::pair<int64_t, AnsiString>> folders;
+  if (disk.ListFolder(journal::JournalRoot(target), &names) != 0) return folders;
+  for (AnsiString& name : names)
+    if (const int64_t sequence = journal::SequenceOf(name)) folders.emplace_back(sequence, std::move(name));
+  std::sort(folders.begin(), folders.end());
+  return folders;
+}
+
+int64_t JournalBytes(Disk& disk, const AnsiString& target) {
+  int64_t bytes = 0;
+  for (const auto& [sequence, name] : RunFolders(disk, target)) {
+    const AnsiString folder = journal::RunFolderPath(target, name);
+    std::vector<AnsiString> files;
+    disk.ListFolder(folder, &files);
+    for (const AnsiString& file : files) bytes += disk.Stat(folder + '\\' + file).size;
+  }
+  return bytes;
+}
+
+JournalState ReadJournal(Disk& disk, const AnsiString& target) {
+  JournalState state;
+  if (disk.CanonicalPath(target, &state.canonical) != 0 || disk.Stat(target).type != PathInfo::Type::kFolder) {
+    state.status = JournalState::Status::kNoFolder;
+    return state;
+  }
+  for (const auto& [sequence, name] : RunFolders(disk, target)) {
+    state.runs.push_back(ReadRun(disk, target, name, sequence));
+    const RecordedRun& run = state.runs.back();
+    if (run.format == 1 && state.status == JournalState::Status::kRead) state.status = JournalState::Status::kOldFormat;
+    if (!run.target.empty() && !SameCanonicalPath(run.target, state.canonical)) {
+      state.status = JournalState::Status::kForeign;
+      state.recorded = run.target;
+    }
+  }
+  return state;
+}
+
+std::vector<RecordedRun> ListRuns(Disk& disk, const AnsiString& target) {
+  JournalState state = ReadJournal(disk, target);
+  if (state.status != JournalState::Status::kRead) return {};
+  return std::move(state.runs);
+}
+
+std::optional<RecordedRun> LatestRun(Disk& disk, const AnsiString& target) {
+  const auto folders = RunFolders(disk, target);
+  if (folders.empty()) return std::nullopt;
+  return ReadRun(disk, target, folders.back().second, folders.back().first);
+}
+
+std::optional<RecordedRun> NewestFinishedRun(Disk& disk, const AnsiString& target) {
+  const auto folders = RunFolders(disk, target);
+  for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+    RecordedRun run = ReadRun(disk, target, it->second, it->first);
+    if (run.outcome == journal::Outcome::kFinished) {
+      if (run.undo_begun) return std::nullopt;
+      return run;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace platform

@@ -1,0 +1,94 @@
+#include "safety_net/journal_text.h"
+
+#include "platform/codepage.h"
+#include "platform/errors.h"
+#include "platform/message_format.h"
+#include "platform/translate.h"
+
+using platform::Format;
+using platform::JournalProblem;
+
+namespace {
+
+std::string Shown(const AnsiString& path) { return platform::Cp932ToUtf8(path); }
+
+}  // namespace
+
+std::string ProblemText(const JournalProblem& p) {
+  using Reason = JournalProblem::Reason;
+  const std::string path = Shown(p.path);
+  switch (p.reason) {
+    case Reason::kDamagedRecord:
+      return Format(_("%s: the record at byte %d is damaged"), path, p.at);
+    case Reason::kFirstRecordsDamaged:
+      return Format(_("%s: its first records are damaged"), path);
+    case Reason::kFirstRecordsMissing:
+      return Format(_("%s: its first records are damaged or missing"), path);
+    case Reason::kCopyDamaged:
+      return Format(_("%s: damaged (%d bytes, its checksum does not match)"), path, p.count);
+    case Reason::kCopyMissing:
+      return Format(_("%s: missing (the copy of %s)"), path, Shown(p.other));
+    case Reason::kOldBytesMissing:
+      return Format(_("%s: missing"), path);
+    case Reason::kOldBytesCutShort:
+      return Format(_("%s: cut short (the bytes of %s at %d are not all there)"), path, Shown(p.other), p.at);
+    case Reason::kOldBytesDamaged:
+      return Format(_("%s: damaged (the bytes of %s at %d)"), path, Shown(p.other), p.at);
+    case Reason::kOutside:
+      return Format(_("%s: lies outside %s and the run's notes folder"), path, Shown(p.other));
+    case Reason::kOutsideLeftAlone:
+      return Format(_("%s: lies outside the target; left as it is"), path);
+    case Reason::kGone:
+      return Format(_("%s: is gone since the run"), path);
+    case Reason::kSizeChanged:
+      return Format(_("%s: its size changed since the run (%d -> %d bytes)"), path, p.was, p.now);
+    case Reason::kModified:
+      return Format(_("%s: it was modified since the run"), path);
+    case Reason::kCopyNotPutBack:
+      return Format(_("%s: not put back (its copy is damaged or missing)"), path);
+    case Reason::kBytesNotPutBackDamaged:
+      return Format(_("%s: %d bytes at %d not put back (their saved copy is damaged)"), path, p.count, p.at);
+    case Reason::kBytesNotPutBackShorter:
+      return Format(_("%s: %d bytes at %d not put back (the file is shorter than that now)"), path, p.count, p.at);
+    case Reason::kGoneNotRecreated:
+      return Format(_("%s: gone since the run, and its bytes before the run are not all in the journal; not "
+                      "created again"),
+                    path);
+    case Reason::kShorter:
+      return Format(_("%s: %d bytes shorter than before the run (not padded)"), path, p.count);
+    case Reason::kOsError:
+      break;
+  }
+  return Shown(platform::OsErrorText(p.path, p.os_error));
+}
+
+std::string ProblemLines(const std::vector<JournalProblem>& problems) {
+  std::string lines;
+  for (const JournalProblem& p : problems) lines += "  " + ProblemText(p) + "\n";
+  return lines;
+}
+
+std::string RunText(const platform::RecordedRun& run) {
+  return Format(_("run %d (started %s)"), run.sequence, run.StartText());
+}
+
+std::string OutcomeText(platform::journal::Outcome outcome) {
+  switch (outcome) {
+    case platform::journal::Outcome::kFinished:
+      return _("finished");
+    case platform::journal::Outcome::kFailed:
+      return _("failed");
+    case platform::journal::Outcome::kInterrupted:
+      return _("interrupted");
+    case platform::journal::Outcome::kNone:
+      break;
+  }
+  return _("unfinished");
+}
+
+std::string StepText(std::string_view step) {
+  if (step == "members") return _("members");
+  if (step == "messages") return _("messages");
+  if (step == "files") return _("files");
+  return std::string(step);
+}

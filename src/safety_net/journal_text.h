@@ -1,0 +1,29 @@
+#pragma once
+// The journal's results in the operator's words, for both front ends: a problem an undo
+// or a forget met, a recorded run, how it ended and the steps it took. Each text is
+// UTF-8 in the current language (platform/translate.h); paths are shown converted from
+// code page 932. The front ends only frame them (a program's prefix, their own hints).
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk_layers/journal_format.h"
+#include "disk_layers/journal_problem.h"
+#include "disk_layers/journal_reader.h"
+
+// "<path>: <what is wrong>"; an operating system's error as the platform words it
+// ("<path>: <the system's reason>", in the system's own language).
+std::string ProblemText(const platform::JournalProblem& problem);
+
+// Each problem on a line of its own: "  <problem>\n".
+std::string ProblemLines(const std::vector<platform::JournalProblem>& problems);
+
+// "run 3 (started 2026-12-17 06:50:00)".
+std::string RunText(const platform::RecordedRun& run);
+
+// How a run ended: "finished", "failed", "interrupted", or "unfinished" (no end recorded).
+std::string OutcomeText(platform::journal::Outcome outcome);
+
+// A step as the journal records it ("members", "messages", "files") in the operator's
+// word, the word the progress line shows; another name as it is.
+std::string StepText(std::string_view step);
