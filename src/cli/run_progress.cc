@@ -3,23 +3,8 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
+#include "safety_net/journal_text.h"
 #include "platform/translate.h"
-
-namespace {
-
-const char* StepName(RunStep step) {
-  switch (step) {
-    case RunStep::kMembers:
-      return _("members");
-    case RunStep::kMessages:
-      return _("messages");
-    case RunStep::kFiles:
-      return _("files");
-  }
-  return "";
-}
-
-}  // namespace
 
 RunProgress::RunProgress(ProgressLine& line) : line_(line) {}
 
@@ -29,7 +14,7 @@ void RunProgress::StepStarting(RunStep step) {
   items_ = 0;
   board_ = boards_ = 0;
   board_items_ = board_total_ = 0;
-  line_.StepStarts(StepName(step));
+  line_.StepStarts(StepText(step));
 }
 
 void RunProgress::StepEnded(RunStep) {

@@ -86,9 +86,17 @@ std::string OutcomeText(platform::journal::Outcome outcome) {
   return _("unfinished");
 }
 
+std::string StepText(RunStep step) {
+  switch (step) {
+    case RunStep::kMembers: return _("members");
+    case RunStep::kMessages: return _("messages");
+    case RunStep::kFiles: return _("files");
+  }
+  return RunStepWord(step);
+}
+
 std::string StepText(std::string_view step) {
-  if (step == "members") return _("members");
-  if (step == "messages") return _("messages");
-  if (step == "files") return _("files");
+  for (RunStep s : kRunSteps)
+    if (step == RunStepWord(s)) return StepText(s);
   return std::string(step);
 }

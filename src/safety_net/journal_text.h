@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boards/run_status.h"
 #include "disk_layers/journal_format.h"
 #include "disk_layers/journal_problem.h"
 #include "disk_layers/journal_reader.h"
@@ -24,6 +25,8 @@ std::string RunText(const platform::RecordedRun& run);
 // How a run ended: "finished", "failed", "interrupted", or "unfinished" (no end recorded).
 std::string OutcomeText(platform::journal::Outcome outcome);
 
-// A step as the journal records it ("members", "messages", "files") in the operator's
-// word, the word the progress line shows; another name as it is.
+// A step in the operator's word, the word the progress line shows.
+std::string StepText(RunStep step);
+// A step as the journal records it (RunStepWord: "members", "messages", "files") in the
+// operator's word; another name as it is.
 std::string StepText(std::string_view step);

@@ -16,6 +16,8 @@
 #include <set>
 
 #include "cli/command_line.h"
+#include "members/user_dat_record.h"
+#include "orvane/ids_record.h"
 #include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
@@ -236,7 +238,7 @@ TEST_F(UndoRun, AFileChangedSinceTheRunStopsTheUndoUntilForced) {
   EXPECT_EQ(err, "orvane2pellux-cli: nothing was undone: files changed since run 1 (started " +
                      err.substr(err.find("(started ") + 9, 19) + "):\n  " + work.PathOf("target/") +
                      "User.dat: its size changed since the run (" +
-                     std::to_string(fs::file_size(sample_->PathOf("small/home/IDS.BBS")) / 345 * 608) +
+                     std::to_string(fs::file_size(sample_->PathOf("small/home/IDS.BBS")) / ids::kBaseSize * user::kSize) +
                      " -> 18 bytes)\nUndo anyway with orvane2pellux-cli --undo '" + work.PathOf("target") +
                      "' --force (their changes are lost)\n");
   EXPECT_EQ(Tree(), changed);

@@ -4,6 +4,7 @@
 
 #include "fuzz_world.h"
 #include "members/member_conversion.h"
+#include "members/user_dat_record.h"
 #include "platform/errors.h"
 #include "support/recording_host.h"
 #include "ui/controls.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string user_dat = world.TargetNative() + "User.dat";
   if (completed) {
-    if (std::filesystem::file_size(user_dat) != static_cast<uintmax_t>(table.MemberCount) * 608)
+    if (std::filesystem::file_size(user_dat) != static_cast<uintmax_t>(table.MemberCount) * user::kSize)
       FuzzFail("User.dat is not MemberCount whole records");
   } else if (std::filesystem::exists(user_dat)) {
     FuzzFail("User.dat written by a run that failed");

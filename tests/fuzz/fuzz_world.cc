@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "orvane/ids_record.h"
 #include "platform/codepage.h"
 #include "platform/datetime.h"
 #include "platform/file_services.h"
@@ -78,9 +79,9 @@ void FuzzWorld::CheckTargetStores() const {
 }
 
 void FuzzWorld::WriteMembers(int members) const {
-  std::string ids(345 * members, '\0');
+  std::string ids(ids::kBaseSize * members, '\0');
   for (int i = 0; i < members; ++i) {
-    auto* r = reinterpret_cast<uint8_t*>(ids.data()) + 345 * i;
+    auto* r = reinterpret_cast<uint8_t*>(ids.data()) + ids::kBaseSize * i;
     const std::string id = "MEM" + std::to_string(i);
     platform::PutShortString(r + 0, 9, id);
     const uint32_t dos = (uint32_t{19} << 9 | 1 << 5 | 1) << 16 | 12 << 11;  // 1999-01-01 12:00

@@ -58,7 +58,7 @@ TEST_F(UserDatTest, OneMemberFieldByField) {
   home_.MakeDir("PELLUX");
   SaveUserDat(table, home_.Ansi() + "PELLUX/");
   const std::string rec = home_.Read("PELLUX/User.dat");
-  ASSERT_EQ(rec.size(), 608u);
+  ASSERT_EQ(rec.size(), 608u);  // the layout's size, pinned on its own
 
   std::string flags = Zeros(100);
   for (int k : {0, 2, 96, 97, 98, 99}) flags[k] = 1;
@@ -123,9 +123,9 @@ TEST_F(UserDatTest, WritesTheKeptSlotsInOneFileReplacingTheOldOne) {
     home_.Write("User.dat", std::string(5000, 'x'));
     SaveUserDat(table, home_.Ansi());
     const std::string file = home_.Read("User.dat");
-    ASSERT_EQ(file.size(), size_t{608} * c.count);
+    ASSERT_EQ(file.size(), size_t{user::kSize} * c.count);
     for (int i = 0; i < c.count; ++i)
-      ASSERT_EQ(file.substr(size_t{608} * i, 608), std::string(608, static_cast<char>(i % 251 + 1))) << i;
+      ASSERT_EQ(file.substr(size_t{user::kSize} * i, user::kSize), std::string(user::kSize, static_cast<char>(i % 251 + 1))) << i;
   }
 }
 
@@ -134,7 +134,7 @@ TEST_F(UserDatTest, FolderTextRunsIntoTheFileName) {
   table.MemberCount = 1;
   SaveUserDat(table, home_.Ansi() + "BBS");
   EXPECT_EQ(home_.List(), std::vector<std::string>{"BBSUser.dat"});
-  EXPECT_EQ(home_.Read("BBSUser.dat"), Zeros(608));
+  EXPECT_EQ(home_.Read("BBSUser.dat"), Zeros(user::kSize));
 }
 
 TEST_F(UserDatTest, AFileThatCannotBeWrittenRaisesNamingIt) {

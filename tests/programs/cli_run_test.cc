@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "cli/command_line.h"
+#include "messages/mes_idx_record.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
 #include "programs/program_steps.h"
@@ -31,7 +32,7 @@ int64_t DeletedInIndexes(const std::string& mes_folder) {
     if (entry.path().extension() != ".IDX") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string idx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = 0; at + 112 <= idx.size(); at += 112) deleted += idx[at] != 0;
+    for (size_t at = 0; at + mes_idx::kSize <= idx.size(); at += mes_idx::kSize) deleted += idx[at + mes_idx::kDeleted] != 0;
   }
   return deleted;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "boards/board_rec.h"
 #include "disk_layers/journal_format.h"
 #include "support/small_sample.h"
 #include "support/target_checks.h"
@@ -187,14 +188,14 @@ class LanguageRun : public ::testing::Test {
   }
 
   // The files a run wrote, its journal left out (it names the run's time), and in the
-  // board files (records of 204 bytes) the last date, which a board without entries
+  // board files the last date, which a board without entries
   // takes from the moment of the run.
   std::map<std::string, std::string> Written(const std::string& name) {
     std::map<std::string, std::string> files;
     for (auto [path, bytes] : TreeSnapshot(work.PathOf(name))) {
       if (path.find(".orvane2pellux/") != std::string::npos || path.find("report.json") != std::string::npos) continue;
       if (path.ends_with("/Boards.Dat") || path.ends_with("/FBoards.Dat"))
-        for (size_t at = 64; at + 8 <= bytes.size(); at += 204) bytes.replace(at, 8, 8, '\0');
+        for (size_t at = board::kLastDate; at + 8 <= bytes.size(); at += board::kSize) bytes.replace(at, 8, 8, '\0');
       files[path] = bytes;
     }
     return files;

@@ -8,6 +8,7 @@
 
 #include "cli/command_line.h"
 #include "file_boards/file_fixtures.h"
+#include "members/user_dat_record.h"
 #include "platform/codepage.h"
 #include "programs/program_steps.h"
 #include "support/json_check.h"
@@ -147,7 +148,7 @@ TEST_F(Report, MembersBeyondTheLimitAreNamedAndExactlyAtItNothingIs) {
             std::string::npos)
       << err;
   // Nothing is noted of them: User.dat holds the 2000.
-  EXPECT_EQ(work.Read("target/User.dat").size(), 2000u * 608);
+  EXPECT_EQ(work.Read("target/User.dat").size(), 2000u * user::kSize);
 }
 
 TEST_F(Report, NamesAndTitlesThatDoNotDecodeGiveValidJsonWithTheirBytes) {
