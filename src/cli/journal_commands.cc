@@ -86,16 +86,7 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
     err(kProgram + Format(_("no journal in %s"), shown) + "\n");
     return kExitUsage;
   }
-  for (const platform::RecordedRun& run : state.runs) {
-    std::string steps;
-    for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + StepText(step);
-    std::string outcome = OutcomeText(run.outcome);
-    if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
-    if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);
-    out(Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
-               steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes) +
-        "\n");
-  }
+  for (const platform::RecordedRun& run : state.runs) out(RunListLine(run) + "\n");
   return kExitCompleted;
 }
 
@@ -117,22 +108,22 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
     r = platform::UndoRun(platform::NativeDisk(), target, sequence, force);
   }
   const std::string undo = Command("--undo", shown);
+  const std::optional<std::string> said = UndoOutcomeText(r, shown, sequence);
   switch (r.status) {
-    case Status::kUndone:
-      out(Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run), shown,
-                 r.restored, r.removed) +
-          "\n");
+    case Status::kUndone: {
+      // What was put back on out; what could not, on err.
+      const size_t first_line = said->find('\n') + 1;
+      out(said->substr(0, first_line));
       if (r.skipped.empty()) return kExitCompleted;
-      err(kProgram + std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped));
+      err(kProgram + said->substr(first_line));
       return kExitError;
-    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
-    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
+    }
+    case Status::kNoFolder:
+    case Status::kNoRuns: err(kProgram + *said); return kExitUsage;
     case Status::kForeign: err(ForeignText(shown, r.recorded)); return kExitUsage;
     case Status::kOldFormat: err(OldFormatText(shown)); return kExitUsage;
     case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
-    case Status::kNotFound:
-      err(kProgram + Format(_("no run %d is recorded in %s"), sequence, shown) + "\n");
-      break;
+    case Status::kNotFound: err(kProgram + *said); break;
     case Status::kNotLatest:
       err(kProgram +
           Format(_("%s is not the most recent run in %s; runs are undone newest first (%s undoes the most recent)"),
@@ -140,17 +131,14 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
           "\n");
       break;
     case Status::kChanged:
-      err(kProgram + Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" +
-          ProblemLines(r.problems) + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
+      err(kProgram + *said + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
       break;
     case Status::kDamaged:
-      err(kProgram + Format(_("nothing was undone: the journal of %s is damaged or incomplete:"), RunText(r.run)) +
-          "\n" + ProblemLines(r.problems) +
-          Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) + "\n");
+      err(kProgram + *said + Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) +
+          "\n");
       break;
     case Status::kIncomplete:
-      err(kProgram + Format(_("%s was not completely undone:"), RunText(r.run)) + "\n" + ProblemLines(r.problems) +
-          Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");
+      err(kProgram + *said + Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");
       break;
   }
   return kExitError;

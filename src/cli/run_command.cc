@@ -13,16 +13,14 @@
 #include "cli/quiet_log.h"
 #include "cli/run_progress.h"
 #include "cli/run_refusals.h"
-#include "disk_layers/counting_disk.h"
-#include "disk_layers/dry_run_disk.h"
 #include "disk_layers/journal_reader.h"
-#include "disk_layers/watched_disk.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/file_services.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
 #include "safety_net/replaced_lists.h"
+#include "safety_net/run_layers.h"
 #include "safety_net/run_report.h"
 #include "safety_net/run_summary.h"
 #include "ui/dialog_text.h"
@@ -43,16 +41,6 @@ size_t JournalFolders(const AnsiString& target) { return platform::RunFolders(pl
 AnsiString NewestJournalFolder(const AnsiString& target) {
   const auto folders = platform::RunFolders(platform::NativeDisk(), target);
   return folders.empty() ? AnsiString() : folders.back().second;
-}
-
-// Whether the run reads back what it writes to a file: the message and file indexes,
-// whose last records decide where each board's next entry goes. Of the others it reads
-// at most the size.
-bool ReadBack(const AnsiString& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  for (char& c : end) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
-  return end == ".IDX";
 }
 
 // The lines, each followed by "\n". A text is converted to UTF-8 whole and split
@@ -93,42 +81,6 @@ std::optional<std::string> CreateOutputFiles(const CliRequest& request, const Ru
   }
   return std::nullopt;
 }
-
-// The layers the run puts over `base` for its length, each the current disk while it
-// lasts: the dry run's overlay (with --dry-run), above it the watch of note lines and
-// index records for the summary and of the files the run replaces, and above that the
-// count of bytes moved for the progress line (when one is shown).
-class RunLayers {
- public:
-  RunLayers(platform::Disk& base, bool dry_run, RunSummary& summary, ReplacedLists& replaced,
-            RunProgress* progress) {
-    platform::Disk* below = &base;
-    if (dry_run) {
-      dry_disk_.emplace(*below, &ReadBack);
-      dry_scope_.emplace(*dry_disk_);
-      below = &*dry_disk_;
-    }
-    watched_disk_.emplace(
-        *below, [&summary, &replaced](const AnsiString& path) { return summary.Watches(path) || replaced.Watches(path); },
-        [&summary, &replaced](const AnsiString& path, int64_t offset, const void* data, int64_t length) {
-          if (summary.Watches(path)) summary.Written(path, offset, data, length);
-          replaced.Written(path, offset, length);
-        });
-    watched_scope_.emplace(*watched_disk_);
-    if (progress) {
-      counting_disk_.emplace(*watched_disk_, [progress](int64_t bytes) { progress->Moved(bytes); });
-      counting_scope_.emplace(*counting_disk_);
-    }
-  }
-
- private:
-  std::optional<platform::DryRunDisk> dry_disk_;
-  std::optional<platform::ScopedDisk> dry_scope_;
-  std::optional<platform::WatchedDisk> watched_disk_;
-  std::optional<platform::ScopedDisk> watched_scope_;
-  std::optional<platform::CountingDisk> counting_disk_;
-  std::optional<platform::ScopedDisk> counting_scope_;
-};
 
 // The run's log as the operator reads it: each log text on out (UTF-8 lines, its own
 // bytes with --raw-log, only what was not converted with --quiet) and in the log file,
@@ -347,7 +299,9 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
   ReplacedLists replaced(ListFiles(request, target));
   std::optional<RunProgress> progress;
   if (io.Progress()) progress.emplace(*io.Progress());
-  const RunLayers layers(platform::CurrentDisk(), request.dry_run, summary, replaced, progress ? &*progress : nullptr);
+  const RunLayers layers(platform::CurrentDisk(), request.dry_run, summary, replaced,
+                         progress ? std::function<void(int64_t)>([&progress](int64_t bytes) { progress->Moved(bytes); })
+                                  : nullptr);
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(request.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);

@@ -100,3 +100,42 @@ std::string StepText(std::string_view step) {
     if (step == RunStepWord(s)) return StepText(s);
   return std::string(step);
 }
+
+std::string RunListLine(const platform::RecordedRun& run) {
+  std::string steps;
+  for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + StepText(step);
+  std::string outcome = OutcomeText(run.outcome);
+  if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
+  if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);
+  return Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
+                steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes);
+}
+
+std::optional<std::string> UndoOutcomeText(const platform::UndoResult& r, const std::string& shown,
+                                           int64_t asked_run) {
+  using Status = platform::UndoResult::Status;
+  switch (r.status) {
+    case Status::kUndone: {
+      std::string text = Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run),
+                                shown, r.restored, r.removed) +
+                         "\n";
+      if (!r.skipped.empty()) text += std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped);
+      return text;
+    }
+    case Status::kNoFolder: return Format(_("no such folder: %s"), shown) + "\n";
+    case Status::kNoRuns: return Format(_("no journal in %s"), shown) + "\n";
+    case Status::kNotFound: return Format(_("no run %d is recorded in %s"), asked_run, shown) + "\n";
+    case Status::kChanged:
+      return Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" + ProblemLines(r.problems);
+    case Status::kDamaged:
+      return Format(_("nothing was undone: the journal of %s is damaged or incomplete:"), RunText(r.run)) + "\n" +
+             ProblemLines(r.problems);
+    case Status::kIncomplete:
+      return Format(_("%s was not completely undone:"), RunText(r.run)) + "\n" + ProblemLines(r.problems);
+    case Status::kForeign:
+    case Status::kOldFormat:
+    case Status::kBusy:
+    case Status::kNotLatest: break;
+  }
+  return std::nullopt;
+}

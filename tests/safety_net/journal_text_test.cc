@@ -88,4 +88,61 @@ TEST(JournalText, ARunItsOutcomeAndItsSteps) {
   EXPECT_EQ(StepText("later-step"), "later-step");  // a step this version does not know, as recorded
 }
 
+TEST(JournalText, ARunAsALineOfTheList) {
+  platform::RecordedRun run;
+  run.sequence = 2;
+  run.name = "000002-20261217-065000";
+  run.bytes = 512;
+  run.outcome = platform::journal::Outcome::kFinished;
+  EXPECT_EQ(RunListLine(run), "run 2  started 2026-12-17 06:50:00  steps none  finished  journal 512 bytes");
+  run.steps = {"members", "files"};
+  run.undo_begun = true;
+  EXPECT_EQ(RunListLine(run),
+            "run 2  started 2026-12-17 06:50:00  steps members,files  finished (undo begun)  journal 512 bytes");
+  run.steps.clear();
+  run.undo_begun = false;
+  run.empty = true;
+  run.outcome = platform::journal::Outcome::kNone;
+  EXPECT_EQ(RunListLine(run), "run 2  started 2026-12-17 06:50:00  steps none  unfinished (changed nothing)  journal 512 bytes");
+}
+
+TEST(JournalText, AnUndosOutcomeWithoutTheFrontEndsAdvice) {
+  using Status = platform::UndoResult::Status;
+  platform::UndoResult r;
+  r.run.sequence = 4;
+  r.run.name = "000004-20261217-065000";
+  r.restored = 3;
+  r.removed = 7;
+  const std::vector<JournalProblem> problems = {JournalProblem::Of("/t/User.dat", Reason::kModified)};
+  const std::string run = "run 4 (started 2026-12-17 06:50:00)";
+  const std::string lines = "  /t/User.dat: it was modified since the run\n";
+  const struct {
+    Status status;
+    bool skipped;
+    std::optional<std::string> want;
+  } kCases[] = {
+      {Status::kUndone, false, "undid " + run + " in T: 3 changes put back, 7 files and folders removed\n"},
+      {Status::kUndone, true,
+       "undid " + run + " in T: 3 changes put back, 7 files and folders removed\nwhat the journal could not put back:\n" +
+           lines},
+      {Status::kNoFolder, false, "no such folder: T\n"},
+      {Status::kNoRuns, false, "no journal in T\n"},
+      {Status::kNotFound, false, "no run 9 is recorded in T\n"},
+      {Status::kChanged, false, "nothing was undone: files changed since " + run + ":\n" + lines},
+      {Status::kDamaged, false, "nothing was undone: the journal of " + run + " is damaged or incomplete:\n" + lines},
+      {Status::kIncomplete, false, run + " was not completely undone:\n" + lines},
+      {Status::kForeign, false, std::nullopt},
+      {Status::kOldFormat, false, std::nullopt},
+      {Status::kBusy, false, std::nullopt},
+      {Status::kNotLatest, false, std::nullopt},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.status));
+    r.status = c.status;
+    r.problems = c.status == Status::kUndone ? std::vector<JournalProblem>{} : problems;
+    r.skipped = c.skipped ? problems : std::vector<JournalProblem>{};
+    EXPECT_EQ(UndoOutcomeText(r, "T", 9), c.want);
+  }
+}
+
 }  // namespace
