@@ -14,7 +14,11 @@ class StandardStream::Impl {
 
   void Write(std::string_view bytes) {
     pending_.append(bytes);
-    if (console_) {
+    if (console_ && which_ == kError) {
+      // Each text at once, a line being drawn in place (which ends in no line end) too:
+      // the texts are whole messages.
+      Emit(pending_.size());
+    } else if (console_) {
       // Whole lines as soon as they are complete; a very long line without its end too.
       const size_t end = pending_.rfind('\n');
       if (end != std::string::npos) Emit(end + 1);

@@ -19,8 +19,9 @@ class StandardStream {
   enum Which { kOutput, kError };
 
   // The stream as the process has it now. Standard error is written out at the end of
-  // each Write (its texts are whole messages); standard output when its buffer is full,
-  // at Flush, and on a console at the end of each Write's whole lines.
+  // each Write (its texts are whole messages, a status line drawn in place among them);
+  // standard output when its buffer is full, at Flush, and on a console at the end of
+  // each Write's whole lines.
   explicit StandardStream(Which which);
   ~StandardStream();  // flushes
   StandardStream(const StandardStream&) = delete;
