@@ -180,6 +180,7 @@ void TForm1::Button1Click() {
   State.Source.ForgetMembers();
 
   std::unique_ptr<RunDiskLayer> layer;
+  run_folder_.clear();
   try {
     layer = RunLayer ? RunLayer(PlanOfRun()) : nullptr;
   } catch (const RunRefused&) {
@@ -187,6 +188,7 @@ void TForm1::Button1Click() {
     GiveInputsBack();
     return;
   }
+  if (layer) run_folder_ = layer->RunFolder();
   try {
     RunSteps(layer.get());
   } catch (const ui::ProgramTerminated&) {

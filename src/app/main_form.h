@@ -57,6 +57,9 @@ class TForm1 : public ui::Form, public RunHost {
   // outlive the form or be removed.
   void AddListener(RunStatus& listener) { status_.Add(&listener); }
   void RemoveListener(RunStatus& listener) { status_.Remove(&listener); }
+  // The folder in which the layer of the run that goes on, or of the last run, keeps its
+  // records (RunDiskLayer::RunFolder); empty when that run kept none, and before any.
+  const AnsiString& RunFolder() const { return run_folder_; }
 
   ProgramState State;
   // The layer each run puts over the disk: the journal unless replaced.
@@ -105,4 +108,5 @@ class TForm1 : public ui::Form, public RunHost {
   RunLogPrinter printer_{*this};
   RunStatusFanout status_;
   std::unique_ptr<ConversionSteps> steps_;
+  AnsiString run_folder_;
 };

@@ -10,6 +10,7 @@ class JournalRunLayer : public RunDiskLayer {
       : lock_(std::move(lock)), journal_(std::move(journal)), installed_(*journal_) {}
 
   void StepEnded(std::string_view step) override { journal_->StepEnded(step); }
+  AnsiString RunFolder() const override { return journal_->Folder(); }
   void RunEnded(RunEnd end) override {
     using platform::journal::Outcome;
     journal_->RunEnded(end == RunEnd::kFinished   ? Outcome::kFinished

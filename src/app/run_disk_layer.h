@@ -19,6 +19,9 @@ class RunDiskLayer {
   virtual void StepEnded(std::string_view step) = 0;
   // The run ended. May raise platform::InOutError.
   virtual void RunEnded(RunEnd end) = 0;
+  // The folder that keeps what the layer records of the run (ending in "\"), where the
+  // run's log and report are kept beside it; empty when the layer keeps none.
+  virtual AnsiString RunFolder() const { return {}; }
 };
 
 // Raised by a factory when the run must not start: another run, dry run or undo holds

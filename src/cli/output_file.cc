@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/message_format.h"
+#include "platform/process.h"
 #include "platform/translate.h"
 
 using platform::Format;
@@ -11,17 +12,27 @@ std::string OsErrorUtf8(const AnsiString& path, platform::OsError err) {
   return platform::Cp932ToUtf8(platform::OsErrorText(path, err));
 }
 
-std::optional<std::string> OutputFile::Create(const char* option, const std::string& given, const AnsiString& path) {
-  if (const platform::OsError err = platform::CurrentDisk().Create(path, &file_))
+std::optional<std::string> OutputFile::Create(const char* option, const std::string& given, const AnsiString& path,
+                                              Form form, platform::Disk* disk) {
+  if (const platform::OsError err = (disk ? *disk : platform::CurrentDisk()).Create(path, &file_))
     return Format(_("%s %s: cannot be written (%s)"), option, given, OsErrorUtf8(path, err));
   name_ = given;
   path_ = path;
+  crlf_ = form == Form::kTextForPeople && platform::TextFilesWithCrlf();
+  if (crlf_) pending_ = "\xEF\xBB\xBF";  // the byte-order mark of UTF-8
   return std::nullopt;
 }
 
 void OutputFile::Append(std::string_view text) {
   if (!file_) return;
-  pending_ += text;
+  if (crlf_) {
+    for (char c : text) {
+      if (c == '\n') pending_ += '\r';
+      pending_ += c;
+    }
+  } else {
+    pending_ += text;
+  }
   if (pending_.size() >= (1 << 16)) Flush();
 }
 

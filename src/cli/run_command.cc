@@ -67,9 +67,11 @@ class LineSink : public ui::Host {
   std::function<void(const AnsiString&)> put_;
 };
 
-// The files the operator asked for: the log file and the report.
+// The files the operator asked for (the log file and the report) and the run's own log
+// in its run folder of the journal.
 struct OutputFiles {
   OutputFile log, report;
+  OutputFile kept_log;
 };
 
 // Creates the output files the request names; the complaint when one cannot be made.
@@ -88,12 +90,18 @@ std::optional<std::string> CreateOutputFiles(const CliRequest& request, const Ru
 // in batches when out is not a terminal (a file or a pipe, which is written in blocks
 // anyway) and no progress line is shown (its updates write out what stdout holds
 // first); a terminal gets each text as it comes.
+//
+// Every text that goes to the log file also goes to the run's own log, log.txt in its
+// run folder, made through `base` (the disk below the run's layers) when the first text
+// comes: by then the run's layer has made the folder. A run without one (a dry run, no
+// journal) keeps none.
 class RunLog {
  public:
-  RunLog(const CliRequest& request, CommandIo& io, OutputFile& log_file, TForm1& form,
+  RunLog(const CliRequest& request, CommandIo& io, OutputFiles& files, platform::Disk& base, TForm1& form,
          ui::HeadlessApplication& app)
-      : io_(io), log_file_(log_file), raw_(request.raw_log), quiet_(request.quiet) {
-    if (!io.terminal.out && !io.Progress() && (log_file.IsOpen() || !quiet_)) {
+      : io_(io), log_file_(files.log), kept_log_(files.kept_log), base_(base), form_(form),
+        raw_(request.raw_log), quiet_(request.quiet) {
+    if (!io.terminal.out && !io.Progress()) {
       try {
         io.log_behind.emplace([this](std::string_view text) { Behind(text); }, [this] { BatchEnd(); });
       } catch (const std::system_error&) {
@@ -108,14 +116,14 @@ class RunLog {
     }
     app.OnDialog = [this](const ui::ShownDialog& dialog) {
       if (io_.log_behind) io_.log_behind->Settle();
-      if (log_file_.IsOpen()) log_file_.Append(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
+      Keep(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
       io_.out(Shown(dialog.text, true));
     };
     app.OnErrorBox = [this](const AnsiString& text) {
       if (io_.log_behind) io_.log_behind->Settle();
       error_text_ = text;
       const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
-      if (log_file_.IsOpen()) log_file_.Append(utf8);
+      Keep(utf8);
       io_.err(utf8);
     };
   }
@@ -132,8 +140,23 @@ class RunLog {
   }
   // The text of the error box that ended the run, if one did.
   const std::optional<AnsiString>& ErrorText() const { return error_text_; }
+  // Why the run's own log could not be made, if it could not.
+  const std::optional<std::string>& KeptLogProblem() const { return kept_log_problem_; }
 
  private:
+  // Lines (UTF-8, each ending in "\n") for the log file and the run's own log.
+  void Keep(std::string_view lines) {
+    if (log_file_.IsOpen()) log_file_.Append(lines);
+    if (!kept_log_tried_) {
+      kept_log_tried_ = true;
+      const AnsiString& folder = form_.RunFolder();
+      if (!folder.empty())
+        kept_log_problem_ = kept_log_.Create("log.txt", platform::Cp932ToUtf8(folder + platform::journal::kLogName),
+                                             folder + platform::journal::kLogName, OutputFile::Form::kTextForPeople,
+                                             &base_);
+    }
+    kept_log_.Append(lines);
+  }
   // A text as the operator reads it: UTF-8 lines, or its own bytes with --raw-log.
   std::string Shown(const AnsiString& text, bool dialog) const {
     if (raw_) return text + '\n';
@@ -148,7 +171,7 @@ class RunLog {
     last_ = text;
     lines_.clear();
     platform::AppendUtf8Lines(text, &lines_);
-    if (log_file_.IsOpen()) log_file_.Append(lines_);
+    Keep(lines_);
     if (quiet_) return;  // the quiet log prints from the run's events
     if (raw_)
       io_.out(Shown(text, false));
@@ -164,7 +187,7 @@ class RunLog {
     }
   }
   void BatchEnd() {
-    if (log_file_.IsOpen()) log_file_.Append(lines_);
+    Keep(lines_);
     if (!quiet_) io_.out_raw(raw_ ? raw_lines_ : lines_);
     lines_.clear();
     raw_lines_.clear();
@@ -172,6 +195,11 @@ class RunLog {
 
   CommandIo& io_;
   OutputFile& log_file_;
+  OutputFile& kept_log_;
+  platform::Disk& base_;
+  const TForm1& form_;
+  bool kept_log_tried_ = false;
+  std::optional<std::string> kept_log_problem_;
   const bool raw_, quiet_;
   AnsiString last_;
   std::string lines_;      // a log text as the operator reads it, made in one reused buffer
@@ -221,53 +249,69 @@ struct RunOutcome {
   size_t runs_before = 0;  // runs recorded in the target before this one
 };
 
-// The summary on err and the report in its file; closes the output files. Returns the
-// exit code, an error when an output file could not be written.
+// The summary on err, the report in its file and in the run folder (made through base);
+// closes the output files and the run's own log. Returns the exit code, an error when
+// an output file could not be written.
 int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form, const RunSummary& summary,
-           const ReplacedLists& replaced, const RunLog& log, OutputFiles& files, RunOutcome outcome,
-           CommandIo& io) {
+           const ReplacedLists& replaced, const RunLog& log, OutputFiles& files, platform::Disk& base,
+           RunOutcome outcome, CommandIo& io) {
   int code = outcome.code;
   if (code == kExitCompleted && summary.Counts().not_arrived > 0) code = kExitLeftBehind;
   const AnsiString target = form.Edit1->Text();
 
-  // Where this run's journal is and how to take the run back.
-  std::string journal;
   RunFacts facts;
-  if (!request.dry_run && JournalFolders(target) > outcome.runs_before) {
-    journal = Format(_("%s (%d bytes); to take this run back: %s"), platform::Cp932ToUtf8(platform::journal::JournalRoot(target)),
-                     platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
+  const bool journal_kept = !request.dry_run && JournalFolders(target) > outcome.runs_before;
+  if (journal_kept) {
     const AnsiString newest = NewestJournalFolder(target);
     facts.run_number = platform::journal::SequenceOf(newest);
     facts.journal = platform::journal::RunFolderPath(target, newest);
   }
-  if (request.no_journal && !request.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
+  facts.exit_status = code;
+  facts.dry_run = request.dry_run;
+  facts.started = outcome.started_at;
+  facts.ended = std::chrono::system_clock::now();
+  facts.seconds = outcome.seconds;
+  facts.error = log.ErrorText();
+  facts.home = platform::ProgramFolder();
+  facts.target = target;
+  facts.messages = texts.messages;
+  facts.files = texts.files;
+  facts.notes = texts.notes;
+  facts.options = ReportOptions{request.members,
+                                request.messages.has_value(),
+                                request.files.has_value(),
+                                request.min_level,
+                                request.inactive_since,
+                                request.extended_ids,
+                                request.on_folder_failure.value_or("retry"),
+                                request.no_checks,
+                                request.dry_run};
+  const std::string report = ReportJson(facts, summary.Counts());
+  if (files.report.IsOpen()) files.report.Append(report);
 
   std::string problems;
-  if (files.report.IsOpen()) {
-    facts.exit_status = code;
-    facts.dry_run = request.dry_run;
-    facts.started = outcome.started_at;
-    facts.ended = std::chrono::system_clock::now();
-    facts.seconds = outcome.seconds;
-    facts.error = log.ErrorText();
-    facts.home = platform::ProgramFolder();
-    facts.target = target;
-    facts.messages = texts.messages;
-    facts.files = texts.files;
-    facts.notes = texts.notes;
-    facts.options = ReportOptions{request.members,
-                                  request.messages.has_value(),
-                                  request.files.has_value(),
-                                  request.min_level,
-                                  request.inactive_since,
-                                  request.extended_ids,
-                                  request.on_folder_failure.value_or("retry"),
-                                  request.no_checks,
-                                  request.dry_run};
-    files.report.Append(ReportJson(facts, summary.Counts()));
+  if (log.KeptLogProblem()) problems += kProgram + *log.KeptLogProblem() + "\n";
+  if (auto c = files.kept_log.Close()) problems += kProgram + *c + "\n";
+  // The run's own report beside its log, in its run folder.
+  if (!form.RunFolder().empty()) {
+    const AnsiString path = form.RunFolder() + platform::journal::kReportName;
+    OutputFile kept_report;
+    if (auto c = kept_report.Create("report.json", platform::Cp932ToUtf8(path), path, OutputFile::Form::kAsGiven, &base))
+      problems += kProgram + *c + "\n";
+    kept_report.Append(report);
+    if (auto c = kept_report.Close()) problems += kProgram + *c + "\n";
   }
   for (OutputFile* file : {&files.log, &files.report})
     if (auto c = file->Close()) problems += kProgram + *c + "\n";
+  // Where this run's journal is, all it holds (the run's log and report included), and
+  // how to take the run back.
+  std::string journal;
+  if (journal_kept)
+    journal = Format(_("%s (%d bytes); to take this run back: %s"),
+                     platform::Cp932ToUtf8(platform::journal::JournalRoot(target)),
+                     platform::JournalBytes(platform::NativeDisk(), target), UndoCommand(target));
+  if (request.no_journal && !request.dry_run) journal = _("none was kept (--no-journal): this run cannot be undone");
+
   io.err(SummaryText(summary.Counts(), code, outcome.seconds, request.dry_run, journal,
                      replaced.SummaryLine(!request.no_journal)) +
          problems);
@@ -294,12 +338,13 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
     return kExitUsage;
   }
 
+  platform::Disk& base = platform::CurrentDisk();  // the disk below the run's layers
   const AnsiString target = texts.target.value_or(platform::ProgramFolder());
   RunSummary summary(texts.notes ? *texts.notes : platform::ProgramFolder());
   ReplacedLists replaced(ListFiles(request, target));
   std::optional<RunProgress> progress;
   if (io.Progress()) progress.emplace(*io.Progress());
-  const RunLayers layers(platform::CurrentDisk(), request.dry_run, summary, replaced,
+  const RunLayers layers(base, request.dry_run, summary, replaced,
                          progress ? std::function<void(int64_t)>([&progress](int64_t bytes) { progress->Moved(bytes); })
                                   : nullptr);
 
@@ -309,7 +354,7 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
   form.AddListener(summary);
   if (progress) form.AddListener(*progress);
   if (texts.notes) form.State.NotesFolder = *texts.notes;
-  RunLog log(request, io, files.log, form, app);
+  RunLog log(request, io, files, base, form, app);
   FillForm(request, texts, form, app);
 
   // The target's lock, held until the run has ended; a dry run holds it too.
@@ -329,8 +374,9 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
   if (outcome.code == kExitUsage) {  // the journal could not be started after all: nothing was written
     files.log.Close();
     files.report.Close();
+    files.kept_log.Close();
     return outcome.code;
   }
   outcome.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  return Finish(request, texts, form, summary, replaced, log, files, outcome, io);
+  return Finish(request, texts, form, summary, replaced, log, files, base, outcome, io);
 }

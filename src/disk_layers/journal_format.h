@@ -7,6 +7,8 @@
 //   old-bytes  bytes that the run overwrote inside files that existed before it
 //   copy-<n>   whole copies of files that the run replaced or deleted
 //   reserve    room kept on the disk for the undo, which deletes it first
+//   log.txt    the run's full log, as the operator read it (written by the front end)
+//   report.json  the run's report (written by the front end at the run's end)
 // A run folder whose name ends in "-undone" is one whose undo has completed; what is
 // left of it is deleted by the next command. The names of these folders are made and
 // read by the functions below, and nowhere else.
@@ -50,6 +52,9 @@ inline constexpr char kEntriesName[] = "journal";
 inline constexpr char kOldBytesName[] = "old-bytes";
 inline constexpr char kCopyPrefix[] = "copy-";
 inline constexpr char kReserveName[] = "reserve";
+// The run's full log (UTF-8) and its report (JSON), kept beside its records.
+inline constexpr char kLogName[] = "log.txt";
+inline constexpr char kReportName[] = "report.json";
 inline constexpr char kUndoneSuffix[] = "-undone";
 inline constexpr int64_t kFormat = 2;
 // A file of this size takes a block of the file system, all an undo's own records need.

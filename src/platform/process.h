@@ -25,6 +25,10 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv);
 // may end in '"'.
 bool TrailingQuoteIsSeparator();
 
+// Whether a text file written for people carries a byte-order mark and CR LF line ends,
+// as the platform's own tools expect (Windows' Notepad shows LF-only text as one line).
+bool TextFilesWithCrlf();
+
 // A UTF-8 text quoted as one argument for the platform's shell, so that a command
 // printed with it runs as printed when pasted: in single quotes for a POSIX shell (a
 // quote inside as '\''), in double quotes for cmd.exe (backslashes that end the text

@@ -243,8 +243,12 @@ TEST_F(LanguageRun, TheSummaryAndTheUndoSpeakJapaneseWhileTheLogAndTheFilesStayT
     std::sort(found.begin(), found.end());
     return found;
   };
-  EXPECT_EQ(numbers(std::regex_replace(ja.err, std::regex("所要時間: .*"), "")),
-            numbers(std::regex_replace(en.err, std::regex("elapsed: .*"), "")));
+  // The journal's size is left out too: it holds the run's report, whose texts are in
+  // the run's language.
+  EXPECT_EQ(numbers(std::regex_replace(std::regex_replace(ja.err, std::regex("所要時間: .*"), ""),
+                                       std::regex("（\\d+ バイト）"), "")),
+            numbers(std::regex_replace(std::regex_replace(en.err, std::regex("elapsed: .*"), ""),
+                                       std::regex("\\(\\d+ bytes\\)"), "")));
 
   // The report: keys and machine values in English whatever the language.
   const std::regex key_and_number(R"re("([a-z_]+)": (-?\d+|true|false|null))re");

@@ -3,6 +3,8 @@
 // decode, and the report always valid JSON.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,52 @@ TEST_F(Report, AFailedRunGivesItsErrorAndTheChecker) {
   for (const char* bad : {"{\"a\": \"\x95\"}", "{\"a\": 1,5}", "{\"a\": 1", "[1,]", "{\"a\": \"\t\"}"})
     EXPECT_NE(JsonCheck::Problem(bad), "") << bad;
   EXPECT_EQ(JsonCheck::Problem("{\"a\": [1.5, -2e3, \"\\u00e9\", true, null]}"), "");
+}
+
+}  // namespace
+
+namespace {
+
+// The one run folder of the target's journal ("" when there is none).
+std::string OnlyRunFolder(const TempDir& work) {
+  std::string found;
+  const std::string root = work.PathOf("target/.orvane2pellux");
+  if (!std::filesystem::exists(root)) return found;
+  for (const auto& entry : std::filesystem::directory_iterator(root)) {
+    EXPECT_TRUE(found.empty()) << "more than one run folder";
+    found = entry.path().filename().string();
+  }
+  return found;
+}
+
+TEST_F(Report, EveryRunKeepsItsWholeLogAndItsReportInItsRunFolder) {
+  Members(2000);
+  // Quiet: the terminal gets only what did not arrive; the run's own log gets every line.
+  EXPECT_EQ(Run({"--members", "-q", "--log-file", work.PathOf("asked.log")}), 0) << err;
+  const std::string run = OnlyRunFolder(work);
+  ASSERT_FALSE(run.empty());
+  const std::string folder = "target/.orvane2pellux/" + run + "/";
+  const std::string asked = work.Read("asked.log");
+  EXPECT_GT(std::count(asked.begin(), asked.end(), '\n'), 2000);
+#ifdef _WIN32
+  // As Notepad opens it: a byte-order mark and CR LF line ends.
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char c : asked) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_TRUE(work.Read(folder + "log.txt") == crlf);
+#else
+  EXPECT_TRUE(work.Read(folder + "log.txt") == asked);
+#endif
+  EXPECT_EQ(work.Read(folder + "report.json"), json);
+
+  // A dry run keeps neither (nor any journal); the undo takes them away with the run.
+  EXPECT_EQ(Run({"--members", "--again", "-n"}), 0) << err;
+  EXPECT_EQ(OnlyRunFolder(work), run);
+  std::string undo_out, undo_err;
+  EXPECT_EQ(RunCommandLine({"--undo", work.PathOf("target")}, [&](std::string_view s) { undo_out += s; },
+                           [&](std::string_view s) { undo_err += s; }, &ProgramSteps::Make),
+            0)
+      << undo_err;
+  EXPECT_EQ(OnlyRunFolder(work), "");
 }
 
 }  // namespace

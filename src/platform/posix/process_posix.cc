@@ -40,6 +40,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 bool TrailingQuoteIsSeparator() { return false; }
 
+bool TextFilesWithCrlf() { return false; }
+
 std::string ShellQuoted(const std::string& utf8) {
   std::string out = "'";
   for (char c : utf8) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -47,6 +47,8 @@ std::vector<std::string> Utf8Arguments(int argc, char** argv) {
 
 bool TrailingQuoteIsSeparator() { return true; }
 
+bool TextFilesWithCrlf() { return true; }
+
 // A path holds no double quote on Windows; cmd.exe passes everything between the two.
 // The program's argument parser reads \" as a quote inside the text, so the
 // backslashes that end the text are doubled: "D:\PELLUX\\" is D:\PELLUX\.
