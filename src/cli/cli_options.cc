@@ -244,6 +244,17 @@ Complaint Said(const char* message, std::string a, std::string b) {
   return [message, a, b] { return Format(_(message), a, b); };
 }
 
+// Repairs a folder as typed (folder_argument.h); the complaint when it took in the
+// options after it, worded when asked for.
+Complaint Repaired(const std::string& option, std::string& folder) {
+  const std::string typed = folder;
+  if (!RepairFolderArgument(option, folder)) return nullptr;
+  return [option, typed] {
+    std::string again = typed;
+    return RepairFolderArgument(option, again).value_or(std::string());
+  };
+}
+
 }  // namespace
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args) {
@@ -302,8 +313,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         r.*option->text = *value;
         // A folder that kept its closing quote, or took in the options after it.
         if (std::string(option->value) == "DIR")
-          if (auto complaint = RepairFolderArgument(option->name, *(r.*option->text)); complaint && !usage)
-            usage = [complaint] { return *complaint; };
+          if (Complaint complaint = Repaired(option->name, *(r.*option->text)); complaint && !usage) usage = complaint;
         break;
       case Take::kFlag: r.*option->flag = true; break;
       case Take::kHelp: help = true; break;
@@ -341,8 +351,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   if (!r.command_option.empty()) {
     const std::string& command = r.command_option;
     // A folder that swallowed the options after it is named first: it explains the rest.
-    if (auto complaint = RepairFolderArgument(command, r.command_folder))
-      return complain([complaint] { return *complaint; }, false);
+    if (Complaint complaint = Repaired(command, r.command_folder)) return complain(complaint, false);
     if (!run_only.empty()) return complain(Said(N_("%s does not go with '%s'"), command, run_only[0]), false);
     if (run_number && r.command != CliCommand::kUndo) return complain(Said(N_("--run needs --undo")), false);
     if (keep && r.command != CliCommand::kForget) return complain(Said(N_("--keep needs --forget")), false);

@@ -16,6 +16,7 @@
 #include "platform/disk.h"
 #include "platform/file_services.h"
 #include "platform/forwarding_disk.h"
+#include "platform/process.h"
 #include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/native_form.h"
@@ -266,8 +267,8 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
                                    runs[0].StartText() + ") converted ";
   const std::string refusal_tail =
       " from the same sources.\nA second run would add every entry, upload, message and note again.\n"
-      "  take that run back first: orvane2pellux-cli --undo '" +
-      work.PathOf("target") + "'\n  or add the same sources a second time: add --again\nnothing was written.\n";
+      "  take that run back first: orvane2pellux-cli --undo " +
+      platform::ShellQuoted(work.PathOf("target")) + "\n  or add the same sources a second time: add --again\nnothing was written.\n";
   const struct {
     const char* name;
     std::vector<std::string> args;

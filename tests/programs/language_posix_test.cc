@@ -134,6 +134,13 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
       {kC, {"--lang", "de", "--help"}, 2, "orvane2pellux-cli: --lang takes ja or en, not 'de'\n"},
       {kJapanese, {"--undo", missing}, 2, "orvane2pellux-cli: そのフォルダはありません: " + missing + "\n"},
       {kJapanese, {"--lang", "en", "--undo", missing}, 2, "orvane2pellux-cli: no such folder: " + missing},
+      // A complaint made while the arguments are read speaks --lang's language, wherever
+      // --lang stands.
+      {kJapanese,
+       {"--lang", "en", "--target", "t\" --members", "--members"},
+       2,
+       "orvane2pellux-cli: --target: 't\" --members' holds the options that followed it"},
+      {kC, {"--undo", "t\" --run 2", "--lang", "ja"}, 2, "orvane2pellux-cli: --undo: 't\" --run 2' 後に続くオプションまで"},
       // The operating system's reason in the language of the message around it.
       {kJapanese,
        {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
