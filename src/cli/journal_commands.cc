@@ -7,6 +7,7 @@
 #include "disk_layers/forget.h"
 #include "disk_layers/journal_reader.h"
 #include "disk_layers/undo.h"
+#include "members/note_files.h"
 #include "platform/codepage.h"
 #include "platform/disk.h"
 #include "platform/interrupt.h"
@@ -90,13 +91,20 @@ int ListRuns(const AnsiString& target, const std::string& shown, const TextSink&
   return kExitCompleted;
 }
 
+// The files a run writes in its notes folder: all an undo may touch there.
+std::vector<AnsiString> NoteNames() {
+  std::vector<AnsiString> names;
+  for (NoteFile note : kNoteFiles) names.push_back(NoteFileName(note));
+  return names;
+}
+
 int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, bool force, const TextSink& out,
          const TextSink& err, ProgressLine* progress) {
   using Status = platform::UndoResult::Status;
   platform::UndoResult r;
   if (progress) {
     platform::CountingDisk disk(platform::NativeDisk(), [progress](int64_t bytes) { progress->BytesDone(bytes); });
-    r = platform::UndoRun(disk, target, sequence, force, [progress](int64_t done, int64_t total) {
+    r = platform::UndoRun(disk, target, sequence, force, NoteNames(), [progress](int64_t done, int64_t total) {
       if (done == 0) progress->StepStarts(_("undo"), total);
       progress->ItemsDone(done);
       if (done == total)
@@ -105,7 +113,7 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
         progress->Tick();
     });
   } else {
-    r = platform::UndoRun(platform::NativeDisk(), target, sequence, force);
+    r = platform::UndoRun(platform::NativeDisk(), target, sequence, force, NoteNames());
   }
   const std::string undo = Command("--undo", shown);
   const std::optional<std::string> said = UndoOutcomeText(r, shown, sequence);
@@ -131,11 +139,14 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
           "\n");
       break;
     case Status::kChanged:
-      err(kProgram + *said + Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n");
+      err(kProgram + *said +
+          (force ? std::string() : Format(_("Undo anyway with %s --force (their changes are lost)"), undo) + "\n"));
       break;
     case Status::kDamaged:
-      err(kProgram + *said + Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) +
-          "\n");
+      // Forced, it refuses only a journal of which nothing can be used: no advice to force.
+      err(kProgram + *said +
+          (force ? std::string()
+                 : Format(_("Undo what is intact with %s --force (what is named here is not put back)"), undo) + "\n"));
       break;
     case Status::kIncomplete:
       err(kProgram + *said + Format(_("Its journal is kept: %s again once these are dealt with"), undo) + "\n");

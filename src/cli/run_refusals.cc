@@ -73,11 +73,11 @@ std::vector<std::string> Check(const CliRequest& request, const RunTexts& texts)
                                     "ORVANE's (give another --target)"),
                                   target_head, option));
   if (!complaints.empty()) return complaints;
-  if (auto c = CheckWritableFolder(target_head, target)) complaints.push_back(*c);
+  if (auto c = CheckWritableFolder(target_head, target, request.dry_run)) complaints.push_back(*c);
   if (request.members && !SameFolder(notes, target)) {
     const std::string notes_head =
         request.notes ? "--notes " + *request.notes : Format(_("--home %s (where the notes go)"), home_given);
-    if (auto c = CheckWritableFolder(notes_head, notes)) complaints.push_back(*c);
+    if (auto c = CheckWritableFolder(notes_head, notes, request.dry_run)) complaints.push_back(*c);
   }
   if (!complaints.empty()) return complaints;
   std::vector<AnsiString> written = ListFiles(request, target);
@@ -117,15 +117,16 @@ std::optional<std::string> RepeatedRun(const CliRequest& request, const RunTexts
 }
 
 // The refusal of a run whose journal could not be started in target; nullopt when it
-// could. Tried by making a probe file where the journal would make its folders.
-std::optional<std::string> JournalCannotStart(const AnsiString& target) {
+// could. Tried by making a probe file where the journal would make its folders (a dry
+// run asks the folder's access rights: ProbeFolder).
+std::optional<std::string> JournalCannotStart(const AnsiString& target, bool dry_run) {
   const AnsiString root = platform::journal::JournalRoot(target);
   const platform::PathInfo info = platform::CurrentDisk().Stat(root);
   std::string why;
   if (info.type != platform::PathInfo::Type::kNone && info.type != platform::PathInfo::Type::kFolder)
     why = Format(_("%s: is no folder"), platform::Cp932ToUtf8(root));
   else if (const platform::OsError err =
-               ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target))
+               ProbeFolder(info.type == platform::PathInfo::Type::kFolder ? root + "\\" : target, dry_run))
     why = OsErrorUtf8(info.type == platform::PathInfo::Type::kFolder ? root : WithoutFinalSeparators(target), err);
   else
     return std::nullopt;
@@ -182,7 +183,7 @@ std::optional<std::string> RefuseRun(const CliRequest& request, const RunTexts& 
     if (auto refusal = RepeatedRun(request, texts, target)) return refusal;
   // A dry run meets here what would keep the real run's journal from starting.
   if (!request.no_journal) {
-    if (auto refusal = JournalCannotStart(target)) return refusal;
+    if (auto refusal = JournalCannotStart(target, request.dry_run)) return refusal;
     if (auto refusal = JournalNotThisFolders(target)) return refusal;
   }
   return std::nullopt;

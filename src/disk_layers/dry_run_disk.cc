@@ -317,6 +317,30 @@ OsError DryRunDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* fi
   return 0;
 }
 
+OsError DryRunDisk::CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
+  if (const Node* node = Find(path); node && node->kind != Node::Kind::kGone) return ErrorOf(ErrorKind::kExists);
+  if (!Find(path)) {
+    if (below_.Stat(path).type != PathInfo::Type::kNone) return ErrorOf(ErrorKind::kExists);
+    // A link that leads nowhere is a name too: the folder's list below holds it.
+    const Split s = SplitPath(path);
+    std::vector<AnsiString> names;
+    if (s.name_begin != 0 && below_.ListFolder(path.substr(0, s.folder_end), &names) == 0) {
+      const std::string key = Key(path.substr(s.name_begin, s.name_end - s.name_begin));
+      for (const AnsiString& name : names)
+        if (Key(name) == key) return ErrorOf(ErrorKind::kExists);
+    }
+  }
+  return Create(path, file);
+}
+
+OsError DryRunDisk::MayCreateIn(const AnsiString& folder) {
+  if (const Node* node = Find(folder)) {
+    if (node->kind == Node::Kind::kFolder) return 0;  // made by the run, so its to write in
+    return ErrorOf(node->kind == Node::Kind::kGone ? ErrorKind::kNotFound : ErrorKind::kInvalid);
+  }
+  return below_.MayCreateIn(folder);
+}
+
 PathInfo DryRunDisk::Stat(const AnsiString& path) {
   const Node* node = Find(path);
   if (!node) return below_.Stat(path);

@@ -44,6 +44,10 @@ class DryRunDisk : public Disk {
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
+  // Refuses a name that exists for the run (below, a link included, or made by it).
+  OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
+  // A folder the run made takes new files; another is as the disk below says.
+  OsError MayCreateIn(const AnsiString& folder) override;
   PathInfo Stat(const AnsiString& path) override;
   OsError CreateFolder(const AnsiString& path) override;
   OsError CopyFile(const AnsiString& source, const AnsiString& target, PathInfo* made = nullptr) override;

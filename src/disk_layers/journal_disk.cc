@@ -230,6 +230,26 @@ OsError JournalDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* f
   return 0;
 }
 
+OsError JournalDisk::CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
+  AnsiString folded = Folded(path);
+  if (below_.Stat(path).type != PathInfo::Type::kNone || CreatedByRun(path)) return ErrorOf(ErrorKind::kExists);
+  Withdraw(folded);
+  const AnsiString absolute = Absolute(path);
+  Add(journal::Kind::kCreatedFile, {}, absolute);
+  Flush();
+  const OsError err = below_.CreateNew(path, file);
+  if (err != 0) {
+    Add(journal::Kind::kKept, {}, absolute);
+    Flush();
+    return err;
+  }
+  FileState& state = files_[path];
+  state.kind = FileState::Kind::kCreated;
+  created_files_.insert_or_assign(std::move(folded), kNotCopied);
+  *file = std::make_unique<JournaledFile>(*this, files_.find(path)->first, state, std::move(*file));
+  return 0;
+}
+
 OsError JournalDisk::CreateFolder(const AnsiString& path) {
   const bool fresh = below_.Stat(path).type == PathInfo::Type::kNone;
   if (fresh) {

@@ -83,6 +83,10 @@ class JournalDisk : public Disk {
 
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override;
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
+  // Records the name as created before it is made, and as kept when the disk refuses
+  // it (something was there after all), so that an undo removes only what the run made.
+  OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override;
+  OsError MayCreateIn(const AnsiString& folder) override { return below_.MayCreateIn(folder); }
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
   PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }
   OsError CreateFolder(const AnsiString& path) override;

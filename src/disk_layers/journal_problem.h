@@ -21,8 +21,11 @@ struct JournalProblem {
     kOldBytesMissing,      // the file of old bytes is missing
     kOldBytesCutShort,     // the old bytes of `other` at its offset `at` are not all there
     kOldBytesDamaged,      // the old bytes of `other` at its offset `at` are damaged
+    kRecordsMissing,       // the records are missing or empty, and the run folder holds saved pieces
+    kPieceUnnamed,         // a saved copy that no record names (the records were cut)
     // A file or folder the records name (path: as recorded, absolute).
-    kOutside,                 // it lies outside the target `other` and the run's notes folder
+    kOutside,                 // it lies outside the target `other` and the run's note files, holds a
+                              // "." or ".." name, or leads there through a link
     kOutsideLeftAlone,        // (forced) it lies outside the target and was left as it is
     kGone,                    // it is gone since the run
     kSizeChanged,             // its size changed since the run, from `was` to `now` bytes

@@ -1,12 +1,56 @@
 #include "disk_layers/journal_reader.h"
 
 #include <algorithm>
+#include <set>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 using journal::Entry;
 using journal::Kind;
+
+// The copy number of a run folder's file name "copy-<n>"; 0 when it is no copy's name.
+int64_t CopyNumberOf(std::string_view name) {
+  constexpr std::string_view kPrefix = journal::kCopyPrefix;
+  if (name.size() <= kPrefix.size() || name.size() > kPrefix.size() + 18 || name.substr(0, kPrefix.size()) != kPrefix)
+    return 0;
+  int64_t n = 0;
+  for (char c : name.substr(kPrefix.size())) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Notes in run.unaccounted the pieces of the run folder (its `files`) that the records
+// do not account for. A run writes its first records before it saves anything, and
+// numbers its copies from 1, each recorded once it is whole: a stopped run may leave
+// the old bytes of its last change and one copy beyond those recorded, nothing more.
+void NoteUnaccounted(RecordedRun& run, const journal::Decoded& decoded, const std::vector<AnsiString>& files) {
+  std::set<int64_t> named;
+  for (const Entry& e : decoded.entries)
+    if (e.kind == Kind::kCopy) named.insert(e.numbers[journal::copy_record::kNumber]);
+  const int64_t last_named = named.empty() ? 0 : *named.rbegin();
+  bool saved = false;
+  std::vector<int64_t> unnamed;
+  for (const AnsiString& file : files) {
+    if (file == journal::kOldBytesName) saved = true;
+    if (const int64_t n = CopyNumberOf(file)) {
+      saved = true;
+      if (!named.count(n) && n != last_named + 1 && decoded.damaged.empty()) unnamed.push_back(n);
+    }
+  }
+  if (saved && decoded.entries.empty() && decoded.damaged.empty()) {
+    run.unaccounted.push_back(
+        JournalProblem::Of(run.folder + journal::kEntriesName, JournalProblem::Reason::kRecordsMissing));
+    return;
+  }
+  std::sort(unnamed.begin(), unnamed.end());
+  for (int64_t n : unnamed)
+    run.unaccounted.push_back(
+        JournalProblem::Of(run.folder + journal::CopyName(n), JournalProblem::Reason::kPieceUnnamed));
+}
 
 // The run recorded in the run folder `name` of target's journal, its records read.
 RecordedRun ReadRun(Disk& disk, const AnsiString& target, const AnsiString& name, int64_t sequence) {
@@ -19,6 +63,11 @@ RecordedRun ReadRun(Disk& disk, const AnsiString& target, const AnsiString& name
   const journal::Decoded decoded = journal::DecodeEntries(bytes);
   run.format = decoded.format;
   run.empty = decoded.entries.empty() && decoded.damaged.empty() && decoded.format != 1;
+  std::vector<AnsiString> files;
+  disk.ListFolder(run.folder, &files);
+  for (const AnsiString& file : files) run.bytes += disk.Stat(run.folder + file).size;
+  if (decoded.format != 1) NoteUnaccounted(run, decoded, files);
+  if (!run.unaccounted.empty()) run.empty = false;
   for (const Entry& e : decoded.entries) {
     switch (e.kind) {
       case Kind::kRun:
@@ -48,9 +97,6 @@ RecordedRun ReadRun(Disk& disk, const AnsiString& target, const AnsiString& name
         break;
     }
   }
-  std::vector<AnsiString> files;
-  disk.ListFolder(run.folder, &files);
-  for (const AnsiString& file : files) run.bytes += disk.Stat(run.folder + file).size;
   return run;
 }
 

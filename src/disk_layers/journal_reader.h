@@ -26,7 +26,12 @@ struct RecordedRun {
   bool undo_begun = false;                                  // an undo began and did not complete
   int64_t bytes = 0;                                        // the journal's size on the disk
   int64_t format = 0;                                       // journal::kFormat; 1: an earlier format
-  bool empty = false;  // no record at all: the run was stopped before it changed anything
+  bool empty = false;  // no record at all and nothing saved: the run was stopped before it changed anything
+  // What the run folder holds that its records do not account for (kRecordsMissing: the
+  // records' file is missing or holds no record beside saved copies or old bytes;
+  // kPieceUnnamed: a copy no record names, more than the one a stopped run may leave):
+  // the records were deleted or cut, and the run cannot be taken back whole.
+  std::vector<JournalProblem> unaccounted;
   // "2026-12-17 06:50:00", from the name (the name itself when it is no run folder's).
   std::string StartText() const;
   // The source folder recorded for a step ("members": the folder of IDS.BBS), absolute;

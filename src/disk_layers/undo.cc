@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 
 #include "disk_layers/crc32c.h"
 #include "disk_layers/forget.h"
 #include "disk_layers/journal_paths.h"
+#include "platform/codepage.h"
 #include "platform/errors.h"
 
 namespace platform {
@@ -98,10 +100,82 @@ std::vector<JournalProblem> ChangedSince(Disk& disk, const RecordedRun& run, con
   return changed;
 }
 
+// Whether no name of path is "." or "..": the records hold absolute paths as the run
+// resolved them, so such a name was never written by a run.
+bool PlainPath(std::string_view path) {
+  size_t start = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && InLeadRange(static_cast<uint8_t>(path[i])) && i + 1 < path.size()) {
+      ++i;
+      continue;
+    }
+    if (i == path.size() || path[i] == '\\' || path[i] == '/') {
+      const std::string_view name = path.substr(start, i - start);
+      if (name == "." || name == "..") return false;
+      start = i + 1;
+    }
+  }
+  return true;
+}
+
+// Where the undo may reach: the target folder asked about, outside its journal, and the
+// note files of the run's notes folder.
+class Confinement {
+ public:
+  Confinement(Disk& disk, const AnsiString& target_text, const AnsiString& canonical_target, const AnsiString& notes,
+              const std::vector<AnsiString>& note_names)
+      : disk_(disk), target_(canonical_target) {
+    if (disk.CanonicalPath(journal::JournalRoot(target_text), &journal_) != 0) journal_.clear();
+    if (!notes.empty() && disk.CanonicalPath(notes, &notes_) != 0) notes_ = notes;
+    for (const AnsiString& name : note_names) note_names_.insert(journal::Folded(name));
+  }
+
+  // Whether the undo may change path, a path the records name.
+  bool Allows(const AnsiString& path) {
+    const auto [it, added] = allowed_.try_emplace(path, false);
+    if (added) it->second = Decide(path);
+    return it->second;
+  }
+
+ private:
+  bool Decide(const AnsiString& path) {
+    if (!PlainPath(path)) return false;
+    const AnsiString resolved = Resolved(path);
+    if (!journal_.empty() && journal::Within(resolved, journal_)) return false;
+    if (journal::Within(path, target_) && journal::Within(resolved, target_)) return true;
+    if (notes_.empty()) return false;
+    std::string_view parent, name;
+    if (!journal::SplitLast(resolved, &parent, &name) || !note_names_.count(journal::Folded(AnsiString(name))))
+      return false;
+    AnsiString folder(parent);
+    while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    return SameCanonicalPath(folder, notes_);
+  }
+
+  // The path as the disk resolves it: the canonical path of what is there, or of its
+  // folder with its name, or the text itself when neither is there.
+  AnsiString Resolved(const AnsiString& path) {
+    AnsiString canonical;
+    if (disk_.CanonicalPath(path, &canonical) == 0) return canonical;
+    std::string_view parent, name;
+    if (journal::SplitLast(path, &parent, &name) && !parent.empty() &&
+        disk_.CanonicalPath(AnsiString(parent), &canonical) == 0)
+      return canonical + '\\' + AnsiString(name);
+    return path;
+  }
+
+  Disk& disk_;
+  const AnsiString target_;
+  AnsiString journal_, notes_;
+  std::set<AnsiString> note_names_;
+  std::map<AnsiString, bool> allowed_;
+};
+
 // Checks every piece the undo needs; each problem names the piece.
 class Verifier {
  public:
-  Verifier(Disk& disk, const RecordedRun& run, const std::vector<Entry>& entries) : disk_(disk), run_(run) {
+  Verifier(Disk& disk, const RecordedRun& run, const std::vector<Entry>& entries, Confinement& confinement)
+      : disk_(disk), run_(run), confinement_(confinement) {
     for (const Entry& e : entries) Check(e);
   }
   std::vector<JournalProblem> problems;
@@ -112,7 +186,7 @@ class Verifier {
 
  private:
   void Check(const Entry& e) {
-    if (journal::CarriesPath(e.kind) && !journal::Within(e.text, run_.target) && !journal::Within(e.text, run_.notes)) {
+    if (journal::CarriesPath(e.kind) && !confinement_.Allows(e.text)) {
       problems.push_back(JournalProblem::Of(e.text, Reason::kOutside).Other(run_.target));
       outside.insert(e.text);
     }
@@ -167,6 +241,7 @@ class Verifier {
 
   Disk& disk_;
   const RecordedRun& run_;
+  Confinement& confinement_;
   bool loaded_ = false, old_bytes_missing_ = false, reported_missing_ = false;
 
  public:
@@ -394,7 +469,7 @@ void NoteFilesLeft(Disk& disk, const RecordedRun& earlier, const std::vector<Ent
 }  // namespace
 
 UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force,
-                   const UndoProgress& progress) {
+                   const std::vector<AnsiString>& note_names, const UndoProgress& progress) {
   UndoResult result;
   std::unique_ptr<FolderLock> lock;
   if (disk.Stat(target).type != PathInfo::Type::kFolder) {
@@ -439,21 +514,29 @@ UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool 
   if (!run.empty && run.target.empty()) {
     // Records with no first records: nothing tells whose they are or where they lead.
     result.problems = records.damage;
-    result.problems.push_back(
-        JournalProblem::Of(run.folder + journal::kEntriesName, Reason::kFirstRecordsMissing));
+    if (run.unaccounted.empty() || !entries.empty())
+      result.problems.push_back(
+          JournalProblem::Of(run.folder + journal::kEntriesName, Reason::kFirstRecordsMissing));
+    result.problems.insert(result.problems.end(), run.unaccounted.begin(), run.unaccounted.end());
     result.status = UndoResult::Status::kDamaged;
     return result;
   }
-  if (run.target.empty()) run.target = state.canonical;
-  Verifier verified(disk, run, entries);
+  // The target is the folder asked about; its journal named the same (ReadJournal).
+  run.target = state.canonical;
+  Confinement confinement(disk, target, state.canonical, run.notes, note_names);
+  Verifier verified(disk, run, entries, confinement);
   std::vector<JournalProblem> damage = records.damage;
+  damage.insert(damage.end(), run.unaccounted.begin(), run.unaccounted.end());
   damage.insert(damage.end(), verified.problems.begin(), verified.problems.end());
   if (!damage.empty() && !force) {
     result.problems = damage;
     result.status = UndoResult::Status::kDamaged;
     return result;
   }
-  if (force) result.skipped = records.damage;
+  if (force) {
+    result.skipped = records.damage;
+    result.skipped.insert(result.skipped.end(), run.unaccounted.begin(), run.unaccounted.end());
+  }
   if (!force && !run.undo_begun) {
     result.problems = ChangedSince(disk, run, entries);
     if (!result.problems.empty()) {

@@ -41,7 +41,8 @@ struct UndoResult {
   RecordedRun run;        // the run undone or asked for
   AnsiString recorded;    // kForeign: the folder the journal names
   // kChanged: the files changed (kGone, kSizeChanged, kModified); kDamaged: the pieces
-  // of the journal that cannot be used and paths it names outside the target;
+  // of the journal that cannot be used or are not accounted for, and the paths it
+  // names outside the target and the note files;
   // kIncomplete: what the operating system refused (kOsError).
   std::vector<JournalProblem> problems;
   // kUndone with force: what could not be put back (the damage found, and kOutsideLeftAlone,
@@ -52,6 +53,13 @@ struct UndoResult {
 };
 
 // Undoes the run numbered `sequence` (0: the most recent), holding the folder's lock.
+// It touches only what lies, as the disk resolves it (links followed), inside target
+// (the folder asked about: the journal's own record of its target must name it) and
+// outside its journal, and in the notes folder the run recorded only the files named
+// in note_names (compared without regard to ASCII letter case); a path the records
+// name elsewhere, or with a "." or ".." name in it, is damage (kOutside). So is what
+// the run's folder holds that its records do not account for
+// (RecordedRun::unaccounted).
 // Refuses a run that is not the most recent; a damaged journal, unless `force` (which
 // then puts back what is intact and lists the rest in skipped); and a finished run
 // whose files are no longer as it left them, unless `force`. A journal that is not the
@@ -60,6 +68,6 @@ struct UndoResult {
 // put back so far and their number, before the first and after each.
 using UndoProgress = std::function<void(int64_t done, int64_t total)>;
 UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool force,
-                   const UndoProgress& progress = {});
+                   const std::vector<AnsiString>& note_names, const UndoProgress& progress = {});
 
 }  // namespace platform

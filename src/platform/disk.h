@@ -104,6 +104,17 @@ class Disk {
   // Creates a file, or empties an existing one (a read-only one refuses), for reading
   // and writing.
   virtual OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) = 0;
+  // Creates a new, empty file for reading and writing, only where nothing of its name
+  // exists (in any letter case): kExists when a file, folder or link of that name is
+  // there, which is then left as it is (a link is not followed). Made in one step, so no
+  // other program's file of the name is ever opened.
+  virtual OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) = 0;
+  // Whether the access rights of an existing folder (a folder text, with or without a
+  // final separator) let this process make a new file in it now: 0, kAccessDenied (a
+  // folder whose write bits are all clear counts as one that refuses, as a read-only
+  // file does), or the error that looking at it gave (kNotFound). Nothing is made or
+  // changed.
+  virtual OsError MayCreateIn(const AnsiString& folder) = 0;
   // What the name holds (Type::kNone when nothing or when it cannot be looked at).
   virtual PathInfo Stat(const AnsiString& path) = 0;
   // Stat(path).type alone. The native disk answers it from a folder listing it holds

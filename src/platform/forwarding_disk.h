@@ -42,6 +42,10 @@ class ForwardingDisk : public Disk {
   OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
     return below_.Create(path, file);
   }
+  OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    return below_.CreateNew(path, file);
+  }
+  OsError MayCreateIn(const AnsiString& folder) override { return below_.MayCreateIn(folder); }
   PathInfo Stat(const AnsiString& path) override { return below_.Stat(path); }
   // A layer that overrides Stat overrides TypeOf to match.
   PathInfo::Type TypeOf(const AnsiString& path) override { return below_.TypeOf(path); }

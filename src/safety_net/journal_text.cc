@@ -34,6 +34,10 @@ std::string ProblemText(const JournalProblem& p) {
       return Format(_("%s: cut short (the bytes of %s at %d are not all there)"), path, Shown(p.other), p.at);
     case Reason::kOldBytesDamaged:
       return Format(_("%s: damaged (the bytes of %s at %d)"), path, Shown(p.other), p.at);
+    case Reason::kRecordsMissing:
+      return Format(_("%s: missing or empty, while the run's folder holds the copies and bytes it saved"), path);
+    case Reason::kPieceUnnamed:
+      return Format(_("%s: no record of the journal names it (its records were cut short)"), path);
     case Reason::kOutside:
       return Format(_("%s: lies outside %s and the run's notes folder"), path, Shown(p.other));
     case Reason::kOutsideLeftAlone:
@@ -105,7 +109,10 @@ std::string RunListLine(const platform::RecordedRun& run) {
   std::string steps;
   for (const AnsiString& step : run.steps) steps += (steps.empty() ? "" : ",") + StepText(step);
   std::string outcome = OutcomeText(run.outcome);
-  if (run.empty) outcome = Format(_("%s (changed nothing)"), outcome);
+  if (!run.unaccounted.empty())
+    outcome = Format(_("%s (damaged: its records are missing or cut short)"), outcome);
+  else if (run.empty)
+    outcome = Format(_("%s (changed nothing)"), outcome);
   if (run.undo_begun) outcome = Format(_("%s (undo begun)"), outcome);
   return Format(_("run %d  started %s  steps %s  %s  journal %d bytes"), run.sequence, run.StartText(),
                 steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes);

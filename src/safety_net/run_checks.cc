@@ -83,23 +83,28 @@ std::string OsText(const AnsiString& path, platform::OsError err) {
 
 }  // namespace
 
-platform::OsError ProbeFolder(const AnsiString& folder) {
+platform::OsError ProbeFolder(const AnsiString& folder, bool dry_run) {
   platform::Disk& disk = platform::CurrentDisk();
-  // The name is the program's own: a probe left by a process killed here is reused and
-  // so removed.
-  const AnsiString probe = folder + kProbeName;
-  std::unique_ptr<platform::DiskFile> file;
-  platform::OsError err = disk.Create(probe, &file);
-  if (!err) {
-    err = file->Close();
-    const platform::OsError removed = disk.DeleteFile(probe);
-    if (!err) err = removed;
+  if (dry_run) return disk.MayCreateIn(folder);
+  for (int n = 1; n <= kProbeNames; ++n) {
+    // A name that is taken (the operator's file, a link, a probe a killed process left)
+    // is left as it is; the next number is tried.
+    const AnsiString probe = folder + kProbeName + (n == 1 ? std::string() : "-" + std::to_string(n));
+    std::unique_ptr<platform::DiskFile> file;
+    platform::OsError err = disk.CreateNew(probe, &file);
+    if (err != 0 && platform::KindOf(err) == platform::ErrorKind::kExists) continue;
+    if (!err) {
+      err = file->Close();
+      const platform::OsError removed = disk.DeleteFile(probe);
+      if (!err) err = removed;
+    }
+    return err;
   }
-  return err;
+  return disk.MayCreateIn(folder);
 }
 
-std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder) {
-  const platform::OsError err = ProbeFolder(folder);
+std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder, bool dry_run) {
+  const platform::OsError err = ProbeFolder(folder, dry_run);
   if (!err) return std::nullopt;
   return Format(_("%s: cannot be written (%s)"), head, OsText(WithoutFinalSeparators(folder), err));
 }

@@ -3,7 +3,8 @@
 // folders, the list file each requested step starts from lies in its folder, the filter
 // texts convert as the member step converts them, the folders the run writes into take
 // a new file, and the files it writes over open for writing. Each check goes through
-// the current disk; the only thing one makes is a probe file that it removes again.
+// the current disk; the only thing one makes is a probe file, under a name nothing held,
+// that it removes again (a dry run makes none).
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,15 +29,20 @@ std::vector<std::string> CheckFolders(const std::vector<FolderToCheck>& folders)
 // (as_date false) or date-text conversion; nullopt when it does.
 std::optional<std::string> CheckFilterText(const std::string& option, const AnsiString& text, bool as_date);
 
-// Whether a new file can be made in folder (ending in a separator) now: the probe file
-// kProbeName is created (or emptied), closed and deleted. 0, or the operating system's
-// error.
+// Whether a new file can be made in folder (ending in a separator) now; 0, or the
+// operating system's error. A real run's check makes a probe file only where nothing of
+// its name is (Disk::CreateNew: no file, folder or link is opened or followed): the
+// first of kProbeName, kProbeName + "-2", ... up to kProbeNames names that is free; it
+// closes and deletes that file, the only one it touches. When every name is taken it
+// asks the folder's access rights instead. A dry run makes nothing: it asks the
+// folder's access rights (Disk::MayCreateIn).
 inline constexpr char kProbeName[] = ".orvane2pellux-probe";
-platform::OsError ProbeFolder(const AnsiString& folder);
+inline constexpr int kProbeNames = 100;
+platform::OsError ProbeFolder(const AnsiString& folder, bool dry_run);
 
 // The complaint, "<head>: cannot be written (<folder>: <reason>)", when ProbeFolder fails;
 // nullopt when it does not.
-std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder);
+std::optional<std::string> CheckWritableFolder(const std::string& head, const AnsiString& folder, bool dry_run);
 
 // One complaint for each of paths that exists and cannot be opened for writing now (a
 // read-only file; on Windows one that another program holds open); names found without

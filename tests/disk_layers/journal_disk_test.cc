@@ -127,7 +127,7 @@ TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
     for (Outcome outcome : {Outcome::kFinished, Outcome::kNone}) {
       Run(c.changes, outcome);
       EXPECT_NE(Tree(), before);
-      const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+      const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
       EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
       EXPECT_EQ(undo.problems, Problems{});
       EXPECT_EQ(Tree(), before);
@@ -149,7 +149,7 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
     ASSERT_TRUE(DeleteFile(target + "File\\Board\\A.BIN"));
     ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\Board\\A.BIN"));
   });
-  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
   ASSERT_EQ(undo.problems.size(), 2u);  // both folders are not empty
   EXPECT_EQ(undo.problems[0].path, Recorded("t/File/Board"));
@@ -161,7 +161,7 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   EXPECT_EQ(dir.Read("t/File/Board/theirs.bin"), "theirs");
   EXPECT_FALSE(dir.Exists("t/File/Board/A.BIN"));
   fs::remove(dir.PathOf("t/File/Board/theirs.bin"));
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 
@@ -201,7 +201,7 @@ TEST_F(Journal, CopiesAnnouncedAheadAreTakenBackOnlyWhereTheRunMadeThem) {
         outcome);
     // After a run that ended, the name never copied to is free to others.
     if (outcome == Outcome::kFinished) dir.Write("t/C.BIN", "theirs too");
-    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
     EXPECT_EQ(undo.problems, Problems{});
     EXPECT_EQ(dir.Read("t/B.BIN"), "theirs");
@@ -219,15 +219,15 @@ TEST_F(Journal, ACopyChangedSinceTheRunIsNamedButNotItsSourceTouchedSince) {
   const auto before_source = dir.Read("upload.bin");
   Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
   dir.Write("t/copied.bin", "uploaded BYTES");  // same size, another modification time
-  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
   EXPECT_EQ(undo.problems, Problems{JournalProblem::Of(Recorded("t/copied.bin"), Reason::kModified)});
   EXPECT_TRUE(dir.Exists("t/copied.bin"));
-  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, true, kNoteNames).status, UndoResult::Status::kUndone);
 
   Run([&] { ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin")); });
   dir.Write("upload.bin", "the source, changed after the run");
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_FALSE(dir.Exists("t/copied.bin"));
 }
 
@@ -252,7 +252,7 @@ TEST_F(Journal, ACopyTheRunChangesAfterwardsIsRecordedAsTheRunLeftIt) {
       ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "copied.bin"));
       c.change(target + "copied.bin");
     });
-    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
     EXPECT_EQ(undo.problems, Problems{});
     EXPECT_EQ(Tree(), before);
@@ -281,16 +281,16 @@ TEST_F(Journal, RunsAreNumberedAndUndoneInReverseOrder) {
   EXPECT_EQ(runs[1].outcome, Outcome::kInterrupted);
   EXPECT_EQ(runs[0].name.substr(0, 7), "000001-");
 
-  const UndoResult refused = UndoRun(NativeDisk(), target, 1, false);
+  const UndoResult refused = UndoRun(NativeDisk(), target, 1, false, kNoteNames);
   EXPECT_EQ(refused.status, UndoResult::Status::kNotLatest);
   EXPECT_EQ(Tree(), after_second);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 7, false).status, UndoResult::Status::kNotFound);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 7, false, kNoteNames).status, UndoResult::Status::kNotFound);
 
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 2, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 2, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(dir.Read("t/log.txt"), "0123456789first");
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kNoRuns);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kNoRuns);
 }
 
 TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
@@ -319,11 +319,11 @@ TEST_F(Journal, AFileChangedSinceTheRunStopsTheUndoUnlessForced) {
     });
     c.change();
     const auto changed = Tree();
-    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kChanged);
     EXPECT_EQ(undo.problems, Problems{c.problem});
     EXPECT_EQ(Tree(), changed);  // nothing touched
-    EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+    EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true, kNoteNames).status, UndoResult::Status::kUndone);
     EXPECT_EQ(Tree(), before);
   }
 }
@@ -335,7 +335,7 @@ TEST_F(Journal, AnUndoThatCannotFinishKeepsItsJournalAndCanBeRepeated) {
     Append(target + "log.txt", "abc");
   });
   dir.Write("t/MES/foreign.txt", "put there by someone else");
-  const UndoResult first = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult first = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(first.status, UndoResult::Status::kIncomplete);
   ASSERT_EQ(first.problems.size(), 1u);
   EXPECT_EQ(first.problems[0].path, Recorded("t/MES"));  // not empty
@@ -345,7 +345,7 @@ TEST_F(Journal, AnUndoThatCannotFinishKeepsItsJournalAndCanBeRepeated) {
   EXPECT_TRUE(ListRuns(NativeDisk(), target)[0].undo_begun);
 
   fs::remove(dir.PathOf("t/MES/foreign.txt"));
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 
@@ -389,7 +389,7 @@ TEST_F(Journal, AFailingJournalWriteStopsTheChangeAndNamesTheJournal) {
   }
   journal.reset();
   ASSERT_EQ(ListRuns(NativeDisk(), target).at(0).outcome, Outcome::kFailed);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 
@@ -403,7 +403,7 @@ TEST_F(Journal, AFileLeftOpenAfterItsRunIsWrittenUnguarded) {
   left_open.Write("b", 1);  // the journal is gone
   left_open.Close();
   EXPECT_EQ(dir.Read("t/log.txt"), "0123456789ab");
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(dir.Read("t/log.txt"), "0123456789");
 }
 

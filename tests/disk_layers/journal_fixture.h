@@ -32,6 +32,8 @@ using namespace platform;
 using journal::Outcome;
 using Reason = JournalProblem::Reason;
 using Problems = std::vector<JournalProblem>;
+// The note files of the runs here: the home folder's note.txt.
+inline const std::vector<AnsiString> kNoteNames = {"note.txt"};
 
 inline void Append(const AnsiString& path, const std::string& bytes) {
   RecordFile f;

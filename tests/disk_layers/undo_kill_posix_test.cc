@@ -33,7 +33,7 @@ TEST_F(Journal, AnUndoStoppedAtAnyChangeCompletesWhenStartedAgain) {
     const pid_t pid = fork();
     if (pid == 0) {
       KillingDisk killing(NativeDisk(), n);
-      _exit(UndoRun(killing, target, 0, false).status == UndoResult::Status::kUndone ? 0 : 1);
+      _exit(UndoRun(killing, target, 0, false, kNoteNames).status == UndoResult::Status::kUndone ? 0 : 1);
     }
     int status = 0;
     waitpid(pid, &status, 0);
@@ -44,14 +44,14 @@ TEST_F(Journal, AnUndoStoppedAtAnyChangeCompletesWhenStartedAgain) {
     }
     ASSERT_EQ(WEXITSTATUS(status), KillingDisk::kKilledCode);
     ++killed;
-    const UndoResult again = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult again = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(again.status, UndoResult::Status::kUndone);
     EXPECT_EQ(again.problems, Problems{});
     EXPECT_EQ(again.run.sequence, 2);
     ASSERT_EQ(TreeWithoutJournal(), after_first);
   }
   EXPECT_GT(killed, 12);
-  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 

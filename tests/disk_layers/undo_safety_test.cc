@@ -3,6 +3,7 @@
 // on a full disk, and files given back with their modes and times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -149,8 +150,8 @@ TEST_F(Journal, AnUndoFromAnyFolderAndSpellingTakesBackItsOwnTargetOnly) {
     SCOPED_TRACE(spelling);
     InFolder in(dir.PathOf("site2"));
     // Typed from inside the second site, whose own "t" holds no journal.
-    EXPECT_EQ(UndoRun(NativeDisk(), "t/", 0, false).status, UndoResult::Status::kNoRuns);
-    const UndoResult undo = UndoRun(NativeDisk(), AnsiString(spelling) + "/", 0, false);
+    EXPECT_EQ(UndoRun(NativeDisk(), "t/", 0, false, kNoteNames).status, UndoResult::Status::kNoRuns);
+    const UndoResult undo = UndoRun(NativeDisk(), AnsiString(spelling) + "/", 0, false, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
     EXPECT_EQ(undo.problems, Problems{});
     if (!no_link) fs::remove(dir.PathOf("link"));
@@ -169,7 +170,7 @@ TEST_F(Journal, ACopiedOrMovedTreeIsRefusedAndCanOnlyBeForgotten) {
   AnsiString canonical;
   ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
   for (bool force : {false, true}) {
-    const UndoResult undo = UndoRun(NativeDisk(), dir.Ansi() + "copy/", 0, force);
+    const UndoResult undo = UndoRun(NativeDisk(), dir.Ansi() + "copy/", 0, force, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kForeign);
     EXPECT_EQ(undo.recorded, canonical);
     EXPECT_EQ(Tree(), converted);
@@ -180,14 +181,14 @@ TEST_F(Journal, ACopiedOrMovedTreeIsRefusedAndCanOnlyBeForgotten) {
   EXPECT_EQ(ListRuns(NativeDisk(), target).size(), 1u);  // the real target's journal stays
 
   fs::rename(dir.PathOf("t"), dir.PathOf("moved"));
-  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "moved/", 0, true).status, UndoResult::Status::kForeign);
+  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "moved/", 0, true, kNoteNames).status, UndoResult::Status::kForeign);
   fs::rename(dir.PathOf("moved"), dir.PathOf("t"));
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
 }
 
 TEST_F(Journal, AFolderWithoutAJournalOrMissingIsSaidApart) {
-  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "missing/", 0, false).status, UndoResult::Status::kNoFolder);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kNoRuns);
+  EXPECT_EQ(UndoRun(NativeDisk(), dir.Ansi() + "missing/", 0, false, kNoteNames).status, UndoResult::Status::kNoFolder);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kNoRuns);
   EXPECT_EQ(ForgetRuns(NativeDisk(), dir.Ansi() + "missing/").status, ForgetResult::Status::kNoFolder);
   EXPECT_EQ(ForgetRuns(NativeDisk(), target).status, ForgetResult::Status::kNoRuns);
   EXPECT_EQ(ReadJournal(NativeDisk(), dir.Ansi() + "missing/").status, JournalState::Status::kNoFolder);
@@ -201,15 +202,126 @@ TEST_F(Journal, ARecordLeadingOutsideTheTargetIsDamageAndNeverFollowed) {
   ASSERT_EQ(NativeDisk().CanonicalPath(dir.Ansi() + "outside.txt", &outside), 0);
   std::ofstream(RunFolderOf(dir) + "journal", std::ios::app | std::ios::binary)
       << journal::EncodeEntry({journal::Kind::kCreatedFile, {}, outside});
-  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
   AnsiString canonical;
   ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
   EXPECT_EQ(refused.problems, Problems{JournalProblem::Of(outside, Reason::kOutside).Other(canonical)});
-  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
   EXPECT_EQ(forced.skipped, Problems{JournalProblem::Of(outside, Reason::kOutsideLeftAlone)});
   EXPECT_EQ(Tree(), before);
+}
+
+// Records a crafted journal may hold (their checksums are public): each names a file
+// outside the target and the run's note files, by its notes folder, a "..", a link or
+// the journal itself. The undo refuses each, forced leaves each alone, and the file
+// keeps its bytes.
+TEST_F(Journal, ACraftedRecordNeverReachesOutsideTheTargetAndTheNoteFiles) {
+  dir.MakeDir("elsewhere");
+  dir.Write("elsewhere/victim.txt", "not the run's");
+  dir.Write("home/other.txt", "the operator's file beside the notes");
+  fs::create_directory_symlink(dir.PathOf("elsewhere"), dir.PathOf("t/link"));
+  const struct {
+    const char* name;
+    std::string notes;  // a notes record appended; empty: none
+    std::string path;   // relative to the temporary folder, as Recorded spells it
+  } kCases[] = {
+      {"another file in another notes folder", "elsewhere", "elsewhere/victim.txt"},
+      {"another file in the run's notes folder", "", "home/other.txt"},
+      {"out of the target by ..", "", "t/../elsewhere/victim.txt"},
+      {"a . name", "", "t/./log.txt"},
+      {"through a link in the target", "", "t/link/victim.txt"},
+      {"inside the journal", "", "t/.orvane2pellux/x"},
+  };
+  AnsiString canonical;
+  ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const auto before = Tree();
+    Run([&] { Append(target + "log.txt", "abc"); });
+    const AnsiString path = Recorded(c.path);
+    std::ofstream journal(RunFolderOf(dir) + "journal", std::ios::app | std::ios::binary);
+    if (!c.notes.empty()) journal << journal::EncodeEntry({journal::Kind::kNotes, {}, Recorded(c.notes)});
+    journal << journal::EncodeEntry({journal::Kind::kCreatedFile, {}, path});
+    journal.close();
+    const UndoResult refused = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
+    EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
+    EXPECT_EQ(refused.problems, Problems{JournalProblem::Of(path, Reason::kOutside).Other(canonical)});
+    const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
+    EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+    EXPECT_EQ(forced.skipped, Problems{JournalProblem::Of(path, Reason::kOutsideLeftAlone)});
+    EXPECT_EQ(forced.removed, 0);
+    EXPECT_EQ(Tree(), before);
+  }
+}
+
+// A run folder whose records are gone while its saved copies are there, or whose
+// records were cut short of copies it holds, is damage: never "changed nothing", never
+// undone as if whole.
+TEST_F(Journal, ARunFolderWithoutItsRecordsOrWithCopiesNoRecordNamesIsDamage) {
+  auto replace_four = [&] {
+    for (const char* name : {"table.dat", "log.txt", "stale.txt", "kept.bin"}) CreateWith(target + name, "new");
+  };
+  Run(replace_four);
+  const std::string folder = RunFolderOf(dir);
+  const AnsiString run_folder =
+      dir.Ansi() + "t/.orvane2pellux\\" + fs::path(folder).parent_path().filename().string() + "\\";
+  std::string records;
+  {
+    std::ifstream in(folder + "journal", std::ios::binary);
+    records.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const journal::Decoded decoded = journal::DecodeEntries(records);
+  size_t first_copy = 0;
+  while (decoded.entries[first_copy].kind != journal::Kind::kCopy) ++first_copy;
+  const struct {
+    const char* name;
+    bool remove;        // the records' file deleted
+    size_t keep_bytes;  // else cut to this many bytes
+    Problems want;
+  } kCases[] = {
+      {"records deleted", true, 0, {JournalProblem::Of(run_folder + "journal", Reason::kRecordsMissing)}},
+      {"records emptied", false, 0, {JournalProblem::Of(run_folder + "journal", Reason::kRecordsMissing)}},
+      // A stopped run may leave the one copy after the last recorded, never more.
+      {"records cut after the first copy",
+       false,
+       static_cast<size_t>(decoded.offsets[first_copy + 1]),
+       {JournalProblem::Of(run_folder + "copy-3", Reason::kPieceUnnamed),
+        JournalProblem::Of(run_folder + "copy-4", Reason::kPieceUnnamed)}},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    if (c.remove)
+      fs::remove(folder + "journal");
+    else
+      std::ofstream(folder + "journal", std::ios::binary | std::ios::trunc) << records.substr(0, c.keep_bytes);
+    const auto damaged = Tree();
+    const std::vector<RecordedRun> runs = ListRuns(NativeDisk(), target);
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].empty);
+    EXPECT_EQ(runs[0].unaccounted, c.want);
+    const UndoResult refused = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
+    EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
+    for (const JournalProblem& p : c.want)
+      EXPECT_NE(std::find(refused.problems.begin(), refused.problems.end(), p), refused.problems.end());
+    EXPECT_EQ(Tree(), damaged);
+    if (c.keep_bytes == 0) {
+      // Nothing tells what the copies were of: forced, nothing is touched either.
+      EXPECT_EQ(UndoRun(NativeDisk(), target, 0, true, kNoteNames).status, UndoResult::Status::kDamaged);
+      EXPECT_EQ(Tree(), damaged);
+    }
+    std::ofstream(folder + "journal", std::ios::binary | std::ios::trunc) << records;
+  }
+  // Forced over the cut records: what they name is put back, the rest named.
+  std::ofstream(folder + "journal", std::ios::binary | std::ios::trunc)
+      << records.substr(0, static_cast<size_t>(decoded.offsets[first_copy + 1]));
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
+  EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
+  EXPECT_EQ(forced.skipped, (Problems{JournalProblem::Of(run_folder + "copy-3", Reason::kPieceUnnamed),
+                                      JournalProblem::Of(run_folder + "copy-4", Reason::kPieceUnnamed)}));
+  EXPECT_EQ(dir.Read("t/table.dat"), "old table");
+  EXPECT_EQ(dir.Read("t/log.txt"), "new");  // its copy was one no record named
 }
 
 TEST_F(Journal, OneHolderOfATargetAtATime) {
@@ -222,10 +334,10 @@ TEST_F(Journal, OneHolderOfATargetAtATime) {
   held.reset();
   Run([&] { Append(target + "log.txt", "abc"); });
   ASSERT_EQ(NativeDisk().LockFolder(target, &held), 0);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kBusy);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kBusy);
   EXPECT_EQ(ForgetRuns(NativeDisk(), target).status, ForgetResult::Status::kBusy);
   held.reset();
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 
@@ -296,12 +408,12 @@ TEST_F(Journal, DamagedCutOrMissingPiecesAreRefusedBeforeAnythingChanges) {
     problem.path = journal::RunFolderPath(target, LatestRun(NativeDisk(), target)->name) + "\\" + c.piece;
     if (problem.reason == Reason::kDamagedRecord) problem.at = record;
     const auto damaged = Tree();
-    const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult refused = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(refused.status, UndoResult::Status::kDamaged);
     EXPECT_EQ(refused.problems, Problems{problem});
     EXPECT_EQ(Tree(), damaged);  // nothing changed
 
-    const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+    const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
     EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
     EXPECT_EQ(forced.skipped, Problems{c.not_back == no_problem ? problem : c.not_back});
     auto after = Tree();
@@ -322,7 +434,7 @@ TEST_F(Journal, AnUndoStartsOnAFullDiskAndFreesBeforeItNeedsRoom) {
     ASSERT_EQ(full.Open(target + "log.txt", OpenMode::kReadWrite, &file, &size), 0);
     EXPECT_EQ(KindOf(file->WriteAt(size, "x", 1, &done)), ErrorKind::kNoSpace);  // full indeed
   }
-  const UndoResult undo = UndoRun(full, target, 0, false);
+  const UndoResult undo = UndoRun(full, target, 0, false, kNoteNames);
   EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
   EXPECT_EQ(undo.problems, Problems{});
   EXPECT_EQ(Tree(), before);
@@ -339,7 +451,7 @@ TEST_F(Journal, ModesAndTimesComeBackWithTheBytes) {
   fs::permissions(dir.PathOf("t/table.dat"), fs::perms::owner_read | fs::perms::owner_write);
   const auto before = Tree();
   Run([&] { TypicalChanges(dir, target); });
-  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  ASSERT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
   for (const char* name : {"t/table.dat", "t/log.txt", "t/sub/idx", "home/note.txt"})
     EXPECT_EQ(fs::last_write_time(dir.PathOf(name)), times[name]) << name;
@@ -354,10 +466,10 @@ TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsIt
   // Written over whole in place: every byte it held is in the journal.
   Run([&] { WriteAt(target + "stale.txt", 0, "STALE, and longer"); });
   fs::remove(dir.PathOf("t/stale.txt"));
-  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult refused = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(refused.status, UndoResult::Status::kChanged);
   EXPECT_EQ(refused.problems, Problems{JournalProblem::Of(Recorded("t/stale.txt"), Reason::kGone)});
-  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
   EXPECT_EQ(forced.skipped, Problems{});
   EXPECT_EQ(Tree(), before);
@@ -365,7 +477,7 @@ TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsIt
   // Appended to: its old bytes are not in the journal, and nothing is made up.
   Run([&] { Append(target + "log.txt", "more"); });
   fs::remove(dir.PathOf("t/log.txt"));
-  const UndoResult partly = UndoRun(NativeDisk(), target, 0, true);
+  const UndoResult partly = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
   EXPECT_EQ(partly.status, UndoResult::Status::kUndone);
   EXPECT_EQ(partly.skipped, Problems{JournalProblem::Of(Recorded("t/log.txt"), Reason::kGoneNotRecreated)});
   EXPECT_FALSE(dir.Exists("t/log.txt"));
@@ -374,8 +486,8 @@ TEST_F(Journal, AFileDeletedSinceTheRunIsNamedAndForcedBackWhenTheJournalHoldsIt
 TEST_F(Journal, ForceNeverPadsAFileShortenedSinceTheRun) {
   Run([&] { Append(target + "log.txt", "run"); });
   dir.Write("t/log.txt", "0123");
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kChanged);
-  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kChanged);
+  const UndoResult forced = UndoRun(NativeDisk(), target, 0, true, kNoteNames);
   EXPECT_EQ(forced.status, UndoResult::Status::kUndone);
   EXPECT_EQ(forced.skipped, Problems{JournalProblem::Of(Recorded("t/log.txt"), Reason::kShorter).Count(6)});
   EXPECT_EQ(dir.Read("t/log.txt"), "0123");
@@ -390,7 +502,7 @@ TEST_F(Journal, ReadOnlyCopiesTheRunMadeAreTakenAwayOthersLeftAlone) {
     ASSERT_TRUE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "File\\A.BIN"));
     EXPECT_FALSE(CopyFileNoOverwrite(dir.Ansi() + "upload.bin", target + "kept.bin"));
   });
-  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+  const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
   EXPECT_EQ(undo.problems, Problems{});
   EXPECT_EQ(Tree(), before);
@@ -413,12 +525,12 @@ TEST_F(Journal, ARunStoppedBeforeItChangedAnythingIsUndoneAsNothing) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_TRUE(runs[1].empty);
     EXPECT_EQ(runs[1].outcome, Outcome::kNone);
-    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false);
+    const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
     EXPECT_EQ(undo.status, UndoResult::Status::kUndone);
     EXPECT_EQ(undo.run.sequence, 2);
     EXPECT_EQ(Tree(), after_first);
   }
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(Tree(), before);
 }
 
@@ -433,7 +545,7 @@ TEST_F(Journal, ForgetKeepsTheNewestRunsAndTheirUndo) {
   ASSERT_EQ(runs.size(), 1u);
   EXPECT_EQ(runs[0].sequence, 3);
   EXPECT_LT(JournalBytes(NativeDisk(), target), three / 2);
-  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false).status, UndoResult::Status::kUndone);
+  EXPECT_EQ(UndoRun(NativeDisk(), target, 0, false, kNoteNames).status, UndoResult::Status::kUndone);
   EXPECT_EQ(dir.Read("t/table.dat"), std::string(5000, '2'));
   (void)before;
 }

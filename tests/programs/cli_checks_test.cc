@@ -46,6 +46,12 @@ class ReadOnlyFolder : public platform::ForwardingDisk {
   platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
     return Inside(path) ? Denied() : below().Create(path, file);
   }
+  platform::OsError CreateNew(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
+    return Inside(path) ? Denied() : below().CreateNew(path, file);
+  }
+  platform::OsError MayCreateIn(const AnsiString& folder) override {
+    return Inside(folder + "\\x") ? Denied() : below().MayCreateIn(folder);
+  }
   platform::OsError CreateFolder(const AnsiString& path) override {
     return Inside(path) ? Denied() : below().CreateFolder(path);
   }
@@ -223,6 +229,72 @@ TEST_F(CliChecks, AFolderThatCannotBeWrittenIsRefusedByTheRealAndTheDryRun) {
       EXPECT_EQ(out, "");
       EXPECT_TRUE(Trees() == before);
     }
+  }
+}
+
+// The disk below, counting the files made in one folder.
+class CountingCreations : public platform::ForwardingDisk {
+ public:
+  CountingCreations(platform::Disk& below, std::string folder) : ForwardingDisk(below), folder_(std::move(folder)) {}
+  platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
+    Note(path);
+    return below().Create(path, file);
+  }
+  platform::OsError CreateNew(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override {
+    Note(path);
+    return below().CreateNew(path, file);
+  }
+  int made = 0;
+
+ private:
+  void Note(const AnsiString& path) {
+    if (below().NativePath(path).rfind(folder_, 0) == 0) ++made;
+  }
+  std::string folder_;
+};
+
+// The check that a folder takes a new file never opens a name that is there: a link
+// of the probe's name (to a file outside, or to nowhere) and the operator's own file of
+// that name keep what they are and hold; a dry run makes no file at all.
+TEST_F(CliChecks, TheWritabilityCheckNeverOpensANameThatIsThere) {
+  const std::string t = work.PathOf("target/");
+  work.Write("outside/victim.txt", "the victim's bytes");
+  work.Write("home/.orvane2pellux-probe", "the operator's own file");
+  const struct {
+    const char* name;
+    std::string link_to;  // where target/.orvane2pellux-probe leads
+  } kCases[] = {
+      {"a link to a file outside", "../outside/victim.txt"},
+      {"a link to nowhere", "../outside/missing.txt"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(work.PathOf("target/.orvane2pellux-probe"));
+    fs::create_symlink(c.link_to, work.PathOf("target/.orvane2pellux-probe"));
+    for (const char* dry : {"--dry-run", ""}) {
+      SCOPED_TRACE(dry);
+      const auto before = Trees();
+      CountingCreations counting(platform::CurrentDisk(), work.PathOf("target"));
+      std::vector<std::string> args = {"--home", work.PathOf("home"), "--target", t, "--members", "--again"};
+      if (*dry) args.push_back(dry);
+      int code = 0;
+      {
+        platform::ScopedDisk installed(counting);
+        code = Run(args);
+      }
+      EXPECT_EQ(code, 0) << err;
+      EXPECT_EQ(work.Read("outside/victim.txt"), "the victim's bytes");
+      EXPECT_FALSE(work.Exists("outside/missing.txt"));
+      EXPECT_EQ(fs::read_symlink(work.PathOf("target/.orvane2pellux-probe")), fs::path(c.link_to));
+      EXPECT_EQ(work.Read("home/.orvane2pellux-probe"), "the operator's own file");
+      for (const char* left : {"target/.orvane2pellux-probe-2", "home/.orvane2pellux-probe-2"})
+        EXPECT_FALSE(work.Exists(left)) << left;
+      if (*dry) {
+        EXPECT_EQ(counting.made, 0);
+        EXPECT_TRUE(Trees() == before);
+      }
+    }
+    ASSERT_EQ(Run({"--undo", t}), 0) << err;
   }
 }
 

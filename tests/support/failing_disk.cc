@@ -105,6 +105,13 @@ OsError FailingDisk::Create(const AnsiString& path, std::unique_ptr<DiskFile>* f
   return err;
 }
 
+OsError FailingDisk::CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) {
+  if (faults_->Fall("CreateNew", path)) return ErrorOf(ErrorKind::kIo);
+  const OsError err = below().CreateNew(path, file);
+  if (err == 0) *file = std::make_unique<File>(faults_, path, std::move(*file));
+  return err;
+}
+
 OsError FailingDisk::CreateFolder(const AnsiString& path) {
   if (faults_->Fall("CreateFolder", path)) return ErrorOf(ErrorKind::kIo);
   return below().CreateFolder(path);

@@ -13,9 +13,9 @@
 //   disk.Clear();                          // no fault
 //
 // Counted, each once, before it reaches the disk below: on the disk Open, Create,
-// CreateFolder, CopyFile, DeleteFile, RemoveFolder, ListFolder, Rename, SetAttributes; on
+// CreateNew, CreateFolder, CopyFile, DeleteFile, RemoveFolder, ListFolder, Rename, SetAttributes; on
 // a file it opened or created ReadAt, WriteAt, Truncate, Sync, Close. Not counted: Stat,
-// NativePath, CanonicalPath and LockFolder (they change nothing), and the closing by a
+// NativePath, CanonicalPath, MayCreateIn and LockFolder (they change nothing), and the closing by a
 // file's destructor.
 //
 // A failing operation returns the OS's EIO (ErrorOf(ErrorKind::kIo)) and leaves the disk
@@ -64,6 +64,7 @@ class FailingDisk : public platform::ForwardingDisk {
   platform::OsError Open(const AnsiString& path, platform::OpenMode mode, std::unique_ptr<platform::DiskFile>* file,
                          int64_t* size) override;
   platform::OsError Create(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override;
+  platform::OsError CreateNew(const AnsiString& path, std::unique_ptr<platform::DiskFile>* file) override;
   platform::OsError CreateFolder(const AnsiString& path) override;
   platform::OsError CopyFile(const AnsiString& source, const AnsiString& target,
                              platform::PathInfo* made = nullptr) override;

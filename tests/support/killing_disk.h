@@ -30,6 +30,12 @@ class KillingDisk : public platform::ForwardingDisk {
     if (err == 0) *f = std::make_unique<File>(*this, std::move(*f));
     return err;
   }
+  OsError CreateNew(const AnsiString& p, std::unique_ptr<platform::DiskFile>* f) override {
+    Change();
+    const OsError err = below().CreateNew(p, f);
+    if (err == 0) *f = std::make_unique<File>(*this, std::move(*f));
+    return err;
+  }
   OsError CreateFolder(const AnsiString& p) override { return Change(), below().CreateFolder(p); }
   OsError CopyFile(const AnsiString& a, const AnsiString& b, platform::PathInfo* made = nullptr) override {
     if (++changes_ == kill_at_) {

@@ -271,6 +271,28 @@ class PosixDisk : public Disk {
     return 0;
   }
 
+  OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    CancelAhead();
+    if (const OsError err = SettledForChange()) return err;
+    // O_EXCL refuses any name that is there, a link (even one that leads nowhere)
+    // included; O_NOFOLLOW says the same of a link for systems that would follow one.
+    const int fd = OpenCaseless(posix::ToNative(path), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd < 0) return errno;
+    *file = std::make_unique<PosixFile>(fd, 0);
+    return 0;
+  }
+
+  OsError MayCreateIn(const AnsiString& folder) override {
+    Settled();
+    struct stat st;
+    const std::string native = FindExisting(folder, &st);
+    if (native.empty()) return ENOENT;
+    if (!S_ISDIR(st.st_mode)) return ENOTDIR;
+    // Write bits all clear: refused even for a user whom the system would let write.
+    if (ReadOnly(st)) return EACCES;
+    return access(native.c_str(), W_OK | X_OK) != 0 ? errno : 0;
+  }
+
   PathInfo Stat(const AnsiString& path) override {
     Settled();
     // The path is made native only while there are copies ahead to hold it against.

@@ -193,6 +193,32 @@ class Win32Disk : public Disk {
     return 0;
   }
 
+  OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
+    // CREATE_NEW refuses any name that is there, a reparse point included, which it
+    // does not follow; names are matched without regard to case by the system itself.
+    const HANDLE h = CreateFileW(win32::ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    *file = std::make_unique<Win32File>(h);
+    return 0;
+  }
+
+  OsError MayCreateIn(const AnsiString& folder) override {
+    // The folder opened for the right to add a file to it, which its access control
+    // list grants or refuses; nothing is made.
+    std::wstring w = win32::ApiPath(folder);
+    while (w.size() > 3 && EndsInSeparator(w)) w.pop_back();
+    const DWORD attributes = GetFileAttributesW(w.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return LastError();
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) return ERROR_DIRECTORY;
+    const HANDLE h = CreateFileW(w.c_str(), FILE_ADD_FILE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return LastError();
+    CloseHandle(h);
+    return 0;
+  }
+
   PathInfo Stat(const AnsiString& path) override {
     PathInfo info;
     WIN32_FILE_ATTRIBUTE_DATA data;
