@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/disk.h"
 #include "platform/file_services.h"
 #include "platform/stable_folders.h"
 #include "support/temp_dir.h"
@@ -84,4 +87,23 @@ TEST(FileServices, AFolderChangedBetweenStableSpansIsReadAgain) {
     EXPECT_TRUE(FileExists(d + "T\\LATE.TXT"));
     EXPECT_TRUE(FileExists(d + "T\\own.txt"));
   }
+}
+
+// A folder that another program made anew (what the program had listed is gone), then
+// the program makes a file in it: its listing is not taken as current afterwards.
+TEST(FileServices, AFolderMadeAnewByAnotherProgramIsReadAgainAfterTheProgramsOwnChange) {
+  TempDir dir;
+  dir.MakeDir("T");
+  dir.MakeDir("T/old");
+  const AnsiString d = dir.Ansi();
+  platform::Disk& disk = platform::CurrentDisk();
+  EXPECT_EQ(disk.Stat(d + "T\\OLD").type, platform::PathInfo::Type::kFolder);  // listed now
+  std::filesystem::remove_all(dir.PathOf("T"));
+  dir.MakeDir("T");
+  std::unique_ptr<platform::DiskFile> file;
+  ASSERT_EQ(disk.CreateNew(d + "T\\new.txt", &file), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(disk.Stat(d + "T\\OLD").type, platform::PathInfo::Type::kNone);
+  EXPECT_EQ(disk.CreateFolder(d + "T\\OLD"), 0);
+  EXPECT_TRUE(FileExists(d + "T\\NEW.TXT"));
 }

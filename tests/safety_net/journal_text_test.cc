@@ -39,6 +39,10 @@ TEST(JournalText, EachProblemNamesItsFileAndWhatIsWrongWithIt) {
        run + "old-bytes: cut short (the bytes of " + shown + " at 100 are not all there)"},
       {JournalProblem::Of(run + "old-bytes", Reason::kOldBytesDamaged).At(100).Other(file),
        run + "old-bytes: damaged (the bytes of " + shown + " at 100)"},
+      {JournalProblem::Of(run + "journal", Reason::kRecordsMissing),
+       run + "journal: missing or empty, while the run's folder holds the copies and bytes it saved"},
+      {JournalProblem::Of(run + "copy-9", Reason::kPieceUnnamed),
+       run + "copy-9: no record of the journal names it (its records were cut short)"},
       {JournalProblem::Of("/elsewhere/x", Reason::kOutside).Other("/t"),
        "/elsewhere/x: lies outside /t and the run's notes folder"},
       {JournalProblem::Of("/elsewhere/x", Reason::kOutsideLeftAlone),
@@ -67,8 +71,8 @@ TEST(JournalText, EachProblemNamesItsFileAndWhatIsWrongWithIt) {
   }
   EXPECT_EQ(covered.size(), static_cast<size_t>(Reason::kOsError) + 1);  // every reason has its words
 
-  EXPECT_EQ(ProblemLines({kCases[0].problem, kCases[10].problem}),
-            "  " + kCases[0].text + "\n  " + kCases[10].text + "\n");
+  EXPECT_EQ(ProblemLines({kCases[0].problem, kCases[12].problem}),
+            "  " + kCases[0].text + "\n  " + kCases[12].text + "\n");
   EXPECT_EQ(ProblemLines({}), "");
 }
 

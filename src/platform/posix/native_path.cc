@@ -202,14 +202,11 @@ void Touch(std::string_view native, bool created) {
     it->second.ino = 0;
     return;
   }
-  struct stat st;
-  if (stat(std::string(key).c_str(), &st) != 0) {
-    Cache().erase(it);
-    ForgetRecent();
-    return;
-  }
-  it->second.mtime = st.st_mtim;
-  it->second.ino = st.st_ino;
+  // Outside a span the listing may have been out of date before this change (another
+  // program, or the folder made anew), and the folder's new stamp would make it look
+  // current: it is read again when next needed.
+  Cache().erase(it);
+  ForgetRecent();
 }
 
 // At the end of a span: the folders it changed take their stamps as they stand, so that
