@@ -173,7 +173,9 @@ TEST(DecodeRecord, TakesAStoredDateTimeAndTellsOneThatIsNone) {
     EXPECT_EQ(f.type, FieldType::kDateTime);
     EXPECT_EQ(f.is_date, c.is_date);
     EXPECT_EQ(IsoDateTime(f.date_time).has_value(), c.is_date);
-    if (!std::isnan(c.value)) EXPECT_EQ(f.date_time, c.value);
+    if (!std::isnan(c.value)) {
+      EXPECT_EQ(f.date_time, c.value);
+    }
   }
 }
 
