@@ -3,7 +3,10 @@
 // --format, a file cut short, a value that is no date, one record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
