@@ -16,6 +16,12 @@ inline constexpr int kSigOp = 52;       // string[8]
 inline constexpr int kLastDate = 64;    // date-time
 inline constexpr int kLastNumber = 72;  // int32
 static_assert(kLastNumber + 4 + 128 == kSize);
+
+// The texts' widths (string[N]).
+inline constexpr int kNameWidth = 8;
+inline constexpr int kTitleWidth = 32;
+inline constexpr int kSigOpWidth = 8;
+static_assert(kName + 1 + kNameWidth == kTitle && kTitle + 1 + kTitleWidth <= kReadLevel);
 }  // namespace board
 
 struct TBoardRec {

@@ -8,17 +8,19 @@
 #include "platform/interrupt.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
+#include "record_readers/record_kind.h"
 
 using platform::Format;
 
 namespace {
 
 // The sections of the help, in its order.
-enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kOther };
+enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kLooking, kOther };
 const char* const kSectionTitles[] = {
     N_("What to convert:"),           N_("Member filters (with --members):"),
     N_("Where the output goes:"),     N_("Safety: dry run, checks, journal and undo:"),
-    N_("Log, progress and reports:"), N_("Other:")};
+    N_("Log, progress and reports:"), N_("Looking into files:"),
+    N_("Other:")};
 
 // How the parser takes an option.
 enum class Take {
@@ -33,6 +35,8 @@ enum class Take {
   kLang,        // --lang LANG
   kHelp,        // --help
   kVersion,     // --version
+  kFormat,      // --format NAME (with --dump)
+  kRecord,      // --record N (with --dump)
 };
 
 struct CliOption {
@@ -121,6 +125,23 @@ const CliOption kOptions[] = {
     {kReports, "--progress", nullptr, nullptr,
      N_("show a status line on stderr (the default when stderr is\na terminal)"), Take::kProgress},
     {kReports, "--no-progress", nullptr, nullptr, N_("show no status line"), Take::kNoProgress},
+    {kLooking, "--dump", nullptr, "FILE",
+     N_("print the records of FILE, a record file of ORVANE or\n"
+        "PELLUX, on stdout as JSON lines, one object a record;\n"
+        "its kind is told by its name, whatever the letter case\n"
+        "(IDS.BBS, mess07.bbs, User.dat, ...), else by --format.\n"
+        "IDS.BBS of the longer record with --extended-ids"),
+     Take::kCommand, nullptr, nullptr, CliCommand::kDump},
+    {kLooking, "--format", nullptr, "NAME",
+     N_("with --dump: the file's kind, one of IDS.BBS, BOARDS.CFG,\n"
+        "MESSnn.BBS, FBOARDS.CFG, Filesnn.BBS, User.dat,\n"
+        "Boards.Dat, FBoards.Dat, MESnn.IDX, FILES.IDX (nn: any\n"
+        "two digits; letter case does not matter)"),
+     Take::kFormat},
+    {kLooking, "--record", nullptr, "N",
+     N_("with --dump: only record N, counted from 0 (the record\n"
+        "at byte N times the record's size)"),
+     Take::kRecord},
     {kOther, "--lang", nullptr, "LANG",
      N_("the language of these messages: ja (Japanese) or en\n"
         "(English); default: the system's language"), Take::kLang},
@@ -132,6 +153,7 @@ const char kUsageHead[] =
     N_("usage: orvane2pellux-cli [--home DIR] [--target DIR] [--members] [--messages DIR]\n"
        "                         [--files DIR] [OPTION...]\n"
        "       orvane2pellux-cli --list-runs|--undo|--forget TARGET\n"
+       "       orvane2pellux-cli --dump FILE [--format NAME] [--record N]\n"
        "Converts ORVANE data into PELLUX data as the window's Start does. Options take\n"
        "their value as --name VALUE or --name=VALUE. Before anything is written, the\n"
        "folders and list files given are checked (see --no-checks). The log goes to\n"
@@ -150,7 +172,9 @@ const char kExamples[] =
        "The file boards, with the summary kept as JSON:\n"
        "  orvane2pellux-cli --target new/ --files old/files/ --report run.json\n"
        "Take the most recent run back:\n"
-       "  orvane2pellux-cli --undo new/\n");
+       "  orvane2pellux-cli --undo new/\n"
+       "Look at the first member of a converted member file:\n"
+       "  orvane2pellux-cli --dump new/User.dat --record 0\n");
 
 // The exit statuses, one row each.
 const struct {
@@ -169,6 +193,9 @@ const struct {
              "board whose folder name cannot be used, members after the 2000th that\n"
              "the filters would keep: each named in the summary and in --report's\n"
              "left_behind)")},
+    {"5", N_("--dump: the file is not of its format (its size is not a whole number\n"
+             "of records, or a value is impossible, such as a date that is none);\n"
+             "what could be read was printed")},
     {"130", N_("stopped by Ctrl-C")},
     {"143", N_("stopped by a termination request (SIGTERM)")},
 };
@@ -264,9 +291,10 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   // rest of the run's options'.
   Complaint language, journal, usage;
   bool help = false, version = false;
-  std::optional<std::string> run_number, keep;
+  std::optional<std::string> run_number, keep, record;
   // The arguments that only a run takes, as typed: a journal command names the first.
-  std::vector<std::string> run_only;
+  // Each with whether --dump takes it too (--extended-ids).
+  std::vector<std::pair<std::string, bool>> run_only;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     const size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
@@ -274,7 +302,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     const CliOption* option = Find(name);
     if (!option || option->take == Take::kText || option->take == Take::kFlag || option->take == Take::kHelp ||
         option->take == Take::kVersion)
-      run_only.push_back(arg);
+      run_only.emplace_back(arg, option && option->flag == &CliRequest::extended_ids);
     if (!option) {
       if (usage) continue;
       if (arg.size() < 2 || arg[0] != '-') {
@@ -323,6 +351,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
       case Take::kNoProgress: r.progress = false; break;
       case Take::kRunNumber: run_number = value; break;
       case Take::kKeep: keep = value; break;
+      case Take::kFormat: r.dump_format = *value; break;
+      case Take::kRecord: record = value; break;
       case Take::kLang:
         if (*value == "ja")
           r.language = platform::Language::kJapanese;
@@ -352,9 +382,24 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     const std::string& command = r.command_option;
     // A folder that swallowed the options after it is named first: it explains the rest.
     if (Complaint complaint = Repaired(command, r.command_folder)) return complain(complaint, false);
-    if (!run_only.empty()) return complain(Said(N_("%s does not go with '%s'"), command, run_only[0]), false);
+    for (const auto& [arg, dump_takes] : run_only)
+      if (!(dump_takes && r.command == CliCommand::kDump))
+        return complain(Said(N_("%s does not go with '%s'"), command, arg), false);
     if (run_number && r.command != CliCommand::kUndo) return complain(Said(N_("--run needs --undo")), false);
     if (keep && r.command != CliCommand::kForget) return complain(Said(N_("--keep needs --forget")), false);
+    if (record && r.command != CliCommand::kDump) return complain(Said(N_("--record needs --dump")), false);
+    if (r.dump_format && r.command != CliCommand::kDump) return complain(Said(N_("--format needs --dump")), false);
+    if (r.command == CliCommand::kDump) {
+      int64_t n = 0;
+      if (record && !ParseCount(*record, &n))
+        return complain(Said(N_("--record takes a record's number, counted from 0, not '%s'"), *record), false);
+      if (record) r.dump_record = n;
+      if (r.dump_format && !record_readers::KindOfFormat(*r.dump_format))
+        return complain(Said(N_("--format takes a kind of file that --help lists, not '%s'"), *r.dump_format), false);
+      if (r.command_folder.empty() || !platform::Utf8ToCp932(r.command_folder))
+        return complain(Said(N_("--dump needs a file whose name code page 932 can hold")), false);
+      return parsed;
+    }
     if (run_number && !ParseCount(*run_number, &r.run_number))
       return complain(Said(N_("--run takes a run's number, not '%s'"), *run_number), false);
     if (keep && (!ParseCount(*keep, &r.keep) || r.keep == 0))
@@ -365,6 +410,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
   }
   if (run_number) return complain(Said(N_("--run needs --undo")), false);
   if (keep) return complain(Said(N_("--keep needs --forget")), false);
+  if (record) return complain(Said(N_("--record needs --dump")), false);
+  if (r.dump_format) return complain(Said(N_("--format needs --dump")), false);
   if (usage) return complain(usage, true);
   if (help || version) {
     r.command = help ? CliCommand::kHelp : CliCommand::kVersion;

@@ -5,8 +5,10 @@
 //
 // To add a command: give it a CliCommand, a row of the options table (cli_options.cc)
 // that names it in `command` (its value is the folder it works on), and a handler in
-// the command table of command_line.cc; the help lists it from its row. To add an
+// the command table of command_line.cc; the help lists it from its row (--dump takes a
+// file instead of a folder, with options of its own). To add an
 // option: a row of the table and a member of CliRequest that the row points to.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -16,13 +18,17 @@
 #include "platform/translate.h"
 
 // What the command line does: a run (the default), or one of the commands.
-enum class CliCommand { kRun, kHelp, kVersion, kListRuns, kUndo, kForget };
+enum class CliCommand { kRun, kHelp, kVersion, kListRuns, kUndo, kForget, kDump };
 
 // The arguments as parsed. Texts are UTF-8, as typed.
 struct CliRequest {
   CliCommand command = CliCommand::kRun;
-  // A journal command's option as typed ("--undo") and the folder it was given.
+  // A command's option as typed ("--undo") and the folder it was given (--dump: the file).
   std::string command_option, command_folder;
+  // --dump's options: the file's kind as --format names it, the one record to print
+  // (--record N, from 0).
+  std::optional<std::string> dump_format;
+  std::optional<int64_t> dump_record;
 
   // A run's options.
   std::optional<std::string> home, target, min_level, inactive_since, messages, files, notes, log_file, report,

@@ -2,6 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "cli/command_io.h"
+#include "cli/dump_command.h"
 #include "cli/journal_commands.h"
 #include "cli/run_command.h"
 #include "platform/codepage.h"
@@ -40,6 +41,8 @@ int Forget(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&
   return ForgetCommand(request, io);
 }
 
+int Dump(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&) { return DumpCommand(request, io); }
+
 // The commands, each with its handler.
 const struct {
   CliCommand command;
@@ -47,6 +50,7 @@ const struct {
 } kCommands[] = {
     {CliCommand::kRun, Run},           {CliCommand::kHelp, Help},     {CliCommand::kVersion, Version},
     {CliCommand::kListRuns, ListRuns}, {CliCommand::kUndo, Undo},     {CliCommand::kForget, Forget},
+    {CliCommand::kDump, Dump},
 };
 
 int Dispatch(const ParsedArguments& parsed, const TextSink& out, const TextSink& err,

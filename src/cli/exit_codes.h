@@ -7,3 +7,4 @@ inline constexpr int kExitError = 1;        // an error ended it, or an undo was
 inline constexpr int kExitUsage = 2;        // bad usage, a failed check or a refused run: nothing written
 static_assert(kFolderRefusedExitCode == 3);  // a folder that could not be made, and the run abandoned
 inline constexpr int kExitLeftBehind = 4;   // completed, but something of the source did not arrive
+inline constexpr int kExitNotOfFormat = 5;  // --dump: the file is not of its format; what could be read was printed

@@ -13,4 +13,10 @@ inline constexpr int kFileSize = 96;    // int32
 inline constexpr int kDownloads = 100;  // int32
 static_assert(kDescription + 61 == kDate && kFileName + 13 + 3 == kFileSize);
 static_assert(kDownloads + 4 + 8 == kSize);
+
+// The texts' widths (string[N]).
+inline constexpr int kIdWidth = 8;
+inline constexpr int kDescriptionWidth = 60;
+inline constexpr int kFileNameWidth = 12;
+static_assert(kId + 1 + kIdWidth == kDescription && kDescription + 1 + kDescriptionWidth == kDate);
 }  // namespace files_idx

@@ -24,4 +24,22 @@ inline constexpr int kLastFileNews = 588; // date-time
 inline constexpr int kTelegramBell = 596; // byte
 inline constexpr int kPreset3 = 597;      // string[10], ten asterisks
 static_assert(kPreset3 + 11 == kSize);
+
+// The texts' widths (string[N]) and the flags' count, one byte a flag.
+inline constexpr int kIdWidth = 8;
+inline constexpr int kPasswordWidth = 8;
+inline constexpr int kHandleWidth = 14;
+inline constexpr int kAddressWidth = 60;
+inline constexpr int kOtherTextWidth = 30;
+inline constexpr int kPhoneWidth = 20;
+inline constexpr int kHobbyWidth = 60;
+inline constexpr int kBirthdayWidth = 6;
+inline constexpr int kPreset1Width = 4;
+inline constexpr int kMemoWidth = 25;
+inline constexpr int kFlagCount = 100;
+inline constexpr int kPreset2Width = 6;
+inline constexpr int kPreset3Width = 10;
+static_assert(kId + 1 + kIdWidth == kPassword && kPassword + 1 + kPasswordWidth == kHandle);
+static_assert(kHobby + 1 + kHobbyWidth == kBirthday && kMemo + 1 + kMemoWidth <= kSignOn);
+static_assert(kFlags + kFlagCount == kPreset2 && kPreset3 + 1 + kPreset3Width == kSize);
 }  // namespace user

@@ -20,4 +20,5 @@ static_assert(kId + 1 + kIdWidth == kHandle);
 static_assert(kHandle + 1 + kHandleWidth == kTitle);
 static_assert(kTitle + 1 + kTitleWidth + 2 == kDate);
 static_assert(kFlags + 5 + 3 == kSize);
+inline constexpr int kFlagsWidth = 5;
 }  // namespace mes_idx

@@ -10,4 +10,11 @@ inline constexpr int kName = 78;        // string: length byte, up to 9 bytes of
 inline constexpr int kSigOp = 88;       // string: the operator's member ID
 inline constexpr int kBoards = 99;      // records past board 99 are ignored
 static_assert(kSigOp + 1 < kSize);
+
+// How many bytes of each text the conversion keeps.
+inline constexpr int kTitleWidth = 32;
+inline constexpr int kNameWidth = 8;
+inline constexpr int kSigOpWidth = 8;
+static_assert(kTitle + 1 + kTitleWidth <= kReadLevel && kName + 1 + kNameWidth < kSigOp);
+static_assert(kSigOp + 1 + kSigOpWidth <= kSize);
 }  // namespace boards_cfg

@@ -9,4 +9,10 @@ inline constexpr int kPath = 37;       // string: the board's storage folder
 // Slots of the file board table: records from here on have no board.
 inline constexpr int kMaxRecords = 100;
 static_assert(kPath + 1 <= kSize);
+
+// How many bytes of each text the conversion keeps: the title's 32, the folder all the
+// record has room for.
+inline constexpr int kTitleWidth = 32;
+inline constexpr int kPathWidth = kSize - kPath - 1;
+static_assert(kTitle + 1 + kTitleWidth <= kReadLevel);
 }  // namespace fboards_cfg

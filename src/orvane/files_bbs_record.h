@@ -9,4 +9,11 @@ inline constexpr int kFileSize = 35;    // int32
 inline constexpr int kDownloads = 39;   // byte
 inline constexpr int kDescription = 44; // string: one-line description
 static_assert(kDescription + 37 == kSize);
+
+// How many bytes of each text the conversion keeps (the date and the description: all
+// their room in the record).
+inline constexpr int kFileNameWidth = 12;
+inline constexpr int kDateWidth = kFileSize - kDate - 1;
+inline constexpr int kDescriptionWidth = kSize - kDescription - 1;
+static_assert(kFileName + 1 + kFileNameWidth < kUploader);
 }  // namespace files_bbs

@@ -21,4 +21,23 @@ inline constexpr int kPhone = 310;          // string, 14 kept
 inline constexpr int kBirthday = 325;       // string
 inline constexpr int kHandle = 330;         // string, 14 kept
 static_assert(kHandle + 15 == kBaseSize);
+
+// How many bytes of each text the conversion keeps (a text's room in the record where
+// the conversion keeps all it reads), and the flags' count.
+inline constexpr int kIdWidth = 8;
+inline constexpr int kPasswordWidth = 14;
+inline constexpr int kOtherTextWidth = 14;
+inline constexpr int kMemoWidth = 26;
+inline constexpr int kFlagCount = 100;      // one bit each, from bit 0 of the first byte
+inline constexpr int kSignOnWidth = 8;      // "yy/mm/dd"
+inline constexpr int kHobbyWidth = 80;
+inline constexpr int kAddressWidth = 65;
+inline constexpr int kPhoneWidth = 14;
+inline constexpr int kBirthdayWidth = 4;
+inline constexpr int kHandleWidth = 14;
+// The extra bytes of the extended layout.
+inline constexpr int kExtendedExtra = 9;
+static_assert((kFlagCount + 7) / 8 == 13);
+static_assert(kSignOn + 1 + kSignOnWidth == kTelegramBell);
+static_assert(kBirthday + 1 + kBirthdayWidth == kHandle && kHandle + 1 + kHandleWidth == kBaseSize);
 }  // namespace ids

@@ -12,6 +12,11 @@ inline constexpr int kReplyTo = 89;    // 2 bytes: the number answered, 0 for no
 inline constexpr int kTextPos = 92;    // signed 4 bytes: offset of the text in MESSnn.TXT
 static_assert(kTextPos + 4 == kSize);
 
+// The texts' room in the record.
+inline constexpr int kTitleWidth = 60;
+inline constexpr int kDateTextWidth = 21;
+static_assert(kTitle + 1 + kTitleWidth == kDateText && kDateText + 1 + kDateTextWidth == kReplyTo);
+
 inline constexpr int kDeletedValue = 0xFFFF;
 // At TextPos lie this many bytes that are not part of the text.
 inline constexpr int kTextSkip = 8;

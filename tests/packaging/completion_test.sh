@@ -40,6 +40,7 @@ expect "--target=" "--target=$work/pellux" "$(complete_at orvane2pellux-cli --ta
 expect "--log-file" "$(printf '%s\n' "$work/old files" "$work/old msg" "$work/old.log")" \
   "$(complete_at orvane2pellux-cli --log-file "$work/old")"
 expect "--on-folder-failure" "retry" "$(complete_at orvane2pellux-cli --on-folder-failure r)"
+expect "--format" "$(printf '%s\n' MESSnn.BBS MESnn.IDX)" "$(complete_at orvane2pellux-cli --format ME)"
 # A number or a date: nothing offered; nor for an argument that is no option.
 expect "--min-level" "" "$(complete_at orvane2pellux-cli --min-level "")"
 expect "a bare word" "" "$(cd "$work" && complete_at orvane2pellux-cli ol)"
