@@ -3,6 +3,8 @@
 # first installs what is missing (tools/install-deps.sh, which uses sudo when not run as
 # root). BUILD_DIR and CXX may be set; extra arguments go to cmake (e.g.
 # -DORVANE_SANITIZE=ON, -DORVANE_WITH_QT=OFF); WITH_WINDOW=0 is -DORVANE_WITH_QT=OFF.
+# The build holds what the tests use; the benchmark's programs only with
+# -DORVANE_WITH_BENCH=ON. A part of the tests alone: ctest -L LABEL (README).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 parts=(tests window)

@@ -13,9 +13,9 @@
 #include "platform/file_services.h"
 #include "platform/process.h"
 #include "support/failing_disk.h"
-#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -25,7 +25,7 @@ class FaultRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::PrepareProcess();
-    sample_ = NewSmallSample(11, "sample");
+    sample_ = new TestSample("small-seed11");
   }
   static void TearDownTestSuite() {
     delete sample_;
@@ -34,16 +34,16 @@ class FaultRun : public ::testing::Test {
 
   // A fresh home with the member file, and a fresh empty target.
   void SetUp() override {
-    fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), work.PathOf("home"), fs::copy_options::recursive);
     work.MakeDir("target");
     platform::SetProgramFolder(work.Ansi() + "home/");
-    source_before = TreeSnapshot(sample_->PathOf("sample"));
+    source_before = TreeSnapshot(sample_->PathOf(""));
   }
 
   int Run(std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {"--target",   work.PathOf("target/"),        "--members",
-                                     "--messages", sample_->PathOf("sample/msg/"), "--files",
-                                     sample_->PathOf("sample/files/")};
+                                     "--messages", sample_->PathOf("msg/"), "--files",
+                                     sample_->PathOf("files/")};
     args.insert(args.end(), extra.begin(), extra.end());
     out.clear();
     err.clear();
@@ -56,9 +56,9 @@ class FaultRun : public ::testing::Test {
   static bool Completed(int code) { return code == kExitCompleted || code == kExitLeftBehind; }
   std::string ErrFirstLine() const { return err.substr(0, err.find('\n') + 1); }
 
-  void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("sample")) == source_before); }
+  void ExpectSourceUntouched() { EXPECT_TRUE(TreeSnapshot(sample_->PathOf("")) == source_before); }
 
-  inline static TempDir* sample_ = nullptr;
+  inline static TestSample* sample_ = nullptr;
   TempDir work;
   FailingDisk disk{platform::CurrentDisk()};  // under the run's journal; fails on request
   platform::ScopedDisk installed{disk};

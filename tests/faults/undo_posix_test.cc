@@ -21,11 +21,11 @@
 #include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
-#include "sample_generator.h"
 #include "support/failing_disk.h"
 #include "support/killing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -82,33 +82,25 @@ class UndoRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     platform::PrepareProcess();
-    sample_ = new TempDir;
-    sample::Options options;
-    options.shape = sample::SmallShape();
-    options.seed = 12;
-    options.out = sample_->Native() + "small";
-    sample::Generate(options);
-    // Enough log lines that the command line waits on its output when nobody reads it.
-    options.shape.members = 400;
-    options.shape.message_boards = 8;
-    options.shape.messages_per_board = 150;
-    options.shape.max_file_size = 4096;
-    options.out = sample_->Native() + "large";
-    sample::Generate(options);
+    small_ = new TestSample("small-seed12");
   }
   static void TearDownTestSuite() {
-    delete sample_;
-    sample_ = nullptr;
+    delete small_;
+    delete large_;
+    small_ = large_ = nullptr;
   }
 
   void SetUp() override { UseSample("small"); }
 
-  // A fresh home with the sample's member file, an empty target.
+  // A fresh home with the sample's member file, an empty target. The large sample (only
+  // the tests that use it take it; tests/CMakeLists.txt names them for its fixture) has
+  // enough log lines that the command line waits on its output when nobody reads it.
   void UseSample(const std::string& name) {
-    sample_name = name;
+    if (name == "large" && !large_) large_ = new TestSample("large-seed12");
+    sample_ = name == "large" ? large_ : small_;
     fs::remove_all(work.PathOf("home"));
     fs::remove_all(work.PathOf("target"));
-    fs::copy(sample_->PathOf(name + "/home"), work.PathOf("home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), work.PathOf("home"), fs::copy_options::recursive);
     work.MakeDir("target");
     platform::SetProgramFolder(work.Ansi() + "home/");
   }
@@ -116,8 +108,8 @@ class UndoRun : public ::testing::Test {
   std::vector<std::string> RunArgs() const {
     return {"--target",   work.PathOf("target/"),
             "--members",  "--messages",
-            sample_->PathOf(sample_name + "/msg/"), "--files",
-            sample_->PathOf(sample_name + "/files/")};
+            sample_->PathOf("msg/"), "--files",
+            sample_->PathOf("files/")};
   }
 
   int Cli(std::vector<std::string> args) {
@@ -188,14 +180,16 @@ class UndoRun : public ::testing::Test {
     return WEXITSTATUS(status);
   }
 
-  static TempDir* sample_;
+  static TestSample* small_;
+  static TestSample* large_;
+  const TestSample* sample_ = nullptr;  // the one this test runs on
   TempDir work;
   FailingDisk disk{platform::CurrentDisk()};  // under the run's journal; fails on request
   platform::ScopedDisk installed{disk};
-  std::string sample_name;
   std::string out, err;
 };
-TempDir* UndoRun::sample_ = nullptr;
+TestSample* UndoRun::small_ = nullptr;
+TestSample* UndoRun::large_ = nullptr;
 
 TEST_F(UndoRun, ACompleteRunIsTakenBackWhole) {
   const auto before = Tree();
@@ -238,7 +232,7 @@ TEST_F(UndoRun, AFileChangedSinceTheRunStopsTheUndoUntilForced) {
   EXPECT_EQ(err, "orvane2pellux-cli: nothing was undone: files changed since run 1 (started " +
                      err.substr(err.find("(started ") + 9, 19) + "):\n  " + work.PathOf("target/") +
                      "User.dat: its size changed since the run (" +
-                     std::to_string(fs::file_size(sample_->PathOf("small/home/IDS.BBS")) / ids::kBaseSize * user::kSize) +
+                     std::to_string(fs::file_size(small_->PathOf("home/IDS.BBS")) / ids::kBaseSize * user::kSize) +
                      " -> 18 bytes)\nUndo anyway with orvane2pellux-cli --undo '" + work.PathOf("target") +
                      "' --force (their changes are lost)\n");
   EXPECT_EQ(Tree(), changed);

@@ -21,9 +21,9 @@
 #include "sample_generator.h"
 #include "support/native_form.h"
 #include "support/os_texts.h"
-#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -93,7 +93,7 @@ int64_t JsonNumber(const std::string& json, const std::string& key) {
 class CliChecks : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = NewSmallSample(7, "sample");
+    sample_ = new TestSample("small-seed7");
   }
   static void TearDownTestSuite() {
     delete sample_;
@@ -101,11 +101,11 @@ class CliChecks : public ::testing::Test {
   }
 
   void SetUp() override {
-    fs::copy(sample_->PathOf("sample/home"), work.PathOf("home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), work.PathOf("home"), fs::copy_options::recursive);
     work.MakeDir("target");
   }
 
-  static std::string Src(const std::string& name) { return sample_->PathOf("sample/" + name); }
+  static std::string Src(const std::string& name) { return sample_->PathOf(name); }
   std::vector<std::string> All() const {
     return {"--home",     work.PathOf("home/"), "--target", work.PathOf("target/"), "--members",
             "--messages", Src("msg/"),          "--files",  Src("files/")};
@@ -124,11 +124,11 @@ class CliChecks : public ::testing::Test {
     return {TreeSnapshot(work.Native()), TreeSnapshot(Src(""))};
   }
 
-  static TempDir* sample_;
+  static TestSample* sample_;
   TempDir work;
   std::string out, err;
 };
-TempDir* CliChecks::sample_ = nullptr;
+TestSample* CliChecks::sample_ = nullptr;
 
 TEST_F(CliChecks, EachCheckRefusesTheRunAndNothingIsWritten) {
   const std::string t = work.PathOf("target/");

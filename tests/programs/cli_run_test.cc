@@ -16,10 +16,10 @@
 #include "platform/file_services.h"
 #include "programs/program_steps.h"
 #include "sample_generator.h"
-#include "support/small_sample.h"
 #include "support/target_checks.h"
 #include "support/native_form.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -72,19 +72,20 @@ std::string Comparable(std::string summary) {
 class CliRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    written_ = new sample::Summary;
-    sample_ = NewSmallSample(1, "sample", written_);
+    sample_ = new TestSample("small-seed1");
+    written_ = &sample_->Written();
   }
   static void TearDownTestSuite() {
     delete sample_;
-    delete written_;
+    sample_ = nullptr;
+    written_ = nullptr;
   }
 
   // A work folder with its own home (the member file) and an empty target.
   void SetUp() override { Prepare(work); }
 
   void Prepare(const TempDir& dir) {
-    fs::copy(sample_->PathOf("sample/home"), dir.PathOf("home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), dir.PathOf("home"), fs::copy_options::recursive);
     dir.MakeDir("target");
   }
 
@@ -92,7 +93,7 @@ class CliRun : public ::testing::Test {
     return {"--home",     dir.PathOf("home/"), "--target", dir.PathOf("target/"), "--members",
             "--messages", Src("msg/"),         "--files",  Src("files/")};
   }
-  static std::string Src(const std::string& name) { return sample_->PathOf("sample/" + name); }
+  static std::string Src(const std::string& name) { return sample_->PathOf(name); }
 
   int Run(std::vector<std::string> args, std::vector<std::string> extra = {}) {
     args.insert(args.end(), extra.begin(), extra.end());
@@ -104,13 +105,13 @@ class CliRun : public ::testing::Test {
 
   std::string Summary() const { return err.substr(err.find("orvane2pellux-cli: summary")); }
 
-  static TempDir* sample_;
-  static sample::Summary* written_;
+  static TestSample* sample_;
+  static const sample::Summary* written_;
   TempDir work;
   std::string out, err;
 };
-TempDir* CliRun::sample_ = nullptr;
-sample::Summary* CliRun::written_ = nullptr;
+TestSample* CliRun::sample_ = nullptr;
+const sample::Summary* CliRun::written_ = nullptr;
 
 TEST_F(CliRun, TheSummaryCountsWhatTheLogSaysAndTheSampleHolds) {
   const sample::Summary& s = *written_;

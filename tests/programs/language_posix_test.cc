@@ -18,7 +18,7 @@
 
 #include "boards/board_rec.h"
 #include "disk_layers/journal_format.h"
-#include "support/small_sample.h"
+#include "support/test_samples.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
 
@@ -171,13 +171,13 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
 class LanguageRun : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = NewSmallSample(3, "sample");
+    sample_ = new TestSample("small-seed3");
   }
   static void TearDownTestSuite() { delete sample_; }
 
   Result Convert(const std::string& name, const std::vector<std::string>& env, std::vector<std::string> extra = {}) {
     work.MakeDir(name);
-    fs::copy(sample_->PathOf("sample/home"), work.PathOf(name + "/home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), work.PathOf(name + "/home"), fs::copy_options::recursive);
     work.MakeDir(name + "/target");
     std::vector<std::string> args = {"--home",
                                      work.PathOf(name + "/home/"),
@@ -185,9 +185,9 @@ class LanguageRun : public ::testing::Test {
                                      work.PathOf(name + "/target/"),
                                      "--members",
                                      "--messages",
-                                     sample_->PathOf("sample/msg/"),
+                                     sample_->PathOf("msg/"),
                                      "--files",
-                                     sample_->PathOf("sample/files/"),
+                                     sample_->PathOf("files/"),
                                      "--report",
                                      work.PathOf(name + "/report.json")};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -208,10 +208,10 @@ class LanguageRun : public ::testing::Test {
     return files;
   }
 
-  static TempDir* sample_;
+  static TestSample* sample_;
   TempDir work;
 };
-TempDir* LanguageRun::sample_ = nullptr;
+TestSample* LanguageRun::sample_ = nullptr;
 
 TEST_F(LanguageRun, TheSummaryAndTheUndoSpeakJapaneseWhileTheLogAndTheFilesStayTheSame) {
   const Result en = Convert("en", kC);
@@ -308,8 +308,8 @@ TEST_F(LanguageRun, AnUndoOfADamagedJournalSpeaksJapaneseWithAndWithoutForce) {
   ASSERT_EQ(first.code, 4) << first.err;
   const std::string target = work.PathOf("ja/target/");
   const std::vector<std::string> again = {"--home", work.PathOf("ja/home/"), "--target", target, "--members",
-                                          "--messages", sample_->PathOf("sample/msg/"), "--files",
-                                          sample_->PathOf("sample/files/"), "--again"};
+                                          "--messages", sample_->PathOf("msg/"), "--files",
+                                          sample_->PathOf("files/"), "--again"};
   const Result second = RunCli(work, kJapanese, again);
   ASSERT_EQ(second.code, 4) << second.err;
   // The runs listed in Japanese, their steps in the progress line's words.

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "cli/progress_line.h"
-#include "support/small_sample.h"
+#include "support/test_samples.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -97,20 +97,20 @@ std::vector<std::string> FinalLines(const std::string& err) {
 class ProgressLineOnATerminal : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = NewSmallSample(3, "s");
+    sample_ = new TestSample("small-seed3");
   }
   static void TearDownTestSuite() {
     delete sample_;
     sample_ = nullptr;
   }
   void SetUp() override {
-    fs::copy(sample_->PathOf("s/home"), work.PathOf("home"), fs::copy_options::recursive);
+    fs::copy(sample_->PathOf("home"), work.PathOf("home"), fs::copy_options::recursive);
     work.MakeDir("target");
   }
   std::vector<std::string> RunArgs(std::vector<std::string> extra = {}) const {
     std::vector<std::string> args = {
         "--home",     work.PathOf("home/"),      "--target", work.PathOf("target/"),     "--members",
-        "--messages", sample_->PathOf("s/msg/"), "--files",  sample_->PathOf("s/files/")};
+        "--messages", sample_->PathOf("msg/"), "--files",  sample_->PathOf("files/")};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
@@ -120,11 +120,11 @@ class ProgressLineOnATerminal : public ::testing::Test {
     return args;
   }
 
-  static TempDir* sample_;
+  static TestSample* sample_;
   TempDir work;
 };
 
-TempDir* ProgressLineOnATerminal::sample_ = nullptr;
+TestSample* ProgressLineOnATerminal::sample_ = nullptr;
 
 TEST_F(ProgressLineOnATerminal, RunsAndUndoShowItOnATerminalAndTheLogStaysTheSame) {
   const Ran shown = RunProgram(work, RunArgs(), ErrTo::kTerminal);
