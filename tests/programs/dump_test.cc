@@ -14,7 +14,7 @@
 #include "platform/little_endian.h"
 #include "programs/program_steps.h"
 #include "support/json_check.h"
-#include "support/small_sample.h"
+#include "support/test_samples.h"
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -72,19 +72,26 @@ std::vector<std::string> Keys(const std::string& line) {
 class Dump : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    sample_ = NewSmallSample(3, "sample");
-    fs::create_directories(sample_->PathOf("target"));
+    sample_ = new TestSample("small-seed3");
+    work_ = new TempDir;
+    // The sample is only read: the run's target and notes go into a folder of the suite.
+    fs::create_directories(work_->PathOf("target"));
+    fs::create_directories(work_->PathOf("notes"));
     std::string out, err;
     const int code = RunCommandLine(
-        {"--home", Src("home/"), "--target", sample_->PathOf("target/"), "--members", "--messages", Src("msg/"),
+        {"--home", Src("home/"), "--target", work_->PathOf("target/"), "--notes", work_->PathOf("notes/"), "--members",
+         "--messages", Src("msg/"),
          "--files", Src("files/"), "--no-journal"},
         [&out](std::string_view s) { out += s; }, [&err](std::string_view s) { err += s; }, &ProgramSteps::Make);
     ASSERT_TRUE(code == 0 || code == 4) << err;
   }
-  static void TearDownTestSuite() { delete sample_; }
+  static void TearDownTestSuite() {
+    delete sample_;
+    delete work_;
+  }
 
-  static std::string Src(const std::string& name) { return sample_->PathOf("sample/" + name); }
-  static std::string Target(const std::string& name) { return sample_->PathOf("target/" + name); }
+  static std::string Src(const std::string& name) { return sample_->PathOf(name); }
+  static std::string Target(const std::string& name) { return work_->PathOf("target/" + name); }
 
   // The first file in `folder` (recursively) whose name matches `suffix` case-blind.
   static std::string FirstFile(const std::string& folder, const std::string& suffix) {
@@ -107,11 +114,13 @@ class Dump : public ::testing::Test {
         args, [this](std::string_view s) { out += s; }, [this](std::string_view s) { err += s; }, &ProgramSteps::Make);
   }
 
-  static TempDir* sample_;
+  static TestSample* sample_;
+  static TempDir* work_;
   TempDir work;
   std::string out, err;
 };
-TempDir* Dump::sample_ = nullptr;
+TestSample* Dump::sample_ = nullptr;
+TempDir* Dump::work_ = nullptr;
 
 TEST_F(Dump, EveryKindGivesOneObjectARecordWithItsLayoutsFields) {
   const struct {
