@@ -15,15 +15,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
-
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 #include "app/main_form.h"
-#include "programs/program_steps.h"
 #include "platform/codepage.h"
 #include "platform/file_services.h"
+#include "programs/program_steps.h"
 #include "ui/qt/form_window.h"
 #include "ui/qt/qt_application.h"
 

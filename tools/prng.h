@@ -29,9 +29,7 @@ class Prng {
   }
 
   // 0 .. n - 1 (n > 0).
-  uint32_t Below(uint32_t n) {
-    return static_cast<uint32_t>(((Next() >> 32) * static_cast<uint64_t>(n)) >> 32);
-  }
+  uint32_t Below(uint32_t n) { return static_cast<uint32_t>(((Next() >> 32) * static_cast<uint64_t>(n)) >> 32); }
   // lo .. hi, both included (lo <= hi).
   int Between(int lo, int hi) { return lo + static_cast<int>(Below(static_cast<uint32_t>(hi - lo + 1))); }
   // True in `percent` cases out of 100.
@@ -40,7 +38,9 @@ class Prng {
   double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
 
   template <typename T>
-  const T& Pick(const std::vector<T>& items) { return items[Below(static_cast<uint32_t>(items.size()))]; }
+  const T& Pick(const std::vector<T>& items) {
+    return items[Below(static_cast<uint32_t>(items.size()))];
+  }
 
  private:
   uint64_t state_;

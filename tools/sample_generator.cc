@@ -38,8 +38,7 @@ Shape ClampShape(Shape s) {
     throw std::runtime_error("file boards: at most " + std::to_string(99 - odd_file_boards));
   if (s.messages_per_board < 0 || s.messages_per_board > 65535)
     throw std::runtime_error("messages per board: 0 to 65535");
-  if (s.files_per_board < 0 || s.files_per_board > 9999)
-    throw std::runtime_error("files per board: 0 to 9999");
+  if (s.files_per_board < 0 || s.files_per_board > 9999) throw std::runtime_error("files per board: 0 to 9999");
   if (s.description_percent < 0 || s.description_percent > 100)
     throw std::runtime_error("descriptions: 0 to 100 percent");
   if (s.max_file_size < 16) throw std::runtime_error("the largest file must be 16 bytes or more");
@@ -62,8 +61,7 @@ int64_t SecondsAt(int year, int month, int day) {
 }
 
 Moment MomentOf(int64_t seconds) {
-  const platform::CivilDateTime c =
-      platform::DecodeDateTime(DayOf(1990, 1, 1) + static_cast<double>(seconds / 86400));
+  const platform::CivilDateTime c = platform::DecodeDateTime(DayOf(1990, 1, 1) + static_cast<double>(seconds / 86400));
   const int s = static_cast<int>(seconds % 86400);
   return {c.year, c.month, c.day, s / 3600, s / 60 % 60, s % 60};
 }
@@ -109,16 +107,14 @@ struct MessageBoardDef {
 };
 // The first boards of every sample; later boards take generated titles.
 constexpr MessageBoardDef kMessageBoards[] = {
-    {"お知らせ", "INFO", 0, 9},             // only the operator writes; still converted
-    {"なんでも掲示板", "FREE", 0, 1},
-    {"パソコン質問箱（初心者歓迎）", "PCQA", 1, 1},
-    {"ゲーム談義", "GAME", 1, 1},
-    {"音楽・ＦＭ音源", "MUSICROOM", 2, 2},  // a 9-byte name
+    {"お知らせ", "INFO", 0, 9},  // only the operator writes; still converted
+    {"なんでも掲示板", "FREE", 0, 1}, {"パソコン質問箱（初心者歓迎）", "PCQA", 1, 1},
+    {"ゲーム談義", "GAME", 1, 1},     {"音楽・ＦＭ音源", "MUSICROOM", 2, 2},  // a 9-byte name
 };
-constexpr const char* kTopicTitles[] = {"雑談", "趣味の部屋", "地域情報", "技術討論", "創作", "売ります買います",
-                                        "読書室", "鉄道", "料理", "スポーツ"};
-constexpr const char* kTopicNames[] = {"CHAT", "HOBBY", "LOCAL", "TECH", "NOVEL", "SHOP",
-                                       "BOOK", "RAIL", "COOK", "SPORT"};
+constexpr const char* kTopicTitles[] = {"雑談",   "趣味の部屋", "地域情報", "技術討論", "創作", "売ります買います",
+                                        "読書室", "鉄道",       "料理",     "スポーツ"};
+constexpr const char* kTopicNames[] = {"CHAT", "HOBBY", "LOCAL", "TECH", "NOVEL",
+                                       "SHOP", "BOOK",  "RAIL",  "COOK", "SPORT"};
 
 struct FileBoardDef {
   const char* title;
@@ -130,8 +126,8 @@ constexpr FileBoardDef kFileBoards[] = {
     {"ツール・ユーティリティ", "C:\\BBS\\FILES\\TOOL\\", 1, 2},
     {"ＣＧ・画像", "C:\\BBS\\FILES\\画像\\", 1, 1},
 };
-constexpr const char* kFileFolders[] = {"MUSIC", "DOC",  "COMM", "UTIL", "SRC", "DATA",  "DRIVER",
-                                        "FONT",  "MIDI", "TEXT", "PIC",  "ARC", "LANG",  "WIN",
+constexpr const char* kFileFolders[] = {"MUSIC", "DOC",  "COMM", "UTIL", "SRC", "DATA", "DRIVER",
+                                        "FONT",  "MIDI", "TEXT", "PIC",  "ARC", "LANG", "WIN",
                                         "MAC",   "X68K", "PC98", "DEMO", "NET", "PATCH"};
 constexpr const char* kExtensions[] = {"LZH", "LZH", "LZH", "ZIP", "TXT", "MID", "MAG", "EXE", "DOC", "PI"};
 
@@ -320,7 +316,7 @@ class Generator {
       int read_level, write_level;
       bool with_messages = true;
       const int odd_index = n - shape_.message_boards;  // 1, 2, 3 for the odd boards
-      if (odd_index == 1) {  // visible, but nobody has written yet: no message files
+      if (odd_index == 1) {                             // visible, but nobody has written yet: no message files
         title = Ansi("新設ボード"), name = "NEW", read_level = 1, write_level = 1, with_messages = false;
       } else if (odd_index == 2) {  // operators only: not converted
         title = Ansi("シスオペ会議室"), name = "SYSOP", read_level = 9, write_level = 9;

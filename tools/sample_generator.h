@@ -10,11 +10,11 @@ namespace sample {
 // How much to write.
 struct Shape {
   int members = 0;
-  int message_boards = 0;      // visible boards that hold messages
-  int messages_per_board = 0;  // 0: between 6 and 18, varying by board
-  int file_boards = 0;         // visible file boards that hold files
-  int files_per_board = 0;     // 0: between 4 and 9, varying by board
-  int max_file_size = 0;       // bytes; sizes spread evenly on a log scale from 8 bytes
+  int message_boards = 0;        // visible boards that hold messages
+  int messages_per_board = 0;    // 0: between 6 and 18, varying by board
+  int file_boards = 0;           // visible file boards that hold files
+  int files_per_board = 0;       // 0: between 4 and 9, varying by board
+  int max_file_size = 0;         // bytes; sizes spread evenly on a log scale from 8 bytes
   int description_percent = 75;  // live entries that have a long description
   // Adds the boards that a conversion passes over: an invisible board, a board whose
   // name begins with "#", a visible board whose message files are missing, an invisible
@@ -42,19 +42,19 @@ struct Options {
 // What was written.
 struct Summary {
   int members = 0;
-  int message_boards = 0;      // visible boards with message files
-  int messages = 0;            // in those boards
+  int message_boards = 0;  // visible boards with message files
+  int messages = 0;        // in those boards
   int deleted_messages = 0;
   int guest_messages = 0;
   int replies = 0;
   int64_t message_text_bytes = 0;  // the MESSnn.TXT files
-  int file_boards = 0;         // visible boards with a file list
-  int file_entries = 0;        // in those lists
-  int deleted_entries = 0;     // file name "!"
-  int missing_files = 0;       // live entries whose FILEnnnn.BIN is absent
+  int file_boards = 0;             // visible boards with a file list
+  int file_entries = 0;            // in those lists
+  int deleted_entries = 0;         // file name "!"
+  int missing_files = 0;           // live entries whose FILEnnnn.BIN is absent
   int missing_descriptions = 0;
-  int64_t file_bytes = 0;      // the FILEnnnn.BIN files
-  int64_t total_bytes = 0;     // every file written
+  int64_t file_bytes = 0;   // the FILEnnnn.BIN files
+  int64_t total_bytes = 0;  // every file written
 };
 
 // Writes the sample. Throws std::runtime_error naming the path when `out` exists and is

@@ -16,8 +16,8 @@ struct TextPools {
   std::vector<AnsiString> hobbies, memos;
   std::vector<AnsiString> titles, long_titles, sentences, greetings, closings;
   std::vector<AnsiString> file_stems_jp, descriptions, long_desc_sentences;
-  std::vector<std::string> romaji;      // ASCII pieces of member IDs and file names
-  AnsiString comma;                     // "、"
+  std::vector<std::string> romaji;  // ASCII pieces of member IDs and file names
+  AnsiString comma;                 // "、"
   AnsiString crlf = "\r\n";
 
   // The pools, converted once.

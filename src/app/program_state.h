@@ -3,15 +3,15 @@
 // start zeroed or empty, and are not cleared between runs.
 #include <cstdint>
 
-#include "members/member_table.h"
 #include "boards/board_tables.h"
-#include "platform/ansi_string.h"
+#include "members/member_table.h"
 #include "orvane/source_data.h"
+#include "platform/ansi_string.h"
 
 struct ProgramState {
-  SourceData Source;     // SrcFile, IdsFile, TextFile, CurMember, IdsExtra
-  MemberTable Members;   // UserTable, MemberCount
-  BoardTables Boards;    // MesBoards, FileBoards
+  SourceData Source;    // SrcFile, IdsFile, TextFile, CurMember, IdsExtra
+  MemberTable Members;  // UserTable, MemberCount
+  BoardTables Boards;   // MesBoards, FileBoards
   AnsiString MesDir;
   AnsiString FileDir;
   AnsiString FBoardsPath;

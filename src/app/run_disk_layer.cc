@@ -13,7 +13,7 @@ class JournalRunLayer : public RunDiskLayer {
   AnsiString RunFolder() const override { return journal_->Folder(); }
   void RunEnded(RunEnd end) override {
     using platform::journal::Outcome;
-    journal_->RunEnded(end == RunEnd::kFinished   ? Outcome::kFinished
+    journal_->RunEnded(end == RunEnd::kFinished ? Outcome::kFinished
                        : end == RunEnd::kFailed ? Outcome::kFailed
                                                 : Outcome::kInterrupted);
   }

@@ -162,8 +162,8 @@ void RunLogPrinter::MessageStored(int32_t number, const AnsiString& id, const An
   } else {
     line_.resize(1 + platform::kMaxDecimal);
     line_[0] = '#';
-    line_.resize(static_cast<size_t>(platform::WriteDecimal(line_.data() + 1, static_cast<uint32_t>(number)) -
-                                     line_.data()));
+    line_.resize(
+        static_cast<size_t>(platform::WriteDecimal(line_.data() + 1, static_cast<uint32_t>(number)) - line_.data()));
   }
   line_ += ' ';
   line_ += id;

@@ -16,11 +16,13 @@ namespace {
 
 // The sections of the help, in its order.
 enum Section { kConvert, kFilters, kOutput, kSafety, kReports, kLooking, kOther };
-const char* const kSectionTitles[] = {
-    N_("What to convert:"),           N_("Member filters (with --members):"),
-    N_("Where the output goes:"),     N_("Safety: dry run, checks, journal and undo:"),
-    N_("Log, progress and reports:"), N_("Looking into files:"),
-    N_("Other:")};
+const char* const kSectionTitles[] = {N_("What to convert:"),
+                                      N_("Member filters (with --members):"),
+                                      N_("Where the output goes:"),
+                                      N_("Safety: dry run, checks, journal and undo:"),
+                                      N_("Log, progress and reports:"),
+                                      N_("Looking into files:"),
+                                      N_("Other:")};
 
 // How the parser takes an option.
 enum class Take {
@@ -55,16 +57,17 @@ struct CliOption {
 const CliOption kOptions[] = {
     {kConvert, "--members", nullptr, nullptr, N_("convert the members (IDS.BBS in the home folder into\nUser.dat)"),
      Take::kFlag, nullptr, &CliRequest::members},
-    {kConvert, "--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"),
-     Take::kText, &CliRequest::messages},
-    {kConvert, "--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"),
-     Take::kText, &CliRequest::files},
+    {kConvert, "--messages", nullptr, "DIR", N_("convert the message boards in DIR (it holds BOARDS.CFG)"), Take::kText,
+     &CliRequest::messages},
+    {kConvert, "--files", nullptr, "DIR", N_("convert the file boards in DIR (it holds FBOARDS.CFG)"), Take::kText,
+     &CliRequest::files},
     {kConvert, "--home", nullptr, "DIR",
-     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), Take::kText, &CliRequest::home},
+     N_("ORVANE's home folder, where IDS.BBS is read\n(default: the folder of this program)"), Take::kText,
+     &CliRequest::home},
     {kConvert, "--extended-ids", nullptr, nullptr, N_("the member file has the longer record of the 99-board\nsystem"),
      Take::kFlag, nullptr, &CliRequest::extended_ids},
-    {kFilters, "--min-level", nullptr, "N", N_("drop members whose level is below N, a whole number"),
-     Take::kText, &CliRequest::min_level},
+    {kFilters, "--min-level", nullptr, "N", N_("drop members whose level is below N, a whole number"), Take::kText,
+     &CliRequest::min_level},
     {kFilters, "--inactive-since", nullptr, "DATE",
      N_("drop members last logged in before DATE, written\n"
         "year/month/day with an optional hour:minute[:second],\n"
@@ -73,9 +76,11 @@ const CliOption kOptions[] = {
         "from 50 years before to 49 years after the current\n"
         "year (in 2026: 76 is 1976, 75 is 2075)"),
      Take::kText, &CliRequest::inactive_since},
-    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), Take::kText, &CliRequest::target},
+    {kOutput, "--target", nullptr, "DIR", N_("the PELLUX folder (default: the home folder)"), Take::kText,
+     &CliRequest::target},
     {kOutput, "--notes", nullptr, "DIR",
-     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), Take::kText, &CliRequest::notes},
+     N_("where the notes of cut fields and dropped members go\n(default: the home folder)"), Take::kText,
+     &CliRequest::notes},
     {kOutput, "--on-folder-failure", nullptr, "ANSWER",
      N_("answer to a folder that cannot be made: retry (default),\n"
         "or abort, which ends the program with exit status 3"),
@@ -100,22 +105,27 @@ const CliOption kOptions[] = {
         "added twice)"),
      Take::kFlag, nullptr, &CliRequest::again},
     {kSafety, "--list-runs", nullptr, "TARGET",
-     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)"), Take::kCommand, nullptr, nullptr, CliCommand::kListRuns},
-    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET"), Take::kCommand, nullptr, nullptr, CliCommand::kUndo},
-    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent"), Take::kRunNumber},
-    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)"), Take::kCommand, nullptr, nullptr, CliCommand::kForget},
+     N_("list the runs recorded in TARGET's journal\n(TARGET/.orvane2pellux/)"), Take::kCommand, nullptr, nullptr,
+     CliCommand::kListRuns},
+    {kSafety, "--undo", nullptr, "TARGET", N_("put back the most recent run recorded in TARGET"), Take::kCommand,
+     nullptr, nullptr, CliCommand::kUndo},
+    {kSafety, "--run", nullptr, "N", N_("with --undo: the run numbered N, which must be the most\nrecent"),
+     Take::kRunNumber},
+    {kSafety, "--forget", nullptr, "TARGET", N_("delete the journals of TARGET (its runs can no longer be\nundone)"),
+     Take::kCommand, nullptr, nullptr, CliCommand::kForget},
     {kSafety, "--keep", nullptr, "N", N_("with --forget: keep the newest N runs, delete the older\nones"), Take::kKeep},
     {kSafety, "--force", nullptr, nullptr,
      N_("undo over files changed since the run or over a damaged\n"
         "journal (what is intact); or run over a run that did not\n"
         "complete. A target is used by one run, dry run or undo at\n"
-        "a time"), Take::kForce},
+        "a time"),
+     Take::kForce},
     {kReports, "--quiet", "-q", nullptr,
      N_("no per-record lines: only what did not arrive or was not\n"
         "found, the dialogs' texts, errors and the summary"),
      Take::kFlag, nullptr, &CliRequest::quiet},
-    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"),
-     Take::kFlag, nullptr, &CliRequest::raw_log},
+    {kReports, "--raw-log", nullptr, nullptr, N_("print the log as its own code page 932 bytes"), Take::kFlag, nullptr,
+     &CliRequest::raw_log},
     {kReports, "--log-file", nullptr, "FILE", N_("write the full log to FILE in UTF-8 (whatever --quiet\nsays)"),
      Take::kText, &CliRequest::log_file},
     {kReports, "--report", nullptr, "FILE",
@@ -144,7 +154,8 @@ const CliOption kOptions[] = {
      Take::kRecord},
     {kOther, "--lang", nullptr, "LANG",
      N_("the language of these messages: ja (Japanese) or en\n"
-        "(English); default: the system's language"), Take::kLang},
+        "(English); default: the system's language"),
+     Take::kLang},
     {kOther, "--help", "-h", nullptr, N_("print this help"), Take::kHelp},
     {kOther, "--version", nullptr, nullptr, N_("print the program's version"), Take::kVersion},
 };
@@ -343,16 +354,36 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
         if (std::string(option->value) == "DIR")
           if (Complaint complaint = Repaired(option->name, *(r.*option->text)); complaint && !usage) usage = complaint;
         break;
-      case Take::kFlag: r.*option->flag = true; break;
-      case Take::kHelp: help = true; break;
-      case Take::kVersion: version = true; break;
-      case Take::kForce: r.force = true; break;
-      case Take::kProgress: r.progress = true; break;
-      case Take::kNoProgress: r.progress = false; break;
-      case Take::kRunNumber: run_number = value; break;
-      case Take::kKeep: keep = value; break;
-      case Take::kFormat: r.dump_format = *value; break;
-      case Take::kRecord: record = value; break;
+      case Take::kFlag:
+        r.*option->flag = true;
+        break;
+      case Take::kHelp:
+        help = true;
+        break;
+      case Take::kVersion:
+        version = true;
+        break;
+      case Take::kForce:
+        r.force = true;
+        break;
+      case Take::kProgress:
+        r.progress = true;
+        break;
+      case Take::kNoProgress:
+        r.progress = false;
+        break;
+      case Take::kRunNumber:
+        run_number = value;
+        break;
+      case Take::kKeep:
+        keep = value;
+        break;
+      case Take::kFormat:
+        r.dump_format = *value;
+        break;
+      case Take::kRecord:
+        record = value;
+        break;
       case Take::kLang:
         if (*value == "ja")
           r.language = platform::Language::kJapanese;

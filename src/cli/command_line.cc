@@ -37,9 +37,7 @@ int ListRuns(const CliRequest& request, CommandIo& io, const TForm1::StepsFactor
 
 int Undo(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&) { return UndoRunCommand(request, io); }
 
-int Forget(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&) {
-  return ForgetCommand(request, io);
-}
+int Forget(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&) { return ForgetCommand(request, io); }
 
 int Dump(const CliRequest& request, CommandIo& io, const TForm1::StepsFactory&) { return DumpCommand(request, io); }
 
@@ -48,8 +46,8 @@ const struct {
   CliCommand command;
   int (*handler)(const CliRequest&, CommandIo&, const TForm1::StepsFactory&);
 } kCommands[] = {
-    {CliCommand::kRun, Run},           {CliCommand::kHelp, Help},     {CliCommand::kVersion, Version},
-    {CliCommand::kListRuns, ListRuns}, {CliCommand::kUndo, Undo},     {CliCommand::kForget, Forget},
+    {CliCommand::kRun, Run},           {CliCommand::kHelp, Help}, {CliCommand::kVersion, Version},
+    {CliCommand::kListRuns, ListRuns}, {CliCommand::kUndo, Undo}, {CliCommand::kForget, Forget},
     {CliCommand::kDump, Dump},
 };
 
@@ -93,8 +91,8 @@ int RunCommandLine(const std::vector<std::string>& args, platform::StandardStrea
       },
       make_steps, terminal);
   if (const platform::OsError reason = out.Flush()) {
-    err.Write(kProgram + Format(_("the log could not be written: %s"), platform::Cp932ToUtf8(platform::OsReason(reason))) +
-              "\n");
+    err.Write(kProgram +
+              Format(_("the log could not be written: %s"), platform::Cp932ToUtf8(platform::OsReason(reason))) + "\n");
     if (code == kExitCompleted || code == kExitLeftBehind) code = kExitError;
   }
   err.Flush();

@@ -49,13 +49,27 @@ std::string RecordJson(int64_t index, const std::vector<Field>& fields) {
   for (const Field& f : fields) {
     const std::string name = f.name;
     switch (f.type) {
-      case FieldType::kText: o.Cp932(name, &f.text); break;
-      case FieldType::kInteger: o.Add(name, f.integer); break;
-      case FieldType::kDateTime: o.Raw(name, Iso(f)).Raw(name + "_value", StoredNumber(f.date_time)); break;
-      case FieldType::kDosDateTime: o.Raw(name, Iso(f)).Add(name + "_value", f.integer); break;
-      case FieldType::kDateText: o.Raw(name, Iso(f)).Cp932(name + "_text", &f.text); break;
-      case FieldType::kFlags: o.Raw(name, FlagList(f.flags)); break;
-      case FieldType::kBytes: o.Add(name, json::Hex(f.text)); break;
+      case FieldType::kText:
+        o.Cp932(name, &f.text);
+        break;
+      case FieldType::kInteger:
+        o.Add(name, f.integer);
+        break;
+      case FieldType::kDateTime:
+        o.Raw(name, Iso(f)).Raw(name + "_value", StoredNumber(f.date_time));
+        break;
+      case FieldType::kDosDateTime:
+        o.Raw(name, Iso(f)).Add(name + "_value", f.integer);
+        break;
+      case FieldType::kDateText:
+        o.Raw(name, Iso(f)).Cp932(name + "_text", &f.text);
+        break;
+      case FieldType::kFlags:
+        o.Raw(name, FlagList(f.flags));
+        break;
+      case FieldType::kBytes:
+        o.Add(name, json::Hex(f.text));
+        break;
     }
   }
   return o.Json() + "\n";
@@ -81,7 +95,8 @@ int DumpCommand(const CliRequest& request, CommandIo& io) {
   const char* kind_name = record_readers::KindName(*kind);
   record_readers::RecordReader reader;
   if (!reader.Open(path, *kind, request.extended_ids)) {
-    io.err(kProgram + Format(_("%s cannot be read: %s"), shown, platform::Cp932ToUtf8(platform::OsReason(reader.LastError()))) +
+    io.err(kProgram +
+           Format(_("%s cannot be read: %s"), shown, platform::Cp932ToUtf8(platform::OsReason(reader.LastError()))) +
            "\n");
     return kExitError;
   }
@@ -89,8 +104,9 @@ int DumpCommand(const CliRequest& request, CommandIo& io) {
   int64_t first = 0, end = records;
   if (request.dump_record) {
     if (*request.dump_record >= records) {
-      io.err(kProgram + Format(_("%s holds %s whole records (counted from 0): there is no record %s"), shown, records,
-                               *request.dump_record) +
+      io.err(kProgram +
+             Format(_("%s holds %s whole records (counted from 0): there is no record %s"), shown, records,
+                    *request.dump_record) +
              "\n");
       return kExitUsage;
     }
@@ -117,8 +133,8 @@ int DumpCommand(const CliRequest& request, CommandIo& io) {
     return kExitError;
   }
   if (impossible > kValuesTold)
-    problems += kProgram +
-                Format(_("%s: %s more values that are not date-times"), shown, impossible - kValuesTold) + "\n";
+    problems +=
+        kProgram + Format(_("%s: %s more values that are not date-times"), shown, impossible - kValuesTold) + "\n";
   if (reader.TailBytes() != 0)
     problems += kProgram +
                 Format(_("%s is not of the format %s: its size is not a whole number of %s-byte records; the last "

@@ -41,7 +41,8 @@ std::string Command(const std::string& option, const std::string& folder) {
 std::string Holder(const AnsiString& target) {
   const std::optional<platform::RecordedRun> latest = platform::LatestRun(platform::NativeDisk(), target);
   if (latest && latest->undo_begun) return Format(_("an undo of %s"), RunText(*latest));
-  if (latest && latest->outcome == platform::journal::Outcome::kNone) return Format(_("%s, still going"), RunText(*latest));
+  if (latest && latest->outcome == platform::journal::Outcome::kNone)
+    return Format(_("%s, still going"), RunText(*latest));
   return _("a dry run or an undo");
 }
 
@@ -127,11 +128,21 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
       return kExitError;
     }
     case Status::kNoFolder:
-    case Status::kNoRuns: err(kProgram + *said); return kExitUsage;
-    case Status::kForeign: err(ForeignText(shown, r.recorded)); return kExitUsage;
-    case Status::kOldFormat: err(OldFormatText(shown)); return kExitUsage;
-    case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
-    case Status::kNotFound: err(kProgram + *said); break;
+    case Status::kNoRuns:
+      err(kProgram + *said);
+      return kExitUsage;
+    case Status::kForeign:
+      err(ForeignText(shown, r.recorded));
+      return kExitUsage;
+    case Status::kOldFormat:
+      err(OldFormatText(shown));
+      return kExitUsage;
+    case Status::kBusy:
+      err(BusyText(target, shown));
+      return kExitUsage;
+    case Status::kNotFound:
+      err(kProgram + *said);
+      break;
     case Status::kNotLatest:
       err(kProgram +
           Format(_("%s is not the most recent run in %s; runs are undone newest first (%s undoes the most recent)"),
@@ -155,18 +166,24 @@ int Undo(const AnsiString& target, const std::string& shown, int64_t sequence, b
   return kExitError;
 }
 
-int Forget(const AnsiString& target, const std::string& shown, int64_t keep, const TextSink& out,
-           const TextSink& err) {
+int Forget(const AnsiString& target, const std::string& shown, int64_t keep, const TextSink& out, const TextSink& err) {
   using Status = platform::ForgetResult::Status;
   const platform::ForgetResult r = platform::ForgetRuns(platform::NativeDisk(), target, keep);
   switch (r.status) {
-    case Status::kNoFolder: err(kProgram + Format(_("no such folder: %s"), shown) + "\n"); return kExitUsage;
-    case Status::kNoRuns: err(kProgram + Format(_("no journal in %s"), shown) + "\n"); return kExitUsage;
-    case Status::kBusy: err(BusyText(target, shown)); return kExitUsage;
+    case Status::kNoFolder:
+      err(kProgram + Format(_("no such folder: %s"), shown) + "\n");
+      return kExitUsage;
+    case Status::kNoRuns:
+      err(kProgram + Format(_("no journal in %s"), shown) + "\n");
+      return kExitUsage;
+    case Status::kBusy:
+      err(BusyText(target, shown));
+      return kExitUsage;
     case Status::kProblems:
       err(kProgram + std::string(_("the journal could not be deleted whole:")) + "\n" + ProblemLines(r.problems));
       return kExitError;
-    case Status::kForgotten: break;
+    case Status::kForgotten:
+      break;
   }
   if (keep > 0)
     out(Format(_("%d older runs deleted from the journal of %s; the newest %d kept (%d bytes)"), r.forgotten, shown,
@@ -261,8 +278,8 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
     if (code == 0) return;
     const bool terminated = code == platform::kTerminateExitCode;
     if (dry_run)
-      err(kProgram + Format(terminated ? _("terminated after: %s\n") : _("interrupted after: %s\n"),
-                            Cp932ToUtf8(last_log())));
+      err(kProgram +
+          Format(terminated ? _("terminated after: %s\n") : _("interrupted after: %s\n"), Cp932ToUtf8(last_log())));
     else
       err(kProgram + Format(terminated ? _("terminated after: %s\nTo take the run back: %s\n")
                                        : _("interrupted after: %s\nTo take the run back: %s\n"),

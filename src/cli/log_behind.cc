@@ -46,9 +46,7 @@ void LogBehind::HandOver() {
   work_.notify_one();
 }
 
-std::string LogBehind::LastText() const {
-  return last_at_ == std::string::npos ? last_ : filling_.substr(last_at_);
-}
+std::string LogBehind::LastText() const { return last_at_ == std::string::npos ? last_ : filling_.substr(last_at_); }
 
 void LogBehind::Settle() {
   if (!filling_.empty()) HandOver();

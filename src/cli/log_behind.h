@@ -39,10 +39,10 @@ class LogBehind {
   const std::function<void(std::string_view)> text_;
   const std::function<void()> batch_end_;
   // Texts as their length (four bytes, native order) and their bytes.
-  std::string filling_;  // being added to
+  std::string filling_;                 // being added to
   size_t last_at_ = std::string::npos;  // where the last text added lies in filling_
-  std::string last_;  // the last text of the batches handed over
-  std::string handed_;   // the thread's, while busy_
+  std::string last_;                    // the last text of the batches handed over
+  std::string handed_;                  // the thread's, while busy_
   std::mutex mutex_;
   std::condition_variable work_, done_;
   bool busy_ = false;

@@ -99,8 +99,13 @@ class RunLog {
  public:
   RunLog(const CliRequest& request, CommandIo& io, OutputFiles& files, platform::Disk& base, TForm1& form,
          ui::HeadlessApplication& app)
-      : io_(io), log_file_(files.log), kept_log_(files.kept_log), base_(base), form_(form),
-        raw_(request.raw_log), quiet_(request.quiet) {
+      : io_(io),
+        log_file_(files.log),
+        kept_log_(files.kept_log),
+        base_(base),
+        form_(form),
+        raw_(request.raw_log),
+        quiet_(request.quiet) {
     if (!io.terminal.out && !io.Progress()) {
       try {
         io.log_behind.emplace([this](std::string_view text) { Behind(text); }, [this] { BatchEnd(); });
@@ -151,9 +156,9 @@ class RunLog {
       kept_log_tried_ = true;
       const AnsiString& folder = form_.RunFolder();
       if (!folder.empty())
-        kept_log_problem_ = kept_log_.Create("log.txt", platform::Cp932ToUtf8(folder + platform::journal::kLogName),
-                                             folder + platform::journal::kLogName, OutputFile::Form::kTextForPeople,
-                                             &base_);
+        kept_log_problem_ =
+            kept_log_.Create("log.txt", platform::Cp932ToUtf8(folder + platform::journal::kLogName),
+                             folder + platform::journal::kLogName, OutputFile::Form::kTextForPeople, &base_);
     }
     kept_log_.Append(lines);
   }
@@ -296,7 +301,8 @@ int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form,
   if (!form.RunFolder().empty()) {
     const AnsiString path = form.RunFolder() + platform::journal::kReportName;
     OutputFile kept_report;
-    if (auto c = kept_report.Create("report.json", platform::Cp932ToUtf8(path), path, OutputFile::Form::kAsGiven, &base))
+    if (auto c =
+            kept_report.Create("report.json", platform::Cp932ToUtf8(path), path, OutputFile::Form::kAsGiven, &base))
       problems += kProgram + *c + "\n";
     kept_report.Append(report);
     if (auto c = kept_report.Close()) problems += kProgram + *c + "\n";
@@ -344,9 +350,9 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
   ReplacedLists replaced(ListFiles(request, target));
   std::optional<RunProgress> progress;
   if (io.Progress()) progress.emplace(*io.Progress());
-  const RunLayers layers(base, request.dry_run, summary, replaced,
-                         progress ? std::function<void(int64_t)>([&progress](int64_t bytes) { progress->Moved(bytes); })
-                                  : nullptr);
+  const RunLayers layers(
+      base, request.dry_run, summary, replaced,
+      progress ? std::function<void(int64_t)>([&progress](int64_t bytes) { progress->Moved(bytes); }) : nullptr);
 
   ui::HeadlessApplication app;
   app.SetRetryAnswer(request.on_folder_failure == "abort" ? ui::DialogResult::kCancelled : ui::DialogResult::kRetry);
@@ -359,8 +365,8 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
 
   // The target's lock, held until the run has ended; a dry run holds it too.
   std::unique_ptr<platform::FolderLock> lock;
-  if (const int refused = PrepareJournaledRun(form, app, request.force, request.dry_run,
-                                              [&log] { return log.LastText(); }, io.err, &lock))
+  if (const int refused = PrepareJournaledRun(
+          form, app, request.force, request.dry_run, [&log] { return log.LastText(); }, io.err, &lock))
     return refused;
   if (request.dry_run || request.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   RunOutcome outcome;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "platform/codepage.h"
-#include "safety_net/journal_text.h"
 #include "platform/translate.h"
+#include "safety_net/journal_text.h"
 
 RunProgress::RunProgress(ProgressLine& line) : line_(line) {}
 

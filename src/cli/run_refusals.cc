@@ -54,8 +54,8 @@ std::vector<std::string> Check(const CliRequest& request, const RunTexts& texts)
     folders.push_back({"--messages", *request.messages, *texts.messages, orvane_files::kMessageBoardList,
                        N_("ORVANE's message board list")});
   if (texts.files)
-    folders.push_back({"--files", *request.files, *texts.files, orvane_files::kFileBoardList,
-                       N_("ORVANE's file board list")});
+    folders.push_back(
+        {"--files", *request.files, *texts.files, orvane_files::kFileBoardList, N_("ORVANE's file board list")});
   if (texts.notes) folders.push_back({"--notes", *request.notes, *texts.notes, nullptr, nullptr});
   std::vector<std::string> complaints = CheckFolders(folders);
   if (texts.min_level)

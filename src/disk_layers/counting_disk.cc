@@ -20,7 +20,6 @@ class CountedFile : public ForwardingFile {
   }
 
  private:
-
   const CountingDisk::Moved& moved_;
 };
 

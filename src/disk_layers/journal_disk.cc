@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "disk_layers/crc32c.h"
-#include "disk_layers/journal_paths.h"
 #include "disk_layers/forget.h"
+#include "disk_layers/journal_paths.h"
 #include "platform/datetime.h"
 #include "platform/errors.h"
 
@@ -23,7 +23,10 @@ using journal::Folded;
 // clocks and this object's address.
 AnsiString NewRunId(const void* salt) {
   std::random_device device;
-  std::seed_seq seed{device(), device(), device(), device(),
+  std::seed_seq seed{device(),
+                     device(),
+                     device(),
+                     device(),
                      static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()),
                      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()),
                      static_cast<unsigned>(reinterpret_cast<uintptr_t>(salt))};
@@ -87,9 +90,8 @@ std::unique_ptr<JournalDisk> JournalDisk::Start(Disk& below, const RunPlan& plan
   const CivilDateTime now = DecodeDateTime(Now());
   AnsiString folder;
   for (int attempt = 0;; ++attempt) {
-    folder = journal::RunFolderPath(
-        plan.target,
-        journal::RunFolderName(++sequence, now.year, now.month, now.day, now.hour, now.minute, now.second));
+    folder = journal::RunFolderPath(plan.target, journal::RunFolderName(++sequence, now.year, now.month, now.day,
+                                                                        now.hour, now.minute, now.second));
     err = below.CreateFolder(folder);
     if (err == 0 || KindOf(err) != ErrorKind::kExists || attempt == 10) break;
   }

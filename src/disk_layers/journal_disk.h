@@ -53,8 +53,8 @@ namespace platform {
 
 // What a run is about to do: where it writes and what it reads.
 struct RunPlan {
-  AnsiString target;                                        // the target folder text
-  AnsiString notes;                                         // the notes folder text
+  AnsiString target;                                       // the target folder text
+  AnsiString notes;                                        // the notes folder text
   std::vector<std::pair<AnsiString, AnsiString>> sources;  // each step and the folder it reads
 };
 

@@ -74,10 +74,14 @@ bool ParseRecord(std::string_view bytes, size_t at, Entry* entry, size_t* end) {
 
 const char* OutcomeWord(Outcome outcome) {
   switch (outcome) {
-    case Outcome::kFinished: return "finished";
-    case Outcome::kFailed: return "failed";
-    case Outcome::kInterrupted: return "interrupted";
-    case Outcome::kNone: break;
+    case Outcome::kFinished:
+      return "finished";
+    case Outcome::kFailed:
+      return "failed";
+    case Outcome::kInterrupted:
+      return "interrupted";
+    case Outcome::kNone:
+      break;
   }
   return "unfinished";
 }

@@ -70,7 +70,7 @@ AnsiString RunFolderPath(const AnsiString& target, const AnsiString& name);
 // What a run folder's name says: "000003-20261217-065000", and with kUndoneSuffix once
 // its undo has completed.
 struct RunName {
-  int64_t sequence = 0;  // from 1
+  int64_t sequence = 0;                                                // from 1
   int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;  // the local start
   bool undone = false;
 };
@@ -181,11 +181,11 @@ void AppendEntry(std::string& out, Kind kind, std::initializer_list<int64_t> num
 
 // What the bytes of a journal hold.
 struct Decoded {
-  std::vector<Entry> entries;          // every record whose checksum holds, in order
-  std::vector<int64_t> offsets;        // where each of them starts
-  std::vector<int64_t> damaged;        // offsets of bad records that good ones follow
-  int64_t torn_at = -1;                // the offset of a bad record nothing good follows
-  int64_t format = 0;                  // of the first record; 1: lines of the earlier format
+  std::vector<Entry> entries;    // every record whose checksum holds, in order
+  std::vector<int64_t> offsets;  // where each of them starts
+  std::vector<int64_t> damaged;  // offsets of bad records that good ones follow
+  int64_t torn_at = -1;          // the offset of a bad record nothing good follows
+  int64_t format = 0;            // of the first record; 1: lines of the earlier format
 };
 Decoded DecodeEntries(std::string_view bytes);
 

@@ -15,17 +15,17 @@ namespace platform {
 
 struct RecordedRun {
   int64_t sequence = 0;
-  AnsiString name;    // the run folder's name: sequence and start time
-  AnsiString folder;  // its path, ending in "\"
-  AnsiString id;      // the run's identity; empty for a run folder with no records
-  AnsiString target;  // the target's canonical path, as recorded
-  AnsiString notes;   // the notes folder, as recorded
+  AnsiString name;                                         // the run folder's name: sequence and start time
+  AnsiString folder;                                       // its path, ending in "\"
+  AnsiString id;                                           // the run's identity; empty for a run folder with no records
+  AnsiString target;                                       // the target's canonical path, as recorded
+  AnsiString notes;                                        // the notes folder, as recorded
   std::vector<std::pair<AnsiString, AnsiString>> sources;  // each step planned and its source folder
-  std::vector<AnsiString> steps;                            // the steps that ended
-  journal::Outcome outcome = journal::Outcome::kNone;       // kNone: the run was killed or goes on
-  bool undo_begun = false;                                  // an undo began and did not complete
-  int64_t bytes = 0;                                        // the journal's size on the disk
-  int64_t format = 0;                                       // journal::kFormat; 1: an earlier format
+  std::vector<AnsiString> steps;                           // the steps that ended
+  journal::Outcome outcome = journal::Outcome::kNone;      // kNone: the run was killed or goes on
+  bool undo_begun = false;                                 // an undo began and did not complete
+  int64_t bytes = 0;                                       // the journal's size on the disk
+  int64_t format = 0;                                      // journal::kFormat; 1: an earlier format
   bool empty = false;  // no record at all and nothing saved: the run was stopped before it changed anything
   // What the run folder holds that its records do not account for (kRecordsMissing: the
   // records' file is missing or holds no record beside saved copies or old bytes;
@@ -48,8 +48,8 @@ struct JournalState {
     kOldFormat,  // a run was written in a format this program does not read
   };
   Status status = Status::kRead;
-  AnsiString canonical;  // the folder's canonical path
-  AnsiString recorded;   // kForeign: the folder the journal names
+  AnsiString canonical;           // the folder's canonical path
+  AnsiString recorded;            // kForeign: the folder the journal names
   std::vector<RecordedRun> runs;  // oldest first
 };
 JournalState ReadJournal(Disk& disk, const AnsiString& target);

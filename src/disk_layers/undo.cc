@@ -94,8 +94,7 @@ std::vector<JournalProblem> ChangedSince(Disk& disk, const RecordedRun& run, con
   std::set<AnsiString> seen;
   for (const Entry& e : entries) {
     if (e.kind != Kind::kLength || left.count(e.text) || copied.count(e.text) || !seen.insert(e.text).second) continue;
-    if (disk.Stat(e.text).type != PathInfo::Type::kFile)
-      changed.push_back(JournalProblem::Of(e.text, Reason::kGone));
+    if (disk.Stat(e.text).type != PathInfo::Type::kFile) changed.push_back(JournalProblem::Of(e.text, Reason::kGone));
   }
   return changed;
 }
@@ -275,7 +274,9 @@ class Reverser {
       return Recreate(e.text);
     }
     switch (e.kind) {
-      case Kind::kKept: kept_.insert(e.text); return;
+      case Kind::kKept:
+        kept_.insert(e.text);
+        return;
       case Kind::kCreatedFile:
       case Kind::kCreatedCopy:
         if (kept_.count(e.text)) return;
@@ -290,7 +291,8 @@ class Reverser {
         attributes_[e.text] = {e.numbers[length_record::kMode], e.numbers[length_record::kTime]};
         lengths_[e.text] = e.numbers[length_record::kLength];
         return CutBack(e.text, e.numbers[length_record::kLength]);
-      case Kind::kOldBytes: return WriteBack(e);
+      case Kind::kOldBytes:
+        return WriteBack(e);
       case Kind::kCopy:
         attributes_[e.text] = {e.numbers[copy_record::kMode], e.numbers[copy_record::kTime]};
         lengths_.erase(e.text);
@@ -300,7 +302,8 @@ class Reverser {
         if (err != 0 && KindOf(err) != ErrorKind::kExists) Problem(e.text, err);
         return;
       }
-      default: return;
+      default:
+        return;
     }
   }
 
@@ -438,9 +441,9 @@ class Reverser {
   const RecordedRun& run_;
   const Verifier& verified_;
   UndoResult& result_;
-  std::set<AnsiString> kept_;  // made by another program: not the run's to remove
+  std::set<AnsiString> kept_;                                     // made by another program: not the run's to remove
   std::map<AnsiString, std::pair<int64_t, int64_t>> attributes_;  // mode and time before the run
-  std::map<AnsiString, int64_t> lengths_;                          // length before the run
+  std::map<AnsiString, int64_t> lengths_;                         // length before the run
   std::map<AnsiString, std::vector<const Entry*>> old_bytes_of_;  // in the records' order
   std::map<AnsiString, int64_t> recreate_;                        // gone, held whole: length
   std::set<AnsiString> recreated_;
@@ -496,9 +499,9 @@ UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool 
   result.recorded = state.recorded;
   if (state.status != JS::kRead || state.runs.empty()) return result;
   const std::vector<RecordedRun>& runs = state.runs;
-  auto it = sequence == 0 ? runs.end() - 1
-                          : std::find_if(runs.begin(), runs.end(),
-                                         [sequence](const RecordedRun& r) { return r.sequence == sequence; });
+  auto it = sequence == 0 ? runs.end() - 1 : std::find_if(runs.begin(), runs.end(), [sequence](const RecordedRun& r) {
+    return r.sequence == sequence;
+  });
   if (it == runs.end()) {
     result.status = UndoResult::Status::kNotFound;
     return result;
@@ -515,8 +518,7 @@ UndoResult UndoRun(Disk& disk, const AnsiString& target, int64_t sequence, bool 
     // Records with no first records: nothing tells whose they are or where they lead.
     result.problems = records.damage;
     if (run.unaccounted.empty() || !entries.empty())
-      result.problems.push_back(
-          JournalProblem::Of(run.folder + journal::kEntriesName, Reason::kFirstRecordsMissing));
+      result.problems.push_back(JournalProblem::Of(run.folder + journal::kEntriesName, Reason::kFirstRecordsMissing));
     result.problems.insert(result.problems.end(), run.unaccounted.begin(), run.unaccounted.end());
     result.status = UndoResult::Status::kDamaged;
     return result;

@@ -38,8 +38,8 @@ struct UndoResult {
     kIncomplete,  // some changes could not be put back; the journal is kept to try again
   };
   Status status = Status::kNoRuns;
-  RecordedRun run;        // the run undone or asked for
-  AnsiString recorded;    // kForeign: the folder the journal names
+  RecordedRun run;      // the run undone or asked for
+  AnsiString recorded;  // kForeign: the folder the journal names
   // kChanged: the files changed (kGone, kSizeChanged, kModified); kDamaged: the pieces
   // of the journal that cannot be used or are not accounted for, and the paths it
   // names outside the target and the note files;

@@ -20,7 +20,6 @@ class WatchedFile : public ForwardingFile {
   }
 
  private:
-
   AnsiString path_;
   const WatchedDisk::Written& written_;
 };

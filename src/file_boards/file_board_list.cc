@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "file_boards/file_names.h"
 #include "boards/pellux_files.h"
+#include "file_boards/file_names.h"
 #include "orvane/fboards_cfg_record.h"
 #include "orvane/orvane_files.h"
 #include "platform/codepage.h"

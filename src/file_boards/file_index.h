@@ -90,8 +90,8 @@ class FileBoardIndex {
   int64_t live_ = 0;                                             // records up to and with the last live one
   platform::RecordRun records_{files_idx::kSize, kIndexBuffer};  // not yet written
   std::vector<Planned> planned_;
-  size_t next_planned_ = 0;       // the planned entry to be written next
-  bool planned_announced_ = false;  // the copies from next_planned_ on are announced
+  size_t next_planned_ = 0;                                // the planned entry to be written next
+  bool planned_announced_ = false;                         // the copies from next_planned_ on are announced
   std::vector<std::pair<AnsiString, AnsiString>> copies_;  // the last announced: source and target
 };
 

@@ -22,8 +22,7 @@ bool HoldsPathBreaker(const AnsiString& name) {
 AnsiString BoardFolderName(const AnsiString& stored_path) {
   if (stored_path.size() <= 4) return AnsiString();
   AnsiString rest = stored_path.substr(3, stored_path.size() - 4);
-  for (size_t at = rest.find('\\'); at != AnsiString::npos && at > 0; at = rest.find('\\'))
-    rest.erase(0, at + 1);
+  for (size_t at = rest.find('\\'); at != AnsiString::npos && at > 0; at = rest.find('\\')) rest.erase(0, at + 1);
   return platform::CutBytes(rest, 8);
 }
 

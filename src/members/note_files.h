@@ -7,8 +7,8 @@
 enum class NoteFile { kPassword, kAddress, kHobby, kMemo, kDropped };
 
 // Every note file, in this order.
-inline constexpr NoteFile kNoteFiles[] = {NoteFile::kPassword, NoteFile::kAddress, NoteFile::kHobby,
-                                          NoteFile::kMemo, NoteFile::kDropped};
+inline constexpr NoteFile kNoteFiles[] = {NoteFile::kPassword, NoteFile::kAddress, NoteFile::kHobby, NoteFile::kMemo,
+                                          NoteFile::kDropped};
 
 // The note file's name in code page 932: "ﾊﾟｽﾜｰﾄﾞ.txt", "住所.txt", "趣味.txt",
 // "メモ.txt", "削除会員.txt".

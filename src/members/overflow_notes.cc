@@ -18,8 +18,7 @@ AnsiString NotesFolder() {
 
 void SetNotesFolder(const AnsiString& folder) { NotesFolderOverride() = folder; }
 
-AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit,
-                     bool secret) {
+AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit, bool secret) {
   if (static_cast<int64_t>(text.size()) <= limit) return text;
 
   size_t keep = limit > 0 ? static_cast<size_t>(limit) : 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "members/note_files.h"
-#include "platform/ansi_string.h"
 #include "orvane/source_data.h"
+#include "platform/ansi_string.h"
 
 // Returns text itself when it is no longer than `limit` bytes; otherwise its first K
 // bytes, K being `limit`, or `limit` - 1 when byte `limit` (counting from 1) is the
@@ -21,8 +21,7 @@
 //
 // A note file that cannot be opened, created, written or closed raises
 // platform::InOutError naming the note file; lines already in the file stay.
-AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit,
-                     bool secret);
+AnsiString ClipField(const TCurMember& member, NoteFile note, const AnsiString& text, int32_t limit, bool secret);
 
 // The folder of the note files, ending in a separator: the one SetNotesFolder gave, or
 // ProgramFolder() while none is given (an empty folder puts the default back).

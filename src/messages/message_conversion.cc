@@ -151,8 +151,8 @@ void MESconv(SourceData& source, BoardTables& tables, const AnsiString& mes_dir,
     const int64_t start = int64_t{static_cast<int32_t>(platform::LoadLe32(record + mess::kTextPos))} + mess::kTextSkip;
     // The next record's text position ends this text (0 past the last record).
     const uint8_t* next = source.SrcFile.View(int64_t{p} + mess::kSize + mess::kTextPos, 4);
-    int64_t end = next ? static_cast<int32_t>(platform::LoadLe32(next))
-                       : source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
+    int64_t end =
+        next ? static_cast<int32_t>(platform::LoadLe32(next)) : source.SrcReadInt(p + mess::kSize + mess::kTextPos, 4);
     if (end <= 0) end = text.SizeInBytes();
     const std::string_view body = ReadText(text, start, end, k, message.Number, held_text);
 

@@ -22,7 +22,6 @@ void OpenOrCreate(RecordFile& file, const AnsiString& path, int record_size, boo
   file.Create(path, record_size);
 }
 
-
 }  // namespace
 
 MessageStore::MessageStore(BoardTables& tables, const AnsiString& mes_dir, int board)

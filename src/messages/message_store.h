@@ -13,12 +13,12 @@
 #include "platform/record_run.h"
 
 struct TMessage {
-  int32_t Number = 0;   // source number; 1 starts the board's store afresh
-  AnsiString ID;        // string[8]
-  AnsiString Handle;    // string[14]
+  int32_t Number = 0;  // source number; 1 starts the board's store afresh
+  AnsiString ID;       // string[8]
+  AnsiString Handle;   // string[14]
   platform::TDateTime Date = 0;
-  AnsiString Title;     // string[60]
-  AnsiString Text;      // CR LF + body
+  AnsiString Title;  // string[60]
+  AnsiString Text;   // CR LF + body
   bool Deleted = false;
 };
 
@@ -87,10 +87,10 @@ class MessageStore {
   // Index records not yet written, lent to the disk in the same way.
   platform::RecordRun index_records_{mes_idx::kSize, kIndexBuffer, true};
   platform::RecordFile index_, text_;
-  bool failed_ = false;        // a write failed: nothing more is written out
-  int64_t live_ = 0;           // records up to and with the last live one
-  int64_t text_size_ = 0;      // bytes of text, those buffered included
-  AnsiString block_;  // a text block larger than the buffer, on its way straight out
+  bool failed_ = false;    // a write failed: nothing more is written out
+  int64_t live_ = 0;       // records up to and with the last live one
+  int64_t text_size_ = 0;  // bytes of text, those buffered included
+  AnsiString block_;       // a text block larger than the buffer, on its way straight out
 };
 
 // One message through a store of its own: the files opened, the message stored, the

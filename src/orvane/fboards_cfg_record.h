@@ -2,10 +2,10 @@
 // A file board record of FBOARDS.CFG: 129 bytes; record j describes file board j.
 namespace fboards_cfg {
 inline constexpr int kSize = 129;
-inline constexpr int kTitle = 0;       // string, 32 kept
-inline constexpr int kReadLevel = 33;  // byte
-inline constexpr int kWriteLevel = 34; // byte
-inline constexpr int kPath = 37;       // string: the board's storage folder
+inline constexpr int kTitle = 0;        // string, 32 kept
+inline constexpr int kReadLevel = 33;   // byte
+inline constexpr int kWriteLevel = 34;  // byte
+inline constexpr int kPath = 37;        // string: the board's storage folder
 // Slots of the file board table: records from here on have no board.
 inline constexpr int kMaxRecords = 100;
 static_assert(kPath + 1 <= kSize);

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "orvane/ids_record.h"
+#include "orvane/orvane_files.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/short_string.h"
-#include "orvane/ids_record.h"
-#include "orvane/orvane_files.h"
 
 using platform::CutBytes;
 

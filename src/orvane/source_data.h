@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
+#include "orvane/source_slot.h"
 #include "platform/ansi_string.h"
 #include "platform/datetime.h"
-#include "orvane/source_slot.h"
 
 // The member that the last lookup found. Texts are cut to their field widths.
 struct TCurMember {
-  AnsiString ID;         // string[8]
-  AnsiString Password;   // string[14]
-  AnsiString Handle;     // string[14]
+  AnsiString ID;        // string[8]
+  AnsiString Password;  // string[14]
+  AnsiString Handle;    // string[14]
   int32_t Level = 0;
   AnsiString Address;    // string[65]
   AnsiString OtherText;  // string[14]
@@ -24,7 +24,7 @@ struct TCurMember {
   platform::TDateTime LastLogin = 0;
   platform::TDateTime LastNews = 0;
   platform::TDateTime LastFileNews = 0;
-  AnsiString Memo;       // string[26]
+  AnsiString Memo;  // string[26]
   platform::TDateTime SignOn = 0;
   std::array<uint8_t, 100> Flags{};
   uint8_t TelegramBell = 0;
@@ -65,10 +65,10 @@ class SourceData {
   // keeps it open.
   bool LoadMember(int32_t index);
   // As LoadMember, with the same outcomes and errors, without copying the member into
-  // CurMember (which it may change all the same): the member found, or nullptr where LoadMember gives false. While a MemberFileHold holds
-  // the file whole, each member is decoded once and kept in a table for later lookups
-  // (a member whose decoding raised is not kept, and raises again). The result stays
-  // valid until the next lookup. The guest is ID "GUEST" with an empty handle.
+  // CurMember (which it may change all the same): the member found, or nullptr where LoadMember gives false. While a
+  // MemberFileHold holds the file whole, each member is decoded once and kept in a table for later lookups (a member
+  // whose decoding raised is not kept, and raises again). The result stays valid until the next lookup. The guest is ID
+  // "GUEST" with an empty handle.
   const TCurMember* LookUpMember(int32_t index);
   // As LookUpMember, with the same outcomes and errors, giving the member's ID and
   // handle: nullptr where LookUpMember gives nullptr. Valid until the next lookup.
@@ -93,7 +93,7 @@ class SourceData {
   std::vector<TCurMember> table_;
   std::vector<AuthorNames> authors_;
   std::vector<uint8_t> known_;
-  AuthorNames author_;  // the names of a member not kept in the table
+  AuthorNames author_;       // the names of a member not kept in the table
   int64_t opened_size_ = 0;  // IDS.BBS's size at its last opening
   int64_t table_file_size_ = -1;
   int32_t table_extra_ = 0;

@@ -32,8 +32,8 @@ void SourceSlot::Close() {
 
 void SourceSlot::Fill(int64_t offset, int64_t length) {
   const int64_t size = file_.SizeInBytes();
-  const bool hit = window_valid_ && offset >= window_start_ &&
-                   (offset + length <= window_start_ + window_length_ || window_at_end_);
+  const bool hit =
+      window_valid_ && offset >= window_start_ && (offset + length <= window_start_ + window_length_ || window_at_end_);
   if (hit) return;
   if (TakeAhead(offset, length)) {
     BeginAhead();

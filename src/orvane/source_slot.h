@@ -85,7 +85,7 @@ class SourceSlot {
   std::unique_ptr<uint8_t[]> window_;
   int64_t window_capacity_ = 0;
   int64_t window_start_ = 0;
-  int64_t window_length_ = 0;  // bytes of the file held in window_
+  int64_t window_length_ = 0;   // bytes of the file held in window_
   bool window_at_end_ = false;  // the window reaches the end of the file
   bool window_valid_ = false;
 };

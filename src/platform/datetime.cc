@@ -156,8 +156,7 @@ int TwoDigits(std::string_view s, size_t i) {
 // parser: the same value, or false to leave any other text (and every invalid one, with
 // its error) to the general way.
 bool TryStoredDateTime(std::string_view text, TDateTime* out) {
-  if (text.size() != 17 || text[2] != '/' || text[5] != '/' || text[8] != ' ' || text[11] != ':' ||
-      text[14] != ':')
+  if (text.size() != 17 || text[2] != '/' || text[5] != '/' || text[8] != ' ' || text[11] != ':' || text[14] != ':')
     return false;
   const int h = TwoDigits(text, 9), m = TwoDigits(text, 12), s = TwoDigits(text, 15);
   if ((h | m | s) < 0) return false;
@@ -242,8 +241,7 @@ void AppendDateTime(AnsiString& out, TDateTime value) {
     if (midnight)
       std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", c.year, c.month, c.day);
     else
-      std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute,
-                    c.second);
+      std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", c.year, c.month, c.day, c.hour, c.minute, c.second);
     out += buf;
     return;
   }

@@ -99,8 +99,7 @@ class Disk {
 
   // Opens an existing regular file; other programs may read and write it too. *size gets
   // its length in bytes. A folder refuses (kIsFolder), a missing name gives kNotFound.
-  virtual OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file,
-                       int64_t* size) = 0;
+  virtual OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) = 0;
   // Creates a file, or empties an existing one (a read-only one refuses), for reading
   // and writing.
   virtual OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) = 0;

@@ -39,9 +39,7 @@ class ForwardingDisk : public Disk {
   OsError Open(const AnsiString& path, OpenMode mode, std::unique_ptr<DiskFile>* file, int64_t* size) override {
     return below_.Open(path, mode, file, size);
   }
-  OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
-    return below_.Create(path, file);
-  }
+  OsError Create(const AnsiString& path, std::unique_ptr<DiskFile>* file) override { return below_.Create(path, file); }
   OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
     return below_.CreateNew(path, file);
   }

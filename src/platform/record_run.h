@@ -45,8 +45,8 @@ class RecordRun {
   int64_t written_ = 0;  // records in the file itself
   // Two buffers of capacity_ bytes (one record at least), each made at its first use.
   std::unique_ptr<uint8_t[]> runs_[2];
-  int holding_ = 0;   // runs_[holding_] holds; the other may be lent
-  size_t held_ = 0;   // bytes held in runs_[holding_]
+  int holding_ = 0;  // runs_[holding_] holds; the other may be lent
+  size_t held_ = 0;  // bytes held in runs_[holding_]
 };
 
 }  // namespace platform

@@ -9,8 +9,7 @@ constexpr size_t kBlock = 1 << 16;  // bytes held for a file or pipe before they
 
 class StandardStream::Impl {
  public:
-  explicit Impl(Which which)
-      : which_(which), handle_(os::StandardHandle(which)), console_(os::IsConsole(handle_)) {}
+  explicit Impl(Which which) : which_(which), handle_(os::StandardHandle(which)), console_(os::IsConsole(handle_)) {}
 
   void Write(std::string_view bytes) {
     pending_.append(bytes);

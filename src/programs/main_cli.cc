@@ -11,9 +11,9 @@
 #include "programs/program_steps.h"
 
 int main(int argc, char** argv) {
-  platform::PrepareProcess();  // a full disk is an error the run reports, not the end
+  platform::PrepareProcess();     // a full disk is an error the run reports, not the end
   platform::UseSystemLanguage();  // messages in the user's language; --lang overrides
-  platform::CatchInterrupts();  // Ctrl-C stops the run after its current record
+  platform::CatchInterrupts();    // Ctrl-C stops the run after its current record
   platform::StandardStream out(platform::StandardStream::kOutput);
   platform::StandardStream err(platform::StandardStream::kError);
   SetProgramCommand(argc > 0 ? argv[0] : "");  // how the hints name the program

@@ -1,12 +1,12 @@
 #include "programs/program_steps.h"
 
+#include "boards/board_tables.h"
 #include "file_boards/file_board_list.h"
 #include "file_boards/file_conversion.h"
 #include "members/member_conversion.h"
 #include "members/member_table.h"
 #include "members/overflow_notes.h"
 #include "messages/board_list.h"
-#include "boards/board_tables.h"
 #include "messages/message_conversion.h"
 
 void ProgramSteps::IDsConv() {

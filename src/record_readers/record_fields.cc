@@ -165,16 +165,25 @@ constexpr Layout Of(const FieldSpec (&fields)[N]) {
 
 Layout LayoutOf(RecordKind kind) {
   switch (kind) {
-    case RecordKind::kIds: return Of(kIdsFields);
-    case RecordKind::kBoardsCfg: return Of(kBoardsCfgFields);
-    case RecordKind::kMess: return Of(kMessFields);
-    case RecordKind::kFboardsCfg: return Of(kFboardsCfgFields);
-    case RecordKind::kFilesBbs: return Of(kFilesBbsFields);
-    case RecordKind::kUserDat: return Of(kUserDatFields);
+    case RecordKind::kIds:
+      return Of(kIdsFields);
+    case RecordKind::kBoardsCfg:
+      return Of(kBoardsCfgFields);
+    case RecordKind::kMess:
+      return Of(kMessFields);
+    case RecordKind::kFboardsCfg:
+      return Of(kFboardsCfgFields);
+    case RecordKind::kFilesBbs:
+      return Of(kFilesBbsFields);
+    case RecordKind::kUserDat:
+      return Of(kUserDatFields);
     case RecordKind::kBoardsDat:
-    case RecordKind::kFboardsDat: return Of(kBoardRecFields);
-    case RecordKind::kMesIdx: return Of(kMesIdxFields);
-    case RecordKind::kFilesIdx: return Of(kFilesIdxFields);
+    case RecordKind::kFboardsDat:
+      return Of(kBoardRecFields);
+    case RecordKind::kMesIdx:
+      return Of(kMesIdxFields);
+    case RecordKind::kFilesIdx:
+      return Of(kFilesIdxFields);
   }
   return {nullptr, 0};
 }

@@ -28,11 +28,14 @@ bool SameBlind(std::string_view a, std::string_view b) {
 // file.
 AnsiString BoardFileName(RecordKind kind, int board) {
   switch (kind) {
-    case RecordKind::kMess: return orvane_files::MessageIndex(board);
-    case RecordKind::kFilesBbs: return orvane_files::FileList(board);
+    case RecordKind::kMess:
+      return orvane_files::MessageIndex(board);
+    case RecordKind::kFilesBbs:
+      return orvane_files::FileList(board);
     case RecordKind::kMesIdx:
       return pellux_files::MessageStoreBase(board) + pellux_files::kMessageIndexExtension;
-    default: return {};
+    default:
+      return {};
   }
 }
 
@@ -40,32 +43,51 @@ AnsiString BoardFileName(RecordKind kind, int board) {
 
 const char* KindName(RecordKind kind) {
   switch (kind) {
-    case RecordKind::kIds: return orvane_files::kMembers;
-    case RecordKind::kBoardsCfg: return orvane_files::kMessageBoardList;
-    case RecordKind::kMess: return "MESSnn.BBS";
-    case RecordKind::kFboardsCfg: return orvane_files::kFileBoardList;
-    case RecordKind::kFilesBbs: return "Filesnn.BBS";
-    case RecordKind::kUserDat: return pellux_files::kMembers;
-    case RecordKind::kBoardsDat: return pellux_files::kMessageBoards;
-    case RecordKind::kFboardsDat: return pellux_files::kFileBoards;
-    case RecordKind::kMesIdx: return "MESnn.IDX";
-    case RecordKind::kFilesIdx: return pellux_files::kFileIndex;
+    case RecordKind::kIds:
+      return orvane_files::kMembers;
+    case RecordKind::kBoardsCfg:
+      return orvane_files::kMessageBoardList;
+    case RecordKind::kMess:
+      return "MESSnn.BBS";
+    case RecordKind::kFboardsCfg:
+      return orvane_files::kFileBoardList;
+    case RecordKind::kFilesBbs:
+      return "Filesnn.BBS";
+    case RecordKind::kUserDat:
+      return pellux_files::kMembers;
+    case RecordKind::kBoardsDat:
+      return pellux_files::kMessageBoards;
+    case RecordKind::kFboardsDat:
+      return pellux_files::kFileBoards;
+    case RecordKind::kMesIdx:
+      return "MESnn.IDX";
+    case RecordKind::kFilesIdx:
+      return pellux_files::kFileIndex;
   }
   return "";
 }
 
 int RecordSize(RecordKind kind, bool extended_ids) {
   switch (kind) {
-    case RecordKind::kIds: return ids::kBaseSize + (extended_ids ? ids::kExtendedExtra : 0);
-    case RecordKind::kBoardsCfg: return boards_cfg::kSize;
-    case RecordKind::kMess: return mess::kSize;
-    case RecordKind::kFboardsCfg: return fboards_cfg::kSize;
-    case RecordKind::kFilesBbs: return files_bbs::kSize;
-    case RecordKind::kUserDat: return user::kSize;
+    case RecordKind::kIds:
+      return ids::kBaseSize + (extended_ids ? ids::kExtendedExtra : 0);
+    case RecordKind::kBoardsCfg:
+      return boards_cfg::kSize;
+    case RecordKind::kMess:
+      return mess::kSize;
+    case RecordKind::kFboardsCfg:
+      return fboards_cfg::kSize;
+    case RecordKind::kFilesBbs:
+      return files_bbs::kSize;
+    case RecordKind::kUserDat:
+      return user::kSize;
     case RecordKind::kBoardsDat:
-    case RecordKind::kFboardsDat: return board::kSize;
-    case RecordKind::kMesIdx: return mes_idx::kSize;
-    case RecordKind::kFilesIdx: return files_idx::kSize;
+    case RecordKind::kFboardsDat:
+      return board::kSize;
+    case RecordKind::kMesIdx:
+      return mes_idx::kSize;
+    case RecordKind::kFilesIdx:
+      return files_idx::kSize;
   }
   return 1;
 }

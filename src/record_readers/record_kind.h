@@ -7,22 +7,23 @@ namespace record_readers {
 
 enum class RecordKind {
   // ORVANE.
-  kIds,        // IDS.BBS
-  kBoardsCfg,  // BOARDS.CFG
-  kMess,       // MESSnn.BBS
-  kFboardsCfg, // FBOARDS.CFG
-  kFilesBbs,   // Filesnn.BBS
+  kIds,         // IDS.BBS
+  kBoardsCfg,   // BOARDS.CFG
+  kMess,        // MESSnn.BBS
+  kFboardsCfg,  // FBOARDS.CFG
+  kFilesBbs,    // Filesnn.BBS
   // PELLUX.
-  kUserDat,    // User.dat
-  kBoardsDat,  // Boards.Dat
-  kFboardsDat, // FBoards.Dat
-  kMesIdx,     // MESnn.IDX
-  kFilesIdx,   // FILES.IDX
+  kUserDat,     // User.dat
+  kBoardsDat,   // Boards.Dat
+  kFboardsDat,  // FBoards.Dat
+  kMesIdx,      // MESnn.IDX
+  kFilesIdx,    // FILES.IDX
 };
 
-inline constexpr RecordKind kAllKinds[] = {
-    RecordKind::kIds,     RecordKind::kBoardsCfg,  RecordKind::kMess,   RecordKind::kFboardsCfg, RecordKind::kFilesBbs,
-    RecordKind::kUserDat, RecordKind::kBoardsDat,  RecordKind::kFboardsDat, RecordKind::kMesIdx, RecordKind::kFilesIdx};
+inline constexpr RecordKind kAllKinds[] = {RecordKind::kIds,        RecordKind::kBoardsCfg,  RecordKind::kMess,
+                                           RecordKind::kFboardsCfg, RecordKind::kFilesBbs,   RecordKind::kUserDat,
+                                           RecordKind::kBoardsDat,  RecordKind::kFboardsDat, RecordKind::kMesIdx,
+                                           RecordKind::kFilesIdx};
 
 // The kind's file name as the programs spell it, "nn" standing for a board's two digits:
 // "IDS.BBS", "MESSnn.BBS", "User.dat", "MESnn.IDX".

@@ -92,9 +92,12 @@ std::string OutcomeText(platform::journal::Outcome outcome) {
 
 std::string StepText(RunStep step) {
   switch (step) {
-    case RunStep::kMembers: return _("members");
-    case RunStep::kMessages: return _("messages");
-    case RunStep::kFiles: return _("files");
+    case RunStep::kMembers:
+      return _("members");
+    case RunStep::kMessages:
+      return _("messages");
+    case RunStep::kFiles:
+      return _("files");
   }
   return RunStepWord(step);
 }
@@ -118,20 +121,23 @@ std::string RunListLine(const platform::RecordedRun& run) {
                 steps.empty() ? std::string(_("none")) : steps, outcome, run.bytes);
 }
 
-std::optional<std::string> UndoOutcomeText(const platform::UndoResult& r, const std::string& shown,
-                                           int64_t asked_run) {
+std::optional<std::string> UndoOutcomeText(const platform::UndoResult& r, const std::string& shown, int64_t asked_run) {
   using Status = platform::UndoResult::Status;
   switch (r.status) {
     case Status::kUndone: {
       std::string text = Format(_("undid %s in %s: %d changes put back, %d files and folders removed"), RunText(r.run),
                                 shown, r.restored, r.removed) +
                          "\n";
-      if (!r.skipped.empty()) text += std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped);
+      if (!r.skipped.empty())
+        text += std::string(_("what the journal could not put back:")) + "\n" + ProblemLines(r.skipped);
       return text;
     }
-    case Status::kNoFolder: return Format(_("no such folder: %s"), shown) + "\n";
-    case Status::kNoRuns: return Format(_("no journal in %s"), shown) + "\n";
-    case Status::kNotFound: return Format(_("no run %d is recorded in %s"), asked_run, shown) + "\n";
+    case Status::kNoFolder:
+      return Format(_("no such folder: %s"), shown) + "\n";
+    case Status::kNoRuns:
+      return Format(_("no journal in %s"), shown) + "\n";
+    case Status::kNotFound:
+      return Format(_("no run %d is recorded in %s"), asked_run, shown) + "\n";
     case Status::kChanged:
       return Format(_("nothing was undone: files changed since %s:"), RunText(r.run)) + "\n" + ProblemLines(r.problems);
     case Status::kDamaged:
@@ -142,7 +148,8 @@ std::optional<std::string> UndoOutcomeText(const platform::UndoResult& r, const 
     case Status::kForeign:
     case Status::kOldFormat:
     case Status::kBusy:
-    case Status::kNotLatest: break;
+    case Status::kNotLatest:
+      break;
   }
   return std::nullopt;
 }

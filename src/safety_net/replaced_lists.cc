@@ -60,6 +60,6 @@ std::string ReplacedLists::SummaryLine(bool journal_kept) const {
   }
   if (names.empty()) return {};
   return platform::Format(journal_kept ? _("  replaced: %s; the journal keeps the old ones\n")
-                                        : _("  replaced: %s; the old ones are not kept (no journal)\n"),
+                                       : _("  replaced: %s; the old ones are not kept (no journal)\n"),
                           names);
 }

@@ -3,9 +3,9 @@
 #include <ctime>
 #include <string_view>
 
-#include "safety_net/json_text.h"
 #include "orvane_version.h"
 #include "platform/file_services.h"
+#include "safety_net/json_text.h"
 
 namespace {
 

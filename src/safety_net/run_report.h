@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "safety_net/run_summary.h"
 #include "platform/ansi_string.h"
+#include "safety_net/run_summary.h"
 
 // What the run was asked to do, as the report lists it under "options".
 struct ReportOptions {
@@ -28,8 +28,8 @@ struct RunFacts {
   AnsiString home;
   std::optional<AnsiString> target, messages, files, notes;
   std::optional<ReportOptions> options;  // none: the report has no "options"
-  int64_t run_number = 0;  // the journal's number of the run; 0 when none was kept
-  AnsiString journal;      // the run's journal folder
+  int64_t run_number = 0;                // the journal's number of the run; 0 when none was kept
+  AnsiString journal;                    // the run's journal folder
 };
 
 // One JSON object: program_version, started, ended, elapsed_seconds, dry_run,

@@ -4,11 +4,11 @@
 #include "members/note_files.h"
 #include "messages/board_list.h"
 #include "messages/mes_idx_record.h"
-#include "safety_net/json_text.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/message_format.h"
 #include "platform/translate.h"
+#include "safety_net/json_text.h"
 
 using platform::Ansi;
 using platform::Format;

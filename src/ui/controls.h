@@ -68,7 +68,8 @@ class Control {
 
 class Label : public Control {
  public:
-  Label(Form* f, std::string name, Control* parent, Bounds b) : Control(f, Kind::kLabel, std::move(name), parent, b, -1) {}
+  Label(Form* f, std::string name, Control* parent, Bounds b)
+      : Control(f, Kind::kLabel, std::move(name), parent, b, -1) {}
 };
 
 class GroupBox : public Control {

@@ -382,7 +382,8 @@ TEST_F(Run, ATargetHeldByAnotherRunIsShownAndTheWindowGoesBackToIdle) {
   ASSERT_EQ(platform::NativeDisk().LockFolder(Sj(target), &held), 0);
   EXPECT_TRUE(app.Click(*form->Button1));
   ASSERT_EQ(app.ErrorBoxes().size(), 1u);
-  EXPECT_EQ(U(app.ErrorBoxes()[0]), "このフォルダでは別の変換か取り消しが実行中です。それが終わってから開始して下さい。");
+  EXPECT_EQ(U(app.ErrorBoxes()[0]),
+            "このフォルダでは別の変換か取り消しが実行中です。それが終わってから開始して下さい。");
   EXPECT_EQ(journal, std::vector<std::string>{"error-box " + U(app.ErrorBoxes()[0])});  // no step ran
   EXPECT_TRUE(std::filesystem::is_empty(target));
   EXPECT_TRUE(form->Button1->Enabled());

@@ -11,10 +11,10 @@
 #include "platform/interrupt.h"
 #include "platform/process.h"
 #include "platform/standard_stream.h"
-#include "support/redirected_stream.h"
 #include "support/native_form.h"
 #include "support/os_texts.h"
 #include "support/recording_steps.h"
+#include "support/redirected_stream.h"
 
 namespace {
 
@@ -219,8 +219,8 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
     for (const char* said :
          {"\nWhat to convert:\n", "  --messages DIR ", "\nMember filters (with --members):\n", "  --min-level N ",
           "\nWhere the output goes:\n", "  --target DIR ", "\nSafety: dry run, checks, journal and undo:\n",
-          "  -n, --dry-run ", "  --undo TARGET ", "\nLog, progress and reports:\n", "  -q, --quiet ",
-          "  --progress ", "\nOther:\n", "  --version ", "\nExamples:\n", "\nExit status:\n"}) {
+          "  -n, --dry-run ", "  --undo TARGET ", "\nLog, progress and reports:\n", "  -q, --quiet ", "  --progress ",
+          "\nOther:\n", "  --version ", "\nExamples:\n", "\nExit status:\n"}) {
       const size_t found = out.find(said, at);
       EXPECT_NE(found, std::string::npos) << said << "\n" << out;
       if (found != std::string::npos) at = found;
@@ -242,7 +242,8 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
     // 143 only where a termination request can stop the program (not on Windows).
     EXPECT_EQ(out.find("\n  143   stopped by a termination request") != std::string::npos,
               platform::HasTerminationRequests());
-    for (const char* option : {"  --no-journal ", "  --again "}) EXPECT_NE(out.find(option), std::string::npos) << option;
+    for (const char* option : {"  --no-journal ", "  --again "})
+      EXPECT_NE(out.find(option), std::string::npos) << option;
     EXPECT_EQ(err, "");
   }
   EXPECT_EQ(Run({"--version"}), 0);
@@ -252,7 +253,9 @@ TEST_F(CommandLine, HelpPrintsTheUsage) {
 
 TEST_F(CommandLine, AnOptionTakesItsValueAfterAnEqualsSign) {
   const std::string h = home.Native();
-  EXPECT_EQ(Run({"--messages=" + h, "--target=" + h + "t=1/", "--no-checks", "--no-journal", "--on-folder-failure=retry"}), 0) << err;
+  EXPECT_EQ(
+      Run({"--messages=" + h, "--target=" + h + "t=1/", "--no-checks", "--no-journal", "--on-folder-failure=retry"}), 0)
+      << err;
   EXPECT_EQ(texts["Edit4"], h);
   EXPECT_EQ(texts["Edit1"], h + "t=1/");  // only the first "=" separates
   checked.clear();
@@ -640,13 +643,13 @@ TEST_F(ReportingRun, TheReportHoldsTheSummaryAsJson) {
   const std::string json = home.Read("report.json");
   for (const std::string& part : std::vector<std::string>{
            "\"dry_run\": false, \"exit_status\": 4, \"error\": null", "\"members\": null",
-        "\"messages\": {\"boards_converted\": 1, \"stored\": 2, \"deleted\": 0}",
-        "\"files\": {\"boards_converted\": 0, \"entries\": 1, \"flagged\": 1, \"copied\": 0, \"not_copied\": 1, "
-        "\"descriptions_copied\": 0, \"descriptions_not_copied\": 0}",
-        "{\"kind\": \"upload\", \"reason\": \"source_missing\", \"by_rule\": false, \"board\": 2, ",
-        "\"source\": \"" + InJson(NativeForm("/o/GAME/FILE0001.BIN")) + "\", \"target\": \"" +
-            InJson(NativeForm("/p/001.A.LZH")) + "\", ",
-        "\"left_behind_count\": 1, \"not_arrived\": 1}\n"})
+           "\"messages\": {\"boards_converted\": 1, \"stored\": 2, \"deleted\": 0}",
+           "\"files\": {\"boards_converted\": 0, \"entries\": 1, \"flagged\": 1, \"copied\": 0, \"not_copied\": 1, "
+           "\"descriptions_copied\": 0, \"descriptions_not_copied\": 0}",
+           "{\"kind\": \"upload\", \"reason\": \"source_missing\", \"by_rule\": false, \"board\": 2, ",
+           "\"source\": \"" + InJson(NativeForm("/o/GAME/FILE0001.BIN")) + "\", \"target\": \"" +
+               InJson(NativeForm("/p/001.A.LZH")) + "\", ",
+           "\"left_behind_count\": 1, \"not_arrived\": 1}\n"})
     EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
 }
 

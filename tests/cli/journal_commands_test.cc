@@ -89,7 +89,8 @@ TEST_F(JournalCommands, TheHelpDescribesTheJournal) {
   EXPECT_EQ(Run({"--help"}), kExitCompleted);
   EXPECT_NE(out.find("  --undo TARGET            put back the most recent run recorded in TARGET\n"), std::string::npos)
       << out;
-  EXPECT_NE(out.find("  --force                  undo over files changed since the run or over a damaged"), std::string::npos);
+  EXPECT_NE(out.find("  --force                  undo over files changed since the run or over a damaged"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <map>
 
-#include "platform/codepage.h"
 #include "disk_layers/watched_disk.h"
+#include "platform/codepage.h"
 #include "support/temp_dir.h"
 
 using namespace platform;
@@ -175,8 +175,10 @@ TEST_F(DryRun, KeepsAllThatIsReadBackAndOnlyTheSizeOfTheRest) {
   ASSERT_EQ(layer.Create(d + "FILES.IDX", &index), 0);
   for (int record = 0; record < 5000; record += 100) {
     std::string run;
-    for (int i = record; i < record + 100; ++i) run += std::string(1, '\0') + std::string(111, static_cast<char>('a' + i % 26));
-    ASSERT_EQ(index->WriteAt(static_cast<int64_t>(want.size()), run.data(), static_cast<int64_t>(run.size()), &done), 0);
+    for (int i = record; i < record + 100; ++i)
+      run += std::string(1, '\0') + std::string(111, static_cast<char>('a' + i % 26));
+    ASSERT_EQ(index->WriteAt(static_cast<int64_t>(want.size()), run.data(), static_cast<int64_t>(run.size()), &done),
+              0);
     want += run;
   }
   const std::string flagged(112, 'F');

@@ -9,17 +9,17 @@
 #include <functional>
 #include <map>
 
+#include "disk_layers/crc32c.h"
+#include "disk_layers/journal_fixture.h"
+#include "disk_layers/journal_paths.h"
+#include "disk_layers/undo.h"
 #include "platform/errors.h"
 #include "platform/file_services.h"
 #include "platform/forwarding_disk.h"
 #include "platform/record_file.h"
-#include "disk_layers/crc32c.h"
-#include "disk_layers/undo.h"
 #include "support/os_texts.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
-#include "disk_layers/journal_fixture.h"
-#include "disk_layers/journal_paths.h"
 
 using namespace platform;
 namespace fs = std::filesystem;
@@ -36,7 +36,9 @@ class FailingWritesDisk : public ForwardingDisk {
   OsError Open(const AnsiString& p, OpenMode m, std::unique_ptr<DiskFile>* f, int64_t* s) override {
     return Wrap(p, below().Open(p, m, f, s), f);
   }
-  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override { return Wrap(p, below().Create(p, f), f); }
+  OsError Create(const AnsiString& p, std::unique_ptr<DiskFile>* f) override {
+    return Wrap(p, below().Create(p, f), f);
+  }
 
   bool failing = false;
 
@@ -69,19 +71,22 @@ TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
     std::function<void()> changes;
   } kCases[] = {
       {"append to a file", [&] { Append(t + "log.txt", "abc"); }},
-      {"append twice, through two names", [&] {
+      {"append twice, through two names",
+       [&] {
          Append(t + "log.txt", "abc");
          Append(t + "LOG.TXT", "de");
        }},
       {"append to a note file outside the target", [&] { Append(home + "note.txt", "more\r\n"); }},
       {"overwrite inside the old length and beyond", [&] { WriteAt(t + "sub/idx", 250, std::string(112, 'n')); }},
-      {"overwrite twice at one place", [&] {
+      {"overwrite twice at one place",
+       [&] {
          WriteAt(t + "log.txt", 2, "XY");
          WriteAt(t + "log.txt", 2, "ZW");
        }},
       {"replace whole", [&] { CreateWith(t + "table.dat", "a new table, longer than the old"); }},
       {"replace an empty file", [&] { CreateWith(t + "empty.dat", "now full"); }},
-      {"append, then start the file afresh", [&] {
+      {"append, then start the file afresh",
+       [&] {
          Append(t + "log.txt", "abc");
          CreateWith(t + "log.txt", "x");
        }},
@@ -111,11 +116,13 @@ TEST_F(Journal, UndoPutsBackEveryKindOfChange) {
          EXPECT_FALSE(CreateDir(t + "sub"));
        }},
       {"delete a file that was there", [&] { ASSERT_TRUE(DeleteFile(t + "stale.txt")); }},
-      {"create, then delete", [&] {
+      {"create, then delete",
+       [&] {
          CreateWith(t + "new.txt", "x");
          ASSERT_TRUE(DeleteFile(t + "new.txt"));
        }},
-      {"delete, then create anew", [&] {
+      {"delete, then create anew",
+       [&] {
          ASSERT_TRUE(DeleteFile(t + "stale.txt"));
          CreateWith(t + "stale.txt", "y");
        }},
@@ -151,7 +158,7 @@ TEST_F(Journal, InAFolderTheRunMadeOnlyItsOwnNamesAreTakenAway) {
   });
   const UndoResult undo = UndoRun(NativeDisk(), target, 0, false, kNoteNames);
   EXPECT_EQ(undo.status, UndoResult::Status::kIncomplete);  // their file keeps the folder
-  ASSERT_EQ(undo.problems.size(), 2u);  // both folders are not empty
+  ASSERT_EQ(undo.problems.size(), 2u);                      // both folders are not empty
   EXPECT_EQ(undo.problems[0].path, Recorded("t/File/Board"));
   EXPECT_EQ(undo.problems[1].path, Recorded("t/File"));
   for (const JournalProblem& p : undo.problems) {
@@ -429,9 +436,9 @@ TEST(JournalPaths, SplitLastFindsTheFolderAndTheName) {
       {"\\b", "\\", "b"},
       {"name", "", "name"},
       {"a\\b\\", "a\\", "b"},
-      {"\x81\\name", "", "\x81\\name"},               // the 5C is a second byte
-      {"d\\\x95\\\\x", "d\\\x95\\\\", "x"},    // a name whose second byte is 5C, then a separator
-      {"\x81\x81\\n", "\x81\x81\\", "n"},         // the 5C follows a whole double-byte character
+      {"\x81\\name", "", "\x81\\name"},      // the 5C is a second byte
+      {"d\\\x95\\\\x", "d\\\x95\\\\", "x"},  // a name whose second byte is 5C, then a separator
+      {"\x81\x81\\n", "\x81\x81\\", "n"},    // the 5C follows a whole double-byte character
   };
   for (const auto& c : kCases) {
     std::string_view parent, name;
@@ -454,9 +461,13 @@ TEST(JournalPaths, FoldedMatchesNamesWithoutRegardToCase) {
       {"C:\\Board/FILES\\Up.ZIP", "c:\\board\\files\\up.zip", 14},
       {"a//B\\\\c\\", "a\\b\\c", 3},  // doubled and final separators
       {"NAME", "name", 0},
-      {"d\\\x83\x41" "B", "d\\\x83\x41" "b", 1},  // the 41 of a double-byte character stays
+      {"d\\\x83\x41"
+       "B",
+       "d\\\x83\x41"
+       "b",
+       1},                                    // the 41 of a double-byte character stays
       {"d\\\x95\\X\\Y", "d\\\x95\\x\\y", 5},  // its 5C is no separator
-      {"d\\E\x81", "d\\e\x81", 1},              // a lead byte that ends the path
+      {"d\\E\x81", "d\\e\x81", 1},            // a lead byte that ends the path
       {"\xA6\xDF/Z", "\xa6\xdf\\z", 2},       // single-byte katakana kept
   };
   for (const auto& c : kCases) {
@@ -471,9 +482,15 @@ TEST(JournalFormat, RecordsReadBackCheckedATornTailFromDamage) {
   using journal::Entry;
   using journal::Kind;
   const std::vector<Entry> entries = {
-      {Kind::kFormat, {2}, {}},         {Kind::kCreatedFile, {}, "a\\b c\nd"}, {Kind::kLength, {12, 420, 7}, "x"},
-      {Kind::kOldBytes, {1, 2, 3, 4}, "y"}, {Kind::kCopy, {4, 5, 6, 7, -8}, ""}, {Kind::kLeft, {5, -6}, "z"},
-      {Kind::kSource, {}, "files", "/src"}, {Kind::kUndo, {}, {}},            {Kind::kEnd, {}, "finished"},
+      {Kind::kFormat, {2}, {}},
+      {Kind::kCreatedFile, {}, "a\\b c\nd"},
+      {Kind::kLength, {12, 420, 7}, "x"},
+      {Kind::kOldBytes, {1, 2, 3, 4}, "y"},
+      {Kind::kCopy, {4, 5, 6, 7, -8}, ""},
+      {Kind::kLeft, {5, -6}, "z"},
+      {Kind::kSource, {}, "files", "/src"},
+      {Kind::kUndo, {}, {}},
+      {Kind::kEnd, {}, "finished"},
   };
   std::string bytes;
   for (const Entry& e : entries) bytes += journal::EncodeEntry(e);

@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "disk_layers/journal_disk.h"
 #include "disk_layers/forget.h"
+#include "disk_layers/journal_disk.h"
 #include "disk_layers/journal_reader.h"
 #include "disk_layers/undo.h"
 #include "platform/record_file.h"
@@ -21,8 +21,8 @@
 namespace platform {
 // A problem as a failed expectation shows it.
 inline void PrintTo(const JournalProblem& p, std::ostream* os) {
-  *os << "{" << p.path << ", reason " << static_cast<int>(p.reason) << ", at " << p.at << ", count " << p.count
-      << ", " << p.was << " -> " << p.now << ", other \"" << p.other << "\", error " << p.os_error << "}";
+  *os << "{" << p.path << ", reason " << static_cast<int>(p.reason) << ", at " << p.at << ", count " << p.count << ", "
+      << p.was << " -> " << p.now << ", other \"" << p.other << "\", error " << p.os_error << "}";
 }
 }  // namespace platform
 

@@ -352,10 +352,10 @@ TEST_F(Journal, DamagedCutOrMissingPiecesAreRefusedBeforeAnythingChanges) {
     const char* name;
     // Damages the run's folder; returns the byte of the record it damaged, if any.
     std::function<int64_t(const std::string& run)> damage;
-    const char* piece;     // the piece of the run's folder named
-    JournalProblem problem;  // what is said of it, its path left out
+    const char* piece;        // the piece of the run's folder named
+    JournalProblem problem;   // what is said of it, its path left out
     JournalProblem not_back;  // what --force then says it could not put back (none: the damage again)
-    std::string left_file;  // and the file it stays wrong in
+    std::string left_file;    // and the file it stays wrong in
   } kCases[] = {
       {"a changed byte in a record",
        [&](const std::string& run) {

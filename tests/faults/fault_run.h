@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
+#include "programs/program_steps.h"
 #include "support/failing_disk.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
@@ -19,7 +19,9 @@
 
 namespace fs = std::filesystem;
 
-inline void ExpectConsistent(const std::string& target) { EXPECT_EQ(TargetProblems(target), std::vector<std::string>{}); }
+inline void ExpectConsistent(const std::string& target) {
+  EXPECT_EQ(TargetProblems(target), std::vector<std::string>{});
+}
 
 class FaultRun : public ::testing::Test {
  protected:
@@ -41,9 +43,9 @@ class FaultRun : public ::testing::Test {
   }
 
   int Run(std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {"--target",   work.PathOf("target/"),        "--members",
-                                     "--messages", sample_->PathOf("msg/"), "--files",
-                                     sample_->PathOf("files/")};
+    std::vector<std::string> args = {
+        "--target", work.PathOf("target/"),   "--members", "--messages", sample_->PathOf("msg/"),
+        "--files",  sample_->PathOf("files/")};
     args.insert(args.end(), extra.begin(), extra.end());
     out.clear();
     err.clear();

@@ -28,8 +28,8 @@ TEST_F(FaultRun, AFullDiskEndsTheRunWithTheErrorAndNothingCorrupted) {
 TEST_F(FaultRun, TheCommandLineReportsAFullDiskAndEndsWithAnError) {
   // The program itself under a file-size limit: the error, not the end of the process.
   const std::string command = "ulimit -f 4; '" ORVANE_CLI "' --home '" + work.PathOf("home") + "' --target '" +
-                              work.PathOf("target") + "' --messages '" + sample_->PathOf("msg") +
-                              "' >/dev/null 2>'" + work.PathOf("err.txt") + "'";
+                              work.PathOf("target") + "' --messages '" + sample_->PathOf("msg") + "' >/dev/null 2>'" +
+                              work.PathOf("err.txt") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 1);

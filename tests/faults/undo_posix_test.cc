@@ -18,9 +18,9 @@
 #include "cli/command_line.h"
 #include "members/user_dat_record.h"
 #include "orvane/ids_record.h"
-#include "programs/program_steps.h"
 #include "platform/file_services.h"
 #include "platform/process.h"
+#include "programs/program_steps.h"
 #include "support/failing_disk.h"
 #include "support/killing_disk.h"
 #include "support/target_checks.h"
@@ -106,10 +106,8 @@ class UndoRun : public ::testing::Test {
   }
 
   std::vector<std::string> RunArgs() const {
-    return {"--target",   work.PathOf("target/"),
-            "--members",  "--messages",
-            sample_->PathOf("msg/"), "--files",
-            sample_->PathOf("files/")};
+    return {"--target", work.PathOf("target/"),   "--members", "--messages", sample_->PathOf("msg/"),
+            "--files",  sample_->PathOf("files/")};
   }
 
   int Cli(std::vector<std::string> args) {
@@ -384,20 +382,21 @@ TEST_F(UndoRun, CtrlCStopsAfterTheCurrentRecordAndTheRunIsTakenBack) {
     SCOPED_TRACE(c.name);
     for (size_t read_first : {size_t{0}, size_t{40000}}) {
       std::string err_text, out_text;
-      const int code = RunProgram(RunArgs(), read_first,
-                                  [&c](pid_t pid) {
-                                    for (int i = 0; i < c.times; ++i) {
-                                      kill(pid, c.signal);
-                                      WaitUntilDelivered(pid, c.signal);
-                                    }
-                                  },
-                                  &err_text, &out_text);
+      const int code = RunProgram(
+          RunArgs(), read_first,
+          [&c](pid_t pid) {
+            for (int i = 0; i < c.times; ++i) {
+              kill(pid, c.signal);
+              WaitUntilDelivered(pid, c.signal);
+            }
+          },
+          &err_text, &out_text);
       EXPECT_EQ(code, c.code) << err_text;
       // The program is not on PATH: the hint names it by the path it was started by.
       const std::string undo = std::string(ORVANE_CLI) + " --undo '" + work.PathOf("target") + "'\n";
       if (c.times == 1 && c.signal != SIGKILL) {
-        const std::string head = c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: "
-                                                    : "orvane2pellux-cli: terminated after: ";
+        const std::string head =
+            c.signal == SIGINT ? "orvane2pellux-cli: interrupted after: " : "orvane2pellux-cli: terminated after: ";
         EXPECT_EQ(err_text.rfind(head, 0), 0u) << err_text;
         EXPECT_GT(err_text.find('\n'), head.size() + 3) << err_text;  // the record's log line
         // ... the last line of the log, which stops there.
@@ -428,17 +427,18 @@ TEST_F(UndoRun, ARunGoingOnHoldsItsTargetAgainstAnotherRunAndAnUndo) {
   std::string err_text;
   std::string second_run, undo;
   int second_code = 0, undo_code = 0;
-  const int code = RunProgram(RunArgs(), 0,
-                              [&](pid_t) {
-                                second_code = Run();
-                                second_run = err;
-                                undo_code = Undo({"--force"});
-                                undo = err;
-                              },
-                              &err_text);
+  const int code = RunProgram(
+      RunArgs(), 0,
+      [&](pid_t) {
+        second_code = Run();
+        second_run = err;
+        undo_code = Undo({"--force"});
+        undo = err;
+      },
+      &err_text);
   EXPECT_TRUE(code == 0 || code == kExitLeftBehind) << err_text;
-  const std::string busy = "orvane2pellux-cli: " + work.PathOf("target/") +
-                           " is in use by another run of this program: run 1 (started ";
+  const std::string busy =
+      "orvane2pellux-cli: " + work.PathOf("target/") + " is in use by another run of this program: run 1 (started ";
   EXPECT_EQ(second_code, 2);
   EXPECT_EQ(second_run.rfind(busy, 0), 0u) << second_run;
   EXPECT_NE(second_run.find("), still going. Nothing was changed; try again once it has ended.\n"), std::string::npos)
@@ -446,7 +446,7 @@ TEST_F(UndoRun, ARunGoingOnHoldsItsTargetAgainstAnotherRunAndAnUndo) {
   EXPECT_EQ(undo_code, 2);
   EXPECT_EQ(undo.rfind("orvane2pellux-cli: " + work.PathOf("target") + " is in use by another run", 0), 0u) << undo;
   EXPECT_EQ(undo.find("--undo"), std::string::npos) << undo;  // no undo of a run still going is advised
-  ASSERT_EQ(Undo(), 0) << err;  // once it has ended
+  ASSERT_EQ(Undo(), 0) << err;                                // once it has ended
   EXPECT_EQ(Tree(), before);
 }
 
@@ -458,12 +458,13 @@ TEST_F(UndoRun, ADryRunStoppedByCtrlCNamesNoUndo) {
   args.push_back("--dry-run");
   args.push_back("--again");
   std::string err_text;
-  const int code = RunProgram(args, 0,
-                              [](pid_t pid) {
-                                kill(pid, SIGINT);
-                                WaitUntilDelivered(pid, SIGINT);
-                              },
-                              &err_text);
+  const int code = RunProgram(
+      args, 0,
+      [](pid_t pid) {
+        kill(pid, SIGINT);
+        WaitUntilDelivered(pid, SIGINT);
+      },
+      &err_text);
   EXPECT_EQ(code, 130);
   EXPECT_EQ(err_text.rfind("orvane2pellux-cli: interrupted after: ", 0), 0u) << err_text;
   EXPECT_EQ(err_text.find("--undo"), std::string::npos) << err_text;

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "file_fixtures.h"
 #include "boards/board_rec.h"
+#include "file_fixtures.h"
 #include "platform/errors.h"
-#include "support/os_texts.h"
 #include "support/failing_disk.h"
+#include "support/os_texts.h"
 #include "ui/application.h"
 
 namespace files_test {
@@ -107,8 +107,9 @@ TEST_F(FbsReadTest, ConvertsTheListIntoBoardsFoldersAndFBoardsDat) {
   EXPECT_EQ(tables.FileBoards[0].Name, "..");
   EXPECT_EQ(tables.FileBoards[0].Visible, 1);
 
-  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"ORV/", "ORV/FBOARDS.CFG", "PEL/", "PEL/FBoards.Dat", "PEL/File/",
-                                                  "PEL/File/DOWNLOAD/", "PEL/File/GAME/", "PEL/File/upload/", "PROG/"}));
+  EXPECT_EQ(tmp.List(),
+            (std::vector<std::string>{"ORV/", "ORV/FBOARDS.CFG", "PEL/", "PEL/FBoards.Dat", "PEL/File/",
+                                      "PEL/File/DOWNLOAD/", "PEL/File/GAME/", "PEL/File/upload/", "PROG/"}));
 }
 
 TEST_F(FbsReadTest, BothLevelsBelowNineMakeABoardVisible) {
@@ -137,7 +138,11 @@ TEST_F(FbsReadTest, UnusableNamesKeepTheirBoardsOutOfTheConversion) {
       {"separator of its own", "C:\\\\\\X\\", "\\\\X"},
       {"slash", "C:\\../..\\", "../.."},
       {"colon", "C:\\D:\\", "D:"},
-      {"control byte", "C:\\A\x01" "B\\", "A\x01" "B"},
+      {"control byte",
+       "C:\\A\x01"
+       "B\\",
+       "A\x01"
+       "B"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -157,8 +162,8 @@ TEST_F(FbsReadTest, UnusableNamesKeepTheirBoardsOutOfTheConversion) {
     EXPECT_EQ(SavedBoard(1)[board::kVisible], 0);
     EXPECT_TRUE(log.folder_failures.empty());
     // Nothing but the usable board's folder and upload: nothing outside the target.
-    EXPECT_EQ(tmp.List(), (std::vector<std::string>{"ORV/", "ORV/FBOARDS.CFG", "PEL/", "PEL/FBoards.Dat",
-                                                    "PEL/File/", "PEL/File/OK/", "PEL/File/upload/", "PROG/"}));
+    EXPECT_EQ(tmp.List(), (std::vector<std::string>{"ORV/", "ORV/FBOARDS.CFG", "PEL/", "PEL/FBoards.Dat", "PEL/File/",
+                                                    "PEL/File/OK/", "PEL/File/upload/", "PROG/"}));
     std::filesystem::remove_all(tmp.PathOf("PEL/File/OK"));
   }
 }
@@ -186,8 +191,7 @@ TEST_F(FbsReadTest, ShortListsLeaveEveryBoardInvisible) {
 
 TEST_F(FbsReadTest, RecordsFromHundredOnHaveNoBoard) {
   std::string bytes;
-  for (int j = 0; j < 102; ++j)
-    bytes += FBoardCfgBytes().Levels(9, 9).Path("C:\\B" + std::to_string(j) + "\\").Bytes();
+  for (int j = 0; j < 102; ++j) bytes += FBoardCfgBytes().Levels(9, 9).Path("C:\\B" + std::to_string(j) + "\\").Bytes();
   // Record 100 would be visible and make a folder if it were read.
   bytes.replace(100 * fboards_cfg::kSize, fboards_cfg::kSize, FBoardCfgBytes().Levels(0, 0).Path("C:\\B100\\").Bytes());
   tmp.Write("ORV/FBOARDS.CFG", bytes);
@@ -204,8 +208,8 @@ TEST_F(FbsReadTest, FolderFailuresGoToTheOperator) {
              FBoardCfgBytes().Levels(0, 0).Path("C:\\game\\"), FBoardCfgBytes().Levels(0, 0).Path("C:\\\\")});
   Run();
   EXPECT_EQ(host.folder_failures, (std::vector<AnsiString>{file_dir + "game", file_dir}));
-  EXPECT_EQ(host.Utf8Lines(), (std::vector<std::string>{OpenLine(), "", FolderLine("GAME"), FolderLine("game"),
-                                                         FolderLine("")}));
+  EXPECT_EQ(host.Utf8Lines(),
+            (std::vector<std::string>{OpenLine(), "", FolderLine("GAME"), FolderLine("game"), FolderLine("")}));
   // Retry goes on: FBoards.Dat and the upload folder follow.
   EXPECT_EQ(SavedBoard(3)[board::kVisible], 1);
   EXPECT_TRUE(tmp.Exists("PEL/File/upload"));

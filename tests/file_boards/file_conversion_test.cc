@@ -4,8 +4,8 @@
 
 #include "file_fixtures.h"
 #include "platform/errors.h"
-#include "support/os_texts.h"
 #include "support/failing_disk.h"
+#include "support/os_texts.h"
 #include "support/record_counter.h"
 
 namespace files_test {
@@ -74,13 +74,22 @@ class FConvTest : public FileBoardsTest {
 TEST_F(FConvTest, ConvertsEveryEntryOfTheList) {
   WriteMembers({"USER00", "LONGUSERID"});
   WriteList({
-      FilesEntryBytes().FileName("GAME.LZH").Uploader(0).Date("99/01/02 03:04:05").Size(-2).Downloads(255)
+      FilesEntryBytes()
+          .FileName("GAME.LZH")
+          .Uploader(0)
+          .Date("99/01/02 03:04:05")
+          .Size(-2)
+          .Downloads(255)
           .Description(Sj("ゲームです")),
       // 14-byte name, a date at midnight, a description of 36 single bytes.
-      FilesEntryBytes().FileName("ABCDEFGHIJ.LZH").Uploader(1).Date("00/02/29").Size(70000).Downloads(0)
+      FilesEntryBytes()
+          .FileName("ABCDEFGHIJ.LZH")
+          .Uploader(1)
+          .Date("00/02/29")
+          .Size(70000)
+          .Downloads(0)
           .Description(std::string(34, 'd') + "YZ"),
-      FilesEntryBytes().FileName("DOC.TXT").Uploader(0).Date("01/12/31 23:59:59").Size(5).Downloads(1)
-          .Description(""),
+      FilesEntryBytes().FileName("DOC.TXT").Uploader(0).Date("01/12/31 23:59:59").Size(5).Downloads(1).Description(""),
   });
   tmp.Write("ORV/GAME/FILE0001.BIN", "one");
   tmp.Write("ORV/GAME/FILE0002.BIN", "two");
@@ -93,38 +102,53 @@ TEST_F(FConvTest, ConvertsEveryEntryOfTheList) {
   EXPECT_EQ(counter.done, 3);
 
   const AnsiString desc3 = source_folder + "GAME\\MESS\\MESS0003.TXT";
-  EXPECT_EQ(host.lines, (std::vector<AnsiString>{
-                            OpenLine(),
-                            "GAME.LZH",
-                            "1999/01/02 3:04:05 : USER00",
-                            file_dir + "GAME\\FILES.IDX" + Sj("を作製します(^^)/"),
-                            CopyLine(Stored("FILE0001.BIN"), "001.GAME.LZH"),
-                            Sj("コピーしました。"),
-                            "ABCDEFGHIJ.L",
-                            "2000/02/29 : LONGUSER",
-                            CopyLine(Stored("FILE0002.BIN"), "002.ABCDEFGHIJ.L"),
-                            Sj("コピーしました。"),
-                            "DOC.TXT",
-                            "2001/12/31 23:59:59 : USER00",
-                            CopyLine(Stored("FILE0003.BIN"), "003.DOC.TXT"),
-                            Sj("コピーしました。"),
-                            Sj("ﾌｧｲﾙ") + desc3 + Sj("を") + "\r\n" + file_dir + "GAME\\DOC.TXT.TXT" +
-                                Sj("にリネームしてコピー中"),
-                            Sj("コピーしました。"),
-                        }));
+  EXPECT_EQ(host.lines,
+            (std::vector<AnsiString>{
+                OpenLine(),
+                "GAME.LZH",
+                "1999/01/02 3:04:05 : USER00",
+                file_dir + "GAME\\FILES.IDX" + Sj("を作製します(^^)/"),
+                CopyLine(Stored("FILE0001.BIN"), "001.GAME.LZH"),
+                Sj("コピーしました。"),
+                "ABCDEFGHIJ.L",
+                "2000/02/29 : LONGUSER",
+                CopyLine(Stored("FILE0002.BIN"), "002.ABCDEFGHIJ.L"),
+                Sj("コピーしました。"),
+                "DOC.TXT",
+                "2001/12/31 23:59:59 : USER00",
+                CopyLine(Stored("FILE0003.BIN"), "003.DOC.TXT"),
+                Sj("コピーしました。"),
+                Sj("ﾌｧｲﾙ") + desc3 + Sj("を") + "\r\n" + file_dir + "GAME\\DOC.TXT.TXT" + Sj("にリネームしてコピー中"),
+                Sj("コピーしました。"),
+            }));
   EXPECT_EQ(host.processed, 3);
   EXPECT_FALSE(source.SrcFile.IsOpen());
 
   EXPECT_EQ(tmp.Read(kIndex).size(), 3u * files_idx::kSize);
-  EXPECT_EQ(Hex(IdxRecord(kIndex, 1)), Hex(IdxBytes().Id("USER00").Description(Sj("ゲームです") + " ")
-                                               .Date(Date(1999, 1, 2, 3, 4, 5)).FileName("GAME.LZH").Size(-2)
-                                               .Downloads(255).Bytes()));
-  EXPECT_EQ(Hex(IdxRecord(kIndex, 2)), Hex(IdxBytes().Id("LONGUSER").Description(std::string(34, 'd') + " YZ")
-                                               .Date(Date(2000, 2, 29)).FileName("ABCDEFGHIJ.L").Size(70000)
-                                               .Downloads(0).Bytes()));
-  EXPECT_EQ(Hex(IdxRecord(kIndex, 3)), Hex(IdxBytes().Id("USER00").Description(" ")
-                                               .Date(Date(2001, 12, 31, 23, 59, 59)).FileName("DOC.TXT").Size(5)
-                                               .Downloads(1).Bytes()));
+  EXPECT_EQ(Hex(IdxRecord(kIndex, 1)), Hex(IdxBytes()
+                                               .Id("USER00")
+                                               .Description(Sj("ゲームです") + " ")
+                                               .Date(Date(1999, 1, 2, 3, 4, 5))
+                                               .FileName("GAME.LZH")
+                                               .Size(-2)
+                                               .Downloads(255)
+                                               .Bytes()));
+  EXPECT_EQ(Hex(IdxRecord(kIndex, 2)), Hex(IdxBytes()
+                                               .Id("LONGUSER")
+                                               .Description(std::string(34, 'd') + " YZ")
+                                               .Date(Date(2000, 2, 29))
+                                               .FileName("ABCDEFGHIJ.L")
+                                               .Size(70000)
+                                               .Downloads(0)
+                                               .Bytes()));
+  EXPECT_EQ(Hex(IdxRecord(kIndex, 3)), Hex(IdxBytes()
+                                               .Id("USER00")
+                                               .Description(" ")
+                                               .Date(Date(2001, 12, 31, 23, 59, 59))
+                                               .FileName("DOC.TXT")
+                                               .Size(5)
+                                               .Downloads(1)
+                                               .Bytes()));
   EXPECT_EQ(tmp.Read("PEL/File/GAME/002.ABCDEFGHIJ.L"), "two");
   EXPECT_EQ(tmp.Read("PEL/File/GAME/DOC.TXT.TXT"), "the third entry's description");
   EXPECT_EQ(tables.FileBoards[kBoard].LastNumber, 3);
@@ -140,10 +164,15 @@ TEST_F(FConvTest, ASecondRunAppendsAfterTheFirstRunsEntries) {
   host.lines.clear();
   Run();
   EXPECT_EQ(host.lines, (std::vector<AnsiString>{
-                            OpenLine(), "A.LZH", "2001/01/01 10:00:00 : USER00",
-                            CopyLine(Stored("FILE0001.BIN"), "003.A.LZH"), Sj("コピーしました。"),
-                            "B.LZH", "2001/01/02 10:00:00 : USER00",
-                            CopyLine(Stored("FILE0002.BIN"), "004.B.LZH"), Sj("コピーしました。"),
+                            OpenLine(),
+                            "A.LZH",
+                            "2001/01/01 10:00:00 : USER00",
+                            CopyLine(Stored("FILE0001.BIN"), "003.A.LZH"),
+                            Sj("コピーしました。"),
+                            "B.LZH",
+                            "2001/01/02 10:00:00 : USER00",
+                            CopyLine(Stored("FILE0002.BIN"), "004.B.LZH"),
+                            Sj("コピーしました。"),
                         }));
   EXPECT_EQ(tmp.Read("PEL/File/GAME/003.A.LZH"), "a");
   EXPECT_EQ(tmp.Read("PEL/File/GAME/004.B.LZH"), "b");
@@ -183,9 +212,12 @@ TEST_F(FConvTest, AnUploaderPastTheMemberFileEndsTheBoard) {
   EXPECT_EQ(counter.ahead, std::vector<int64_t>{3});
   EXPECT_EQ(counter.done, 1);  // the board ends at the second entry's uploader
   EXPECT_EQ(host.lines, (std::vector<AnsiString>{
-                            OpenLine(), "A.LZH", "2001/01/01 : USER01",
+                            OpenLine(),
+                            "A.LZH",
+                            "2001/01/01 : USER01",
                             file_dir + "GAME\\FILES.IDX" + Sj("を作製します(^^)/"),
-                            CopyLine(Stored("FILE0001.BIN"), "001.A.LZH"), Sj("コピーしました。"),
+                            CopyLine(Stored("FILE0001.BIN"), "001.A.LZH"),
+                            Sj("コピーしました。"),
                             Sj("IDS.BBSファイルがねぇから変換中止ね"),
                         }));
   EXPECT_FALSE(source.SrcFile.IsOpen());
@@ -235,10 +267,10 @@ TEST_F(FConvTest, AnEntryNameCannotLeadOutOfTheBoardFolder) {
   tmp.Write("ORV/GAME/MESS/MESS0001.TXT", "d");
   Run();
   EXPECT_EQ(host.lines.back(), Sj("コピーできませんでした。(削除ファイルにしました)"));
-  EXPECT_EQ(tmp.List(), (std::vector<std::string>{"ORV/", "ORV/Files07.BBS", "ORV/GAME/", "ORV/GAME/FILE0001.BIN",
-                                                  "ORV/GAME/MESS/", "ORV/GAME/MESS/MESS0001.TXT", "PEL/",
-                                                  "PEL/File/", "PEL/File/GAME/", "PEL/File/GAME/FILES.IDX", "PROG/",
-                                                  "PROG/IDS.BBS"}));
+  EXPECT_EQ(tmp.List(),
+            (std::vector<std::string>{"ORV/", "ORV/Files07.BBS", "ORV/GAME/", "ORV/GAME/FILE0001.BIN", "ORV/GAME/MESS/",
+                                      "ORV/GAME/MESS/MESS0001.TXT", "PEL/", "PEL/File/", "PEL/File/GAME/",
+                                      "PEL/File/GAME/FILES.IDX", "PROG/", "PROG/IDS.BBS"}));
 }
 
 }  // namespace

@@ -10,16 +10,16 @@
 #include <string>
 #include <string_view>
 
+#include "boards/board_tables.h"
+#include "file_boards/files_idx_record.h"
 #include "orvane/fboards_cfg_record.h"
 #include "orvane/files_bbs_record.h"
-#include "file_boards/files_idx_record.h"
-#include "boards/board_tables.h"
+#include "orvane/ids_record.h"
+#include "orvane/source_data.h"
 #include "platform/datetime.h"
 #include "platform/file_services.h"
 #include "platform/little_endian.h"
 #include "platform/short_string.h"
-#include "orvane/ids_record.h"
-#include "orvane/source_data.h"
 #include "support/recording_host.h"
 #include "support/temp_dir.h"
 
@@ -41,24 +41,48 @@ std::string AsString(const std::array<uint8_t, N>& rec) {
 
 struct FBoardCfgBytes {
   std::array<uint8_t, fboards_cfg::kSize> b{};
-  FBoardCfgBytes& Title(std::string_view s) { PutText(b, fboards_cfg::kTitle, s); return *this; }
+  FBoardCfgBytes& Title(std::string_view s) {
+    PutText(b, fboards_cfg::kTitle, s);
+    return *this;
+  }
   FBoardCfgBytes& Levels(uint8_t read, uint8_t write) {
     b[fboards_cfg::kReadLevel] = read;
     b[fboards_cfg::kWriteLevel] = write;
     return *this;
   }
-  FBoardCfgBytes& Path(std::string_view s) { PutText(b, fboards_cfg::kPath, s); return *this; }
+  FBoardCfgBytes& Path(std::string_view s) {
+    PutText(b, fboards_cfg::kPath, s);
+    return *this;
+  }
   std::string Bytes() const { return AsString(b); }
 };
 
 struct FilesEntryBytes {
   std::array<uint8_t, files_bbs::kSize> b{};
-  FilesEntryBytes& FileName(std::string_view s) { PutText(b, files_bbs::kFileName, s); return *this; }
-  FilesEntryBytes& Uploader(uint8_t v) { b[files_bbs::kUploader] = v; return *this; }
-  FilesEntryBytes& Date(std::string_view s) { PutText(b, files_bbs::kDate, s); return *this; }
-  FilesEntryBytes& Size(int32_t v) { platform::StoreLe32(&b[files_bbs::kFileSize], static_cast<uint32_t>(v)); return *this; }
-  FilesEntryBytes& Downloads(uint8_t v) { b[files_bbs::kDownloads] = v; return *this; }
-  FilesEntryBytes& Description(std::string_view s) { PutText(b, files_bbs::kDescription, s); return *this; }
+  FilesEntryBytes& FileName(std::string_view s) {
+    PutText(b, files_bbs::kFileName, s);
+    return *this;
+  }
+  FilesEntryBytes& Uploader(uint8_t v) {
+    b[files_bbs::kUploader] = v;
+    return *this;
+  }
+  FilesEntryBytes& Date(std::string_view s) {
+    PutText(b, files_bbs::kDate, s);
+    return *this;
+  }
+  FilesEntryBytes& Size(int32_t v) {
+    platform::StoreLe32(&b[files_bbs::kFileSize], static_cast<uint32_t>(v));
+    return *this;
+  }
+  FilesEntryBytes& Downloads(uint8_t v) {
+    b[files_bbs::kDownloads] = v;
+    return *this;
+  }
+  FilesEntryBytes& Description(std::string_view s) {
+    PutText(b, files_bbs::kDescription, s);
+    return *this;
+  }
   std::string Bytes() const { return AsString(b); }
 };
 
@@ -69,7 +93,10 @@ struct MemberBytes {
     for (int at : {ids::kLastLogin, ids::kLastNews, ids::kLastFileNews})
       platform::StoreLe32(&b[at], 0x26216000);  // 1999-01-01 12:00:00
   }
-  MemberBytes& Id(std::string_view s) { PutText(b, ids::kId, s); return *this; }
+  MemberBytes& Id(std::string_view s) {
+    PutText(b, ids::kId, s);
+    return *this;
+  }
   std::string Bytes() const { return AsString(b); }
 };
 
@@ -77,13 +104,34 @@ struct MemberBytes {
 struct IdxBytes {
   std::array<uint8_t, files_idx::kSize> b{};
   IdxBytes() { b[files_idx::kOne] = 1; }
-  IdxBytes& Deleted(uint8_t v) { b[files_idx::kDeleted] = v; return *this; }
-  IdxBytes& Id(std::string_view s) { platform::PutShortString(&b[files_idx::kId], 8, s); return *this; }
-  IdxBytes& Description(std::string_view s) { platform::PutShortString(&b[files_idx::kDescription], 60, s); return *this; }
-  IdxBytes& Date(platform::TDateTime d) { platform::StoreDouble(&b[files_idx::kDate], d); return *this; }
-  IdxBytes& FileName(std::string_view s) { platform::PutShortString(&b[files_idx::kFileName], 12, s); return *this; }
-  IdxBytes& Size(int32_t v) { platform::StoreLe32(&b[files_idx::kFileSize], static_cast<uint32_t>(v)); return *this; }
-  IdxBytes& Downloads(int32_t v) { platform::StoreLe32(&b[files_idx::kDownloads], static_cast<uint32_t>(v)); return *this; }
+  IdxBytes& Deleted(uint8_t v) {
+    b[files_idx::kDeleted] = v;
+    return *this;
+  }
+  IdxBytes& Id(std::string_view s) {
+    platform::PutShortString(&b[files_idx::kId], 8, s);
+    return *this;
+  }
+  IdxBytes& Description(std::string_view s) {
+    platform::PutShortString(&b[files_idx::kDescription], 60, s);
+    return *this;
+  }
+  IdxBytes& Date(platform::TDateTime d) {
+    platform::StoreDouble(&b[files_idx::kDate], d);
+    return *this;
+  }
+  IdxBytes& FileName(std::string_view s) {
+    platform::PutShortString(&b[files_idx::kFileName], 12, s);
+    return *this;
+  }
+  IdxBytes& Size(int32_t v) {
+    platform::StoreLe32(&b[files_idx::kFileSize], static_cast<uint32_t>(v));
+    return *this;
+  }
+  IdxBytes& Downloads(int32_t v) {
+    platform::StoreLe32(&b[files_idx::kDownloads], static_cast<uint32_t>(v));
+    return *this;
+  }
   std::string Bytes() const { return AsString(b); }
 };
 

@@ -38,8 +38,13 @@ class FileBoardWriteTest : public FileBoardsTest {
   }
   // The index record that Entry(b, file_name) gives.
   static IdxBytes Record(std::string_view file_name) {
-    return IdxBytes().Id("USER01").Description("A GAME ").Date(Date(1999, 1, 2, 3, 4, 5)).FileName(file_name)
-        .Size(123456).Downloads(7);
+    return IdxBytes()
+        .Id("USER01")
+        .Description("A GAME ")
+        .Date(Date(1999, 1, 2, 3, 4, 5))
+        .FileName(file_name)
+        .Size(123456)
+        .Downloads(7);
   }
   int32_t Write(const TFileInfo& e) { return FileBoardWrite(tables, file_dir, source_folder, host, kBoard, e); }
 
@@ -47,7 +52,14 @@ class FileBoardWriteTest : public FileBoardsTest {
   AnsiString CopyLine(const AnsiString& from, const AnsiString& to) const {
     return Sj("ﾌｧｲﾙ") + from + Sj("を") + "\r\n" + to + Sj("にリネームしてコピー中");
   }
-  AnsiString Stored(int b) const { return source_folder + "GAME\\FILE" + (b < 10 ? "000" : b < 100 ? "00" : b < 1000 ? "0" : "") + std::to_string(b) + ".BIN"; }
+  AnsiString Stored(int b) const {
+    return source_folder + "GAME\\FILE" +
+           (b < 10     ? "000"
+            : b < 100  ? "00"
+            : b < 1000 ? "0"
+                       : "") +
+           std::to_string(b) + ".BIN";
+  }
   AnsiString Target(const std::string& name) const { return file_dir + "GAME\\" + name; }
 
   void WriteIndex(std::initializer_list<uint8_t> flags) {
@@ -177,7 +189,7 @@ TEST_F(FileBoardWriteTest, LongDescriptions) {
     return e;
   };
   Write(with_desc(1, "SAME.LZH"));
-  Write(with_desc(2, "SAME.LZH"));  // same name: its description's target exists
+  Write(with_desc(2, "SAME.LZH"));   // same name: its description's target exists
   Write(with_desc(3, "OTHER.LZH"));  // no MESS0003.TXT: the stale one goes
   const AnsiString desc_target = file_dir + "GAME\\SAME.LZH.TXT";
   EXPECT_EQ(host.lines, (std::vector<AnsiString>{
@@ -197,13 +209,12 @@ TEST_F(FileBoardWriteTest, LongDescriptions) {
   EXPECT_FALSE(tmp.Exists("PEL/File/GAME/003.OTHER.LZH.TXT"));
   // A failed description copy leaves the entry live.
   EXPECT_EQ(Hex(IdxRecord(kIndex, 2)), Hex(Record("SAME.LZH").Bytes()));
-  EXPECT_EQ(tmp.List(), (std::vector<std::string>{
-                            "ORV/", "ORV/GAME/", "ORV/GAME/FILE0001.BIN", "ORV/GAME/FILE0002.BIN",
-                            "ORV/GAME/FILE0003.BIN", "ORV/GAME/MESS/", "ORV/GAME/MESS/MESS0001.TXT",
-                            "ORV/GAME/MESS/MESS0002.TXT", "PEL/", "PEL/File/", "PEL/File/GAME/",
-                            "PEL/File/GAME/001.SAME.LZH", "PEL/File/GAME/002.SAME.LZH",
-                            "PEL/File/GAME/003.OTHER.LZH", "PEL/File/GAME/FILES.IDX", "PEL/File/GAME/SAME.LZH.TXT",
-                            "PROG/"}));
+  EXPECT_EQ(tmp.List(),
+            (std::vector<std::string>{
+                "ORV/", "ORV/GAME/", "ORV/GAME/FILE0001.BIN", "ORV/GAME/FILE0002.BIN", "ORV/GAME/FILE0003.BIN",
+                "ORV/GAME/MESS/", "ORV/GAME/MESS/MESS0001.TXT", "ORV/GAME/MESS/MESS0002.TXT", "PEL/", "PEL/File/",
+                "PEL/File/GAME/", "PEL/File/GAME/001.SAME.LZH", "PEL/File/GAME/002.SAME.LZH",
+                "PEL/File/GAME/003.OTHER.LZH", "PEL/File/GAME/FILES.IDX", "PEL/File/GAME/SAME.LZH.TXT", "PROG/"}));
 }
 
 TEST_F(FileBoardWriteTest, AnEmptyDescriptionPathDeletesTheStaleOne) {
@@ -219,7 +230,8 @@ TEST_F(FileBoardWriteTest, EntryThousandHasAFourDigitPrefix) {
   tmp.Write(kIndex, bytes);
   tmp.Write("ORV/GAME/FILE1000.BIN", "x");
   EXPECT_EQ(Write(Entry(1000, "BIG.LZH")), 1000);
-  EXPECT_EQ(host.lines, (std::vector<AnsiString>{CopyLine(Stored(1000), Target("1000.BIG.LZH")), Sj("コピーしました。")}));
+  EXPECT_EQ(host.lines,
+            (std::vector<AnsiString>{CopyLine(Stored(1000), Target("1000.BIG.LZH")), Sj("コピーしました。")}));
   EXPECT_EQ(tmp.Read("PEL/File/GAME/1000.BIG.LZH"), "x");
   EXPECT_EQ(Hex(IdxRecord(kIndex, 1000)), Hex(Record("BIG.LZH").Bytes()));
 }
@@ -249,8 +261,8 @@ TEST_F(FileBoardWriteTest, BadNamesAreFlaggedWithoutACopy) {
                           }));
     EXPECT_EQ(Hex(IdxRecord(kIndex, 1)), Hex(Record(c.file_name).Deleted(1).Bytes()));
     EXPECT_EQ(tmp.List(), (std::vector<std::string>{"ORV/", "ORV/GAME/", "ORV/GAME/FILE0001.BIN", "ORV/GAME/MESS/",
-                                                    "ORV/GAME/MESS/MESS0001.TXT", "PEL/", "PEL/File/",
-                                                    "PEL/File/GAME/", "PEL/File/GAME/FILES.IDX", "PROG/"}));
+                                                    "ORV/GAME/MESS/MESS0001.TXT", "PEL/", "PEL/File/", "PEL/File/GAME/",
+                                                    "PEL/File/GAME/FILES.IDX", "PROG/"}));
   }
 }
 

@@ -50,7 +50,10 @@ TEST(BoardFolderName, UnusableNames) {
       {"slash", "A/B", true},
       {"lone slash", "/", true},
       {"colon", "C:", true},
-      {"control byte", "A\x01" "B", true},
+      {"control byte",
+       "A\x01"
+       "B",
+       true},
       {"NUL byte", AnsiString("A\0B", 3), true},
       {"tab", "\t", true},
   };

@@ -1,8 +1,8 @@
 // The readers and the member lookup over any IDS.BBS: every lookup ends with a member,
 // "no such member", or the conversion error of a bad date; the file stays as it was.
 #include "fuzz_world.h"
-#include "platform/errors.h"
 #include "orvane/source_data.h"
+#include "platform/errors.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzWorld& world = FuzzWorld::Get();

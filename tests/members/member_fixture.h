@@ -45,7 +45,7 @@ class MemberTestBase : public ::testing::Test {
     return home_.Exists(name) ? home_.Read(name) : "<none>";
   }
 
-  TempDir home_;  // the program's folder
+  TempDir home_;                               // the program's folder
   FailingDisk disk_{platform::CurrentDisk()};  // fails an operation on request
   platform::ScopedDisk installed_{disk_};
 };

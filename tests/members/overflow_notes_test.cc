@@ -19,8 +19,11 @@ NoteFile NoteOf(const std::string& label) {
   const struct {
     const char* label;
     NoteFile note;
-  } kNotes[] = {{"ﾊﾟｽﾜｰﾄﾞ", NoteFile::kPassword}, {"住所", NoteFile::kAddress}, {"趣味", NoteFile::kHobby},
-                {"メモ", NoteFile::kMemo}, {"削除会員", NoteFile::kDropped}};
+  } kNotes[] = {{"ﾊﾟｽﾜｰﾄﾞ", NoteFile::kPassword},
+                {"住所", NoteFile::kAddress},
+                {"趣味", NoteFile::kHobby},
+                {"メモ", NoteFile::kMemo},
+                {"削除会員", NoteFile::kDropped}};
   for (const auto& n : kNotes)
     if (label == n.label) return n.note;
   ADD_FAILURE() << "no note file is labelled " << label;
@@ -51,10 +54,11 @@ TEST_F(ClipFieldTest, CutsWithoutSplittingACharacterAndNotesTheCut) {
   } kCases[] = {
       {"60 bytes at 60", "住所", a60, 60, false, "ハンドル", a60, std::nullopt},
       {"61 bytes at 60", "住所", a61, 60, false, "ハンドル", a60, "M001 ハンドル:" + a61 + " > " + a60 + "\r\n"},
-      {"double-byte at bytes 25-26", "メモ", std::string(24, 'm') + "あb", 25, false, "ハンドル",
-       std::string(24, 'm'), "M001 ハンドル:" + std::string(24, 'm') + "あb > " + std::string(24, 'm') + "\r\n"},
+      {"double-byte at bytes 25-26", "メモ", std::string(24, 'm') + "あb", 25, false, "ハンドル", std::string(24, 'm'),
+       "M001 ハンドル:" + std::string(24, 'm') + "あb > " + std::string(24, 'm') + "\r\n"},
       {"double-byte at bytes 24-25", "メモ", std::string(23, 'm') + "あbc", 25, false, "ハンドル",
-       std::string(23, 'm') + "あ", "M001 ハンドル:" + std::string(23, 'm') + "あbc > " + std::string(23, 'm') + "あ\r\n"},
+       std::string(23, 'm') + "あ",
+       "M001 ハンドル:" + std::string(23, 'm') + "あbc > " + std::string(23, 'm') + "あ\r\n"},
       {"limit 1, double-byte first", "趣味", "あい", 1, false, "ハンドル", "", "M001 ハンドル:あい\r\n"},
       {"limit 0", "削除会員", "reason", 0, false, "ハンドル", "", "M001 ハンドル:reason\r\n"},
       {"limit 0, empty text", "削除会員", "", 0, false, "ハンドル", "", std::nullopt},

@@ -1,11 +1,10 @@
-#include "members/member_table.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
 #include "members/member_fixture.h"
+#include "members/member_table.h"
 #include "members/user_dat_record.h"
 #include "orvane/member_bytes.h"
 #include "support/os_texts.h"
@@ -30,7 +29,7 @@ class UserDatTest : public MemberTestBase {};
 
 TEST_F(UserDatTest, OneMemberFieldByField) {
   const std::string address = std::string(59, 'a') + Sj("あい");  // byte 60 starts あ
-  const std::string memo = std::string(24, 'm') + Sj("あ");        // bytes 25-26 are あ
+  const std::string memo = std::string(24, 'm') + Sj("あ");       // bytes 25-26 are あ
   home_.Write("IDS.BBS", IdsBytes({MemberBytes()
                                        .Id("M0001")
                                        .LastLogin(0x26216000)  // 1999-01-01 12:00:00
@@ -87,7 +86,9 @@ TEST_F(UserDatTest, OneMemberFieldByField) {
       {"SignOn 36526", user::kSignOn, Bytes({0, 0, 0, 0, 0xC0, 0xD5, 0xE1, 0x40})},
       {"PresetFlag", user::kPresetFlag, Bytes({1})},
       {"Flags", user::kFlags, flags},
-      {"Preset2", user::kPreset2, "\x06" "E-MAIL"},
+      {"Preset2", user::kPreset2,
+       "\x06"
+       "E-MAIL"},
       {"none", 548, Zeros(40)},
       {"LastFileNews 36161", user::kLastFileNews, Bytes({0, 0, 0, 0, 0x20, 0xA8, 0xE1, 0x40})},
       {"TelegramBell", user::kTelegramBell, Bytes({1})},
@@ -125,7 +126,9 @@ TEST_F(UserDatTest, WritesTheKeptSlotsInOneFileReplacingTheOldOne) {
     const std::string file = home_.Read("User.dat");
     ASSERT_EQ(file.size(), size_t{user::kSize} * c.count);
     for (int i = 0; i < c.count; ++i)
-      ASSERT_EQ(file.substr(size_t{user::kSize} * i, user::kSize), std::string(user::kSize, static_cast<char>(i % 251 + 1))) << i;
+      ASSERT_EQ(file.substr(size_t{user::kSize} * i, user::kSize),
+                std::string(user::kSize, static_cast<char>(i % 251 + 1)))
+          << i;
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "message_fixtures.h"
 #include "boards/board_tables.h"
+#include "message_fixtures.h"
 #include "platform/little_endian.h"
 #include "support/os_texts.h"
 #include "support/temp_dir.h"
@@ -80,8 +80,12 @@ TEST(BoardFiles, FBoardsDatStartsWithBoardOneAndNeverHoldsSlotZero) {
   SaveFBoardsDat(t, dir.Ansi() + "FBoards.Dat");
   const std::string f = dir.Read("FBoards.Dat");
   ASSERT_EQ(f.size(), kFileSize);
-  EXPECT_EQ(f.substr(0, 6), std::string("\0\x04" "FB01", 6));
-  EXPECT_EQ(f.substr(98 * kRecord, 6), std::string("\0\x04" "FB99", 6));
+  EXPECT_EQ(f.substr(0, 6), std::string("\0\x04"
+                                        "FB01",
+                                        6));
+  EXPECT_EQ(f.substr(98 * kRecord, 6), std::string("\0\x04"
+                                                   "FB99",
+                                                   6));
   EXPECT_EQ(f.find("SCRATCH"), std::string::npos);
 }
 

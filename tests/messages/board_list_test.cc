@@ -96,15 +96,15 @@ TEST_F(BoardListTest, RecordsPastBoardNinetyNineAreIgnored) {
 }
 
 TEST_F(BoardListTest, VisibleNeedsALevelBelowNineAndANameNotStartingWithHash) {
-  const struct { const char* name; uint8_t read, write; const char* board_name; uint8_t visible; } kCases[] = {
-      {"read 9, write 8", 9, 8, "A", 1},
-      {"read 8, write 9", 8, 9, "A", 1},
-      {"read 9, write 9", 9, 9, "A", 0},
-      {"levels above 9", 10, 200, "A", 0},
-      {"levels 0 with #", 0, 0, "#A", 0},
-      {"a lone #", 0, 0, "#", 0},
-      {"# later in the name", 0, 0, "A#", 1},
-      {"empty name passes", 0, 0, "", 1},
+  const struct {
+    const char* name;
+    uint8_t read, write;
+    const char* board_name;
+    uint8_t visible;
+  } kCases[] = {
+      {"read 9, write 8", 9, 8, "A", 1},      {"read 8, write 9", 8, 9, "A", 1},  {"read 9, write 9", 9, 9, "A", 0},
+      {"levels above 9", 10, 200, "A", 0},    {"levels 0 with #", 0, 0, "#A", 0}, {"a lone #", 0, 0, "#", 0},
+      {"# later in the name", 0, 0, "A#", 1}, {"empty name passes", 0, 0, "", 1},
   };
   std::vector<BoardCfg> boards;
   for (const auto& c : kCases) boards.push_back({"t", c.board_name, "s", c.read, c.write});
@@ -145,7 +145,10 @@ TEST_F(BoardListTest, ALastRecordCutShortReadsItsMissingBytesAsZero) {
 }
 
 TEST_F(BoardListTest, AListThatCannotBeOpenedLeavesTheTableUntouched) {
-  const struct { const char* name; bool folder; } kCases[] = {{"missing", false}, {"a folder", true}};
+  const struct {
+    const char* name;
+    bool folder;
+  } kCases[] = {{"missing", false}, {"a folder", true}};
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     TempDir dir;

@@ -7,9 +7,9 @@
 #include "platform/datetime.h"
 #include "platform/file_services.h"
 #include "support/failing_disk.h"
+#include "support/os_texts.h"
 #include "support/record_counter.h"
 #include "support/recording_host.h"
-#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -67,12 +67,17 @@ TEST_F(MessageConversionTest, ConvertsEachMessageWithItsAuthorTitleDateAndText) 
   WriteBoard(5, b);
   const int descriptors = OpenDescriptors();
   Run(5);
-  EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(5), "#1 SYSOP Hello", "#2 TARO Re:1)Hello",
-                                                          "#3 GUEST 題名"}));
+  EXPECT_EQ(host_.Utf8Lines(),
+            (std::vector<std::string>{StartLine(5), "#1 SYSOP Hello", "#2 TARO Re:1)Hello", "#3 GUEST 題名"}));
   EXPECT_EQ(host_.processed, 3);
   const auto stored = Stored(5);
   ASSERT_EQ(stored.size(), 3u);
-  const struct { const char* id; const char* handle; std::string title, date, block; uint8_t deleted; } kWant[] = {
+  const struct {
+    const char* id;
+    const char* handle;
+    std::string title, date, block;
+    uint8_t deleted;
+  } kWant[] = {
       {"SYSOP", "Operator", "Hello", "1999/01/02 3:04:05", "#000001\r\nfirst body", 0},
       {"TARO", "Taro", "Re:1)Hello", "2001/12/31", "#000002\r\nsecond", 0},
       {"GUEST", "", Sj("題名"), "2002/02/03 23:59:59", "#000003\r\nthird, last", 0},
@@ -93,7 +98,11 @@ TEST_F(MessageConversionTest, ConvertsEachMessageWithItsAuthorTitleDateAndText) 
 }
 
 TEST_F(MessageConversionTest, ReplyTitlesKeepTheirPrefixAndAreCutToSixtyBytes) {
-  const struct { const char* name; uint16_t reply_to; std::string title, want; } kCases[] = {
+  const struct {
+    const char* name;
+    uint16_t reply_to;
+    std::string title, want;
+  } kCases[] = {
       {"reply to 12", 12, std::string(58, 'a'), "Re:12)" + std::string(54, 'a')},
       {"reply to 65535", 65535, "x", "Re:65535)x"},
       {"no reply, 60 bytes", 0, std::string(60, 'b'), std::string(60, 'b')},
@@ -113,8 +122,11 @@ TEST_F(MessageConversionTest, ReplyTitlesKeepTheirPrefixAndAreCutToSixtyBytes) {
 }
 
 TEST_F(MessageConversionTest, OnlyFFFFMarksAMessageDeleted) {
-  const struct { const char* bytes; uint16_t mark; uint8_t deleted; } kCases[] = {
-      {"FF FF", 0xFFFF, 1}, {"00 00", 0x0000, 0}, {"01 00", 0x0001, 0}, {"FF 00", 0x00FF, 0}};
+  const struct {
+    const char* bytes;
+    uint16_t mark;
+    uint8_t deleted;
+  } kCases[] = {{"FF FF", 0xFFFF, 1}, {"00 00", 0x0000, 0}, {"01 00", 0x0001, 0}, {"FF 00", 0x00FF, 0}};
   for (size_t i = 0; i < std::size(kCases); ++i) {
     SCOPED_TRACE(kCases[i].bytes);
     const int board = static_cast<int>(i) + 1;
@@ -185,7 +197,7 @@ TEST_F(MessageConversionTest, AMissingIndexOrTextFileSkipsTheBoardWithItsLogLine
   Run(1);
   Run(2);
   EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{"ﾌｧｲﾙ" + src_.Native() + "MESS01.BBSは存在しない様子です。",
-                                                          "ﾌｧｲﾙ" + TextPath(2) + "は存在しない様子です。"}));
+                                                         "ﾌｧｲﾙ" + TextPath(2) + "は存在しない様子です。"}));
   EXPECT_EQ(host_.processed, 0);
   EXPECT_FALSE(source_.SrcFile.IsOpen());
   EXPECT_EQ(OpenDescriptors(), descriptors);
@@ -218,7 +230,11 @@ TEST_F(MessageConversionTest, AnIncompleteLastRecordIsConvertedWithItsMissingByt
 }
 
 TEST_F(MessageConversionTest, ADateTextThatIsNotADateEndsTheRunWithTheConversionError) {
-  const struct { const char* name; std::string index_tail; const char* error; } kCases[] = {
+  const struct {
+    const char* name;
+    std::string index_tail;
+    const char* error;
+  } kCases[] = {
       {"empty", "", "ConvertError: '' は日付または時刻ではありません"},
       {"month 13", "99/13/45", "ConvertError: '99/13/45' は日付または時刻ではありません"},
       {"words", "yesterday", "ConvertError: 'yesterday' は日付または時刻ではありません"},
@@ -272,7 +288,11 @@ TEST_F(MessageConversionTest, ASpanPastTheEndOfTheTextFileIsAnInputOutputError) 
 }
 
 TEST_F(MessageConversionTest, ASpanThatEndsBeforeItStartsIsAnInputOutputErrorNamingTheRecord) {
-  const struct { int32_t next; const char* error_tail; const char* block; } kCases[] = {
+  const struct {
+    int32_t next;
+    const char* error_tail;
+    const char* block;
+  } kCases[] = {
       {10, "索引レコード 1 (記事 #2) の本文の範囲が負の長さです (開始 28, 終了 10)", nullptr},
       {27, "索引レコード 1 (記事 #2) の本文の範囲が負の長さです (開始 28, 終了 27)", nullptr},
       {28, nullptr, "#000002\r\n"},  // an empty span is no error
@@ -280,7 +300,7 @@ TEST_F(MessageConversionTest, ASpanThatEndsBeforeItStartsIsAnInputOutputErrorNam
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.next);
     SourceBoard b;
-    b.Add({.number = 1, .body = "abcd"});  // 0..11
+    b.Add({.number = 1, .body = "abcd"});                           // 0..11
     b.text += std::string(8, 'h') + "efgh" + std::string(16, 'z');  // 12..39
     b.AddRecord({.number = 2}, 20);
     b.AddRecord({.number = 3}, c.next);
@@ -367,8 +387,8 @@ TEST_F(MessageConversionTest, TwoBoardsFillTheirOwnStoresNumberedFromTheIndexAlo
   Run(1);
   Run(2);
   EXPECT_FALSE(source_.TextFile.IsOpen());
-  EXPECT_EQ(host_.Utf8Lines(), (std::vector<std::string>{StartLine(1), "#1 SYSOP T", "#4 SYSOP T", StartLine(2),
-                                                          "#7 TARO T"}));
+  EXPECT_EQ(host_.Utf8Lines(),
+            (std::vector<std::string>{StartLine(1), "#1 SYSOP T", "#4 SYSOP T", StartLine(2), "#7 TARO T"}));
   EXPECT_EQ(target_.Read("MES/MES01.TXT"), "#000001\r\none#000002\r\nfour");
   EXPECT_EQ(target_.Read("MES/MES02.TXT"), "#000001\r\nseven");
   EXPECT_EQ(tables_.MesBoards[0].LastNumber, 2);
@@ -379,7 +399,8 @@ TEST_F(MessageConversionTest, HundredsOfMessagesChainTheirBlocksInOrder) {
   constexpr int kCount = 300;
   SourceBoard b;
   for (int i = 0; i < kCount; ++i)
-    b.Add({.number = static_cast<uint16_t>(2 * i + 1), .author = static_cast<uint16_t>(i % 3),
+    b.Add({.number = static_cast<uint16_t>(2 * i + 1),
+           .author = static_cast<uint16_t>(i % 3),
            .body = std::string(static_cast<size_t>(i % 50), 'x')});
   WriteBoard(1, b);
   Run(1);
@@ -426,7 +447,8 @@ TEST_F(MessageConversionTest, AnErrorAfterBufferedMessagesLeavesEveryMessageBefo
   constexpr int kBad = 900;
   SourceBoard b;
   for (int i = 1; i <= kBad + 5; ++i)
-    b.Add({.number = static_cast<uint16_t>(i + 1), .date_text = i == kBad ? "99/99/99" : "1998/07/06 12:34:56",
+    b.Add({.number = static_cast<uint16_t>(i + 1),
+           .date_text = i == kBad ? "99/99/99" : "1998/07/06 12:34:56",
            .body = std::string(500, 'x')});
   WriteBoard(1, b);
   EXPECT_EQ(RunError(1), "ConvertError: '99/99/99' は日付または時刻ではありません");

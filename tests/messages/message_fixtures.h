@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "orvane/boards_cfg_record.h"
 #include "messages/mes_idx_record.h"
+#include "orvane/boards_cfg_record.h"
+#include "orvane/ids_record.h"
 #include "orvane/mess_record.h"
 #include "platform/codepage.h"
 #include "platform/errors.h"
 #include "platform/little_endian.h"
-#include "orvane/ids_record.h"
 #include "support/open_handles.h"
 
 // A zero-filled record whose fields are set at byte offsets. Strings are stored as the

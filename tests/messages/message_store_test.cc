@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "message_fixtures.h"
-#include "support/os_texts.h"
 #include "platform/process.h"
 #include "support/failing_disk.h"
+#include "support/os_texts.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,9 +55,9 @@ class MessageStoreTest : public ::testing::Test {
 // Offsets here are written out as numbers, so that a wrong named offset cannot pass.
 TEST_F(MessageStoreTest, FirstMessageCreatesBothFilesWithTheExactRecordAndBlock) {
   TMessage m = Message(5, "abc");
-  m.ID = "LONGID789";                           // 9 bytes: the field keeps 8
-  m.Handle = "HANDLE-FIFTEEN!";                 // 15 bytes: 14 kept
-  m.Title = std::string(61, 'T');               // 61 bytes: 60 kept
+  m.ID = "LONGID789";              // 9 bytes: the field keeps 8
+  m.Handle = "HANDLE-FIFTEEN!";    // 15 bytes: 14 kept
+  m.Title = std::string(61, 'T');  // 61 bytes: 60 kept
   Write(7, m);
   ASSERT_TRUE(dir_.Exists("MES/MES07.IDX"));
   EXPECT_EQ(Txt("MES07.TXT"), "#000001\r\nabc");

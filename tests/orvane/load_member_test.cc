@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/datetime.h"
-#include "platform/errors.h"
-#include "support/failing_disk.h"
-#include "platform/file_services.h"
 #include "orvane/member_bytes.h"
 #include "orvane/source_data.h"
+#include "platform/datetime.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
+#include "support/failing_disk.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -162,12 +162,12 @@ TEST_F(LoadMemberTest, ReadOnlyIdsIsReadLikeAnyOther) {
 
 TEST_F(LoadMemberTest, EveryFieldAndItsCut) {
   const std::string hobby = Sj("趣味は読書と散歩と囲碁と将棋とそれから") + std::string(80, 'h');  // 118 bytes
-  const std::string address = std::string(64, 'a') + "ZZ";                                     // 66 bytes
+  const std::string address = std::string(64, 'a') + "ZZ";                                        // 66 bytes
   for (int extra : {0, 9}) {
     SCOPED_TRACE(extra);
     MemberBytes r(extra);
-    r.Id("ABCDEFGHI")                      // 9 bytes, 8 kept
-        .LastLogin(0x26216000)             // bytes 00 60 21 26
+    r.Id("ABCDEFGHI")           // 9 bytes, 8 kept
+        .LastLogin(0x26216000)  // bytes 00 60 21 26
         .LastNews(Dos(2000, 1, 1, 6))
         .LastFileNews(Dos(2001, 2, 3, 4, 5, 6))
         .Str(ids::kPassword, "PASSWORD123456", 16)  // runs into the level byte; 14 kept
@@ -222,7 +222,8 @@ TEST_F(LoadMemberTest, BirthdayFlagsAndBell) {
       {"birthday 0315", MemberBytes().Birthday("0315"), "??0315", std::string(100, '='), 0},
       {"birthday over 4 bytes", MemberBytes().Birthday("12345"), "??1234", std::string(100, '='), 0},
       {"flag byte 05", MemberBytes().FlagByte(0, 0x05), "??", "*=*" + std::string(97, '='), 0},
-      {"flag byte 80 at 110", MemberBytes().FlagByte(1, 0x80), "??", std::string(15, '=') + "*" + std::string(84, '='), 0},
+      {"flag byte 80 at 110", MemberBytes().FlagByte(1, 0x80), "??", std::string(15, '=') + "*" + std::string(84, '='),
+       0},
       {"byte 121 F0", MemberBytes().FlagByte(12, 0xF0), "??", std::string(100, '='), 0},
       {"byte 121 0F", MemberBytes().FlagByte(12, 0x0F), "??", std::string(96, '=') + "****", 0},
       {"bell 1", MemberBytes().Bell(1), "??", std::string(100, '='), 1},
@@ -303,7 +304,8 @@ TEST_F(LoadMemberTest, AHeldMemberFileIsOpenedAndReadOnceForAnyNumberOfLookups) 
   WriteIds(file);
   const int32_t kOrder[] = {299, 0, 150, -1, 7, 298, 300, 1, 299};
   std::vector<std::string> plain;
-  for (int32_t i : kOrder) plain.push_back(source_.LoadMember(i) ? source_.CurMember.ID + "/" + source_.CurMember.Handle : "-");
+  for (int32_t i : kOrder)
+    plain.push_back(source_.LoadMember(i) ? source_.CurMember.ID + "/" + source_.CurMember.Handle : "-");
   {
     SourceData held;
     const MemberFileHold hold(held);
@@ -356,8 +358,8 @@ TEST_F(LoadMemberTest, AHeldFileDecodesEachMemberOnceAndABadRecordRaisesEveryTim
     }
   };
   const std::string bad_date = Sj("'abc 00:00:00' は日付または時刻ではありません");
-  const std::vector<std::vector<Lookup>> orders = {{kMember, kMember}, {kAuthor, kAuthor}, {kMember, kAuthor},
-                                                   {kAuthor, kMember}};
+  const std::vector<std::vector<Lookup>> orders = {
+      {kMember, kMember}, {kAuthor, kAuthor}, {kMember, kAuthor}, {kAuthor, kMember}};
   for (const auto& order : orders) {
     WriteIds(IdsBytes({MemberBytes().Id("M0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc"),
                        MemberBytes().Id("LONGID12").Handle("HANDLE14BYTES!")}));
@@ -374,8 +376,8 @@ TEST_F(LoadMemberTest, AHeldFileDecodesEachMemberOnceAndABadRecordRaisesEveryTim
     }
     // The file changes between runs: the same size, another member.
     held.IdsFile.Close();
-    WriteIds(IdsBytes({MemberBytes().Id("N0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc"),
-                       MemberBytes().Id("N2")}));
+    WriteIds(
+        IdsBytes({MemberBytes().Id("N0").Handle("H0"), MemberBytes().Id("M1").SignOn("abc"), MemberBytes().Id("N2")}));
     EXPECT_EQ(names_of(held, order.back(), 0), "M0/H0");  // within the run the table answers
     held.IdsFile.Close();
     held.ForgetMembers();

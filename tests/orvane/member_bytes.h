@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/little_endian.h"
 #include "orvane/ids_record.h"
+#include "platform/little_endian.h"
 
 // An MS-DOS date-time: date in the high 16 bits, time (seconds / 2) in the low 16 bits.
 constexpr uint32_t Dos(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 #include <string>
 
-#include "platform/errors.h"
-#include "platform/file_services.h"
 #include "orvane/member_bytes.h"
 #include "orvane/source_data.h"
+#include "platform/errors.h"
+#include "platform/file_services.h"
 #include "support/os_texts.h"
 #include "support/temp_dir.h"
 
@@ -17,9 +16,9 @@ namespace {
 
 struct ReadCase {
   const char* name;
-  std::string file;      // the bytes of the file read
+  std::string file;  // the bytes of the file read
   int32_t offset;
-  int width;             // 1, 2 or 4; 0 reads a string
+  int width;  // 1, 2 or 4; 0 reads a string
   int32_t want_int = 0;
   std::string want_str = {};
   const char* want_error = nullptr;  // the reason after "<path>: ", UTF-8
@@ -38,22 +37,61 @@ TEST(SourceReaders, EdgeCases) {
       {.name = "FF FF", .file = "\xFF\xFF\xFF\xFF"s, .offset = 0, .width = 2, .want_int = 65535},
       {.name = "FF FF FF FF", .file = "\xFF\xFF\xFF\xFF"s, .offset = 0, .width = 4, .want_int = -1},
       {.name = "1 byte FF is unsigned", .file = "\xFF"s, .offset = 0, .width = 1, .want_int = 255},
-      {.name = "string", .file = "\x00\x03" "abc" "Z"s, .offset = 1, .width = 0, .want_str = "abc"},
-      {.name = "string cut by the end", .file = "\x05" "ab"s, .offset = 0, .width = 0, .want_str = "ab\0\0\0"s},
+      {.name = "string",
+       .file = "\x00\x03"
+               "abc"
+               "Z"s,
+       .offset = 1,
+       .width = 0,
+       .want_str = "abc"},
+      {.name = "string cut by the end",
+       .file = "\x05"
+               "ab"s,
+       .offset = 0,
+       .width = 0,
+       .want_str = "ab\0\0\0"s},
       {.name = "length byte past the end", .file = "ab"s, .offset = 2, .width = 0, .want_str = ""},
-      {.name = "length byte 0", .file = "\x00" "abc"s, .offset = 0, .width = 0, .want_str = ""},
-      {.name = "NUL inside", .file = "\x03" "a\0b"s, .offset = 0, .width = 0, .want_str = "a\0b"s},
+      {.name = "length byte 0",
+       .file = "\x00"
+               "abc"s,
+       .offset = 0,
+       .width = 0,
+       .want_str = ""},
+      {.name = "NUL inside",
+       .file = "\x03"
+               "a\0b"s,
+       .offset = 0,
+       .width = 0,
+       .want_str = "a\0b"s},
       // A field of 3 reserved bytes whose length byte says 5: the text runs into the next field.
-      {.name = "longer than its field", .file = "\x05" "abc" "\x02" "XY"s, .offset = 0, .width = 0,
+      {.name = "longer than its field",
+       .file = "\x05"
+               "abc"
+               "\x02"
+               "XY"s,
+       .offset = 0,
+       .width = 0,
        .want_str = "abc\x02X"},
-      {.name = "lookup between two reads", .file = "\x11\x22\x33\x44"s, .offset = 2, .width = 2, .want_int = 0x4433,
+      {.name = "lookup between two reads",
+       .file = "\x11\x22\x33\x44"s,
+       .offset = 2,
+       .width = 2,
+       .want_int = 0x4433,
        .lookup_between = true},
       {.name = "negative offset, integer", .file = "abcd"s, .offset = -1, .width = 1, .want_error = os_text::kInvalid},
       {.name = "negative offset, string", .file = "abcd"s, .offset = -4, .width = 0, .want_error = os_text::kInvalid},
-      {.name = "closed slot, integer", .file = "abcd"s, .offset = 0, .width = 4,
-       .want_error = "ファイルが開かれていません", .closed = true},
-      {.name = "closed slot, string", .file = "abcd"s, .offset = 0, .width = 0,
-       .want_error = "ファイルが開かれていません", .closed = true},
+      {.name = "closed slot, integer",
+       .file = "abcd"s,
+       .offset = 0,
+       .width = 4,
+       .want_error = "ファイルが開かれていません",
+       .closed = true},
+      {.name = "closed slot, string",
+       .file = "abcd"s,
+       .offset = 0,
+       .width = 0,
+       .want_error = "ファイルが開かれていません",
+       .closed = true},
   };
   TempDir dir;
   platform::SetProgramFolder(dir.Ansi());
@@ -124,10 +162,12 @@ TEST(SourceReaders, EveryReadSeesTheBytesAtItsOffset) {
   // A view shows the file's own bytes where they lie in one block, and nothing where
   // the span runs past the end of the file, past a block, or before the file.
   ASSERT_TRUE(slot.TryOpen(dir.Ansi() + "A.BBS", 4096));
-  const struct { int64_t offset, length; bool shown; } kViews[] = {
-      {0, 96, true},     {4000, 96, true},    {4090, 96, true},  {8000, 4096, true}, {19904, 96, true},
-      {19999, 1, true},  {19998, 4, false},   {20000, 1, false}, {0, 4097, false},   {-1, 4, false},
-      {12000, 4, true},  {100, 96, true},
+  const struct {
+    int64_t offset, length;
+    bool shown;
+  } kViews[] = {
+      {0, 96, true},     {4000, 96, true},  {4090, 96, true}, {8000, 4096, true}, {19904, 96, true}, {19999, 1, true},
+      {19998, 4, false}, {20000, 1, false}, {0, 4097, false}, {-1, 4, false},     {12000, 4, true},  {100, 96, true},
   };
   for (const auto& v : kViews) {
     SCOPED_TRACE(v.offset);
@@ -150,7 +190,9 @@ TEST(SourceReaders, OpeningNeverCreatesAndReadsReadOnlyFilesButNoFolder) {
   dir.MakeDir("DIR.BBS");
   EXPECT_FALSE(slot.TryOpen(dir.Ansi() + "DIR.BBS"));
   EXPECT_FALSE(slot.IsOpen());
-  dir.Write("RO.BBS", "\x03" "abc");
+  dir.Write("RO.BBS",
+            "\x03"
+            "abc");
   dir.SetReadOnly("RO.BBS");
   ASSERT_TRUE(slot.TryOpen(dir.Ansi() + "RO.BBS"));
   EXPECT_EQ(slot.ReadStr(0), "abc");

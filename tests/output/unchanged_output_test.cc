@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "programs/program_steps.h"
 #include "platform/datetime.h"
 #include "platform/process.h"
+#include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
@@ -74,7 +74,8 @@ void LowerCaseNames(const std::string& root) {
 // Makes every source file read-only (write bits clear), as on a CD-ROM.
 void MakeReadOnly(const std::string& root) {
   for (const auto& e : fs::recursive_directory_iterator(root))
-    if (e.is_regular_file()) fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    if (e.is_regular_file())
+      fs::permissions(e.path(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 }
 
 enum class Source { kAsWritten, kLowerCase, kReadOnly };
@@ -95,9 +96,11 @@ constexpr Case kCases[] = {
     {"seed 23, extended member records", 23, true, Source::kAsWritten, "d8179a426449e778", "918e6712751d658c"},
     // Names found without regard to case give the same output as the exact names.
     {"seed 1, names in lower case", 1, false, Source::kLowerCase, "dd3bf5e2f0da59c2", "cea8bdfd2645adf5"},
-    {"seed 7, extended member records, names in lower case", 7, true, Source::kLowerCase, "d9df9719cce89199", "ba6a38509a4a6150"},
+    {"seed 7, extended member records, names in lower case", 7, true, Source::kLowerCase, "d9df9719cce89199",
+     "ba6a38509a4a6150"},
     // Sources are only read: read-only ones give the same output.
-    {"seed 7, extended member records, every source file read-only", 7, true, Source::kReadOnly, "d9df9719cce89199", "ba6a38509a4a6150"},
+    {"seed 7, extended member records, every source file read-only", 7, true, Source::kReadOnly, "d9df9719cce89199",
+     "ba6a38509a4a6150"},
 };
 
 TEST(UnchangedOutput, TargetTreeAndLogMatchTheirDigests) {
@@ -117,14 +120,13 @@ TEST(UnchangedOutput, TargetTreeAndLogMatchTheirDigests) {
     if (c.source == Source::kReadOnly) MakeReadOnly(work.PathOf("sample"));
     work.MakeDir("target");
 
-    std::vector<std::string> args = {"--home",     work.PathOf("sample/home/"), "--target", work.PathOf("target/"),
-                                     "--members",  "--messages", work.PathOf("sample/msg/"),
-                                     "--files",    work.PathOf("sample/files/")};
+    std::vector<std::string> args = {
+        "--home",     work.PathOf("sample/home/"), "--target", work.PathOf("target/"),      "--members",
+        "--messages", work.PathOf("sample/msg/"),  "--files",  work.PathOf("sample/files/")};
     if (c.extended_ids) args.push_back("--extended-ids");
     std::string out, err;
     const int code = RunCommandLine(
-        args, [&out](std::string_view s) { out += s; }, [&err](std::string_view s) { err += s; },
-        &ProgramSteps::Make);
+        args, [&out](std::string_view s) { out += s; }, [&err](std::string_view s) { err += s; }, &ProgramSteps::Make);
     // 4: the sample lacks an upload on purpose.
     ASSERT_EQ(code, kExitLeftBehind) << err;
     for (size_t at = out.find(work.Native()); at != std::string::npos; at = out.find(work.Native(), at))

@@ -10,17 +10,20 @@
 using namespace platform;
 
 TEST(CodepageTables, DecodesAndEncodesTheSameCharacters) {
-  const struct { const char* hex_cp932; const char* utf8; } kCases[] = {
-      {"81 5F", "＼"},      // FF3C
-      {"81 60", "～"},      // FF5E, not the wave dash
-      {"81 61", "∥"},      // 2225
-      {"81 7C", "－"},      // FF0D
-      {"81 91", "￠"},      // FFE0
-      {"81 CA", "￢"},      // FFE2
-      {"87 40", "①"},      // NEC row 13
-      {"FA 40", "ⅰ"},      // IBM extensions
+  const struct {
+    const char* hex_cp932;
+    const char* utf8;
+  } kCases[] = {
+      {"81 5F", "＼"},            // FF3C
+      {"81 60", "～"},            // FF5E, not the wave dash
+      {"81 61", "∥"},             // 2225
+      {"81 7C", "－"},            // FF0D
+      {"81 91", "￠"},            // FFE0
+      {"81 CA", "￢"},            // FFE2
+      {"87 40", "①"},             // NEC row 13
+      {"FA 40", "ⅰ"},             // IBM extensions
       {"F0 40", "\xEE\x80\x80"},  // user-defined area: private use E000
-      {"B1 DE", "ｱﾞ"},     // half-width katakana
+      {"B1 DE", "ｱﾞ"},            // half-width katakana
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.hex_cp932);
@@ -38,7 +41,10 @@ TEST(CodepageTables, DecodesAndEncodesTheSameCharacters) {
 }
 
 TEST(CodepageTables, LookAlikesAreWrittenAsTheCharacterTheyResemble) {
-  const struct { const char* utf8; const char* hex_cp932; } kCases[] = {
+  const struct {
+    const char* utf8;
+    const char* hex_cp932;
+  } kCases[] = {
       {"〜", "81 60"}, {"‖", "81 61"}, {"−", "81 7C"}, {"—", "81 5C"},
       {"¢", "81 91"},  {"£", "81 92"}, {"¬", "81 CA"}, {"a〜b", "61 81 60 62"},
   };
@@ -51,7 +57,10 @@ TEST(CodepageTables, LookAlikesAreWrittenAsTheCharacterTheyResemble) {
 }
 
 TEST(CodepageTables, BytesThatDoNotDecodeStayRawOrShowAsReplacement) {
-  const struct { const char* name; std::string in, raw, display; } kCases[] = {
+  const struct {
+    const char* name;
+    std::string in, raw, display;
+  } kCases[] = {
       {"80", "a\x80", "a\x80", "a\xEF\xBF\xBD"},
       {"A0", "\xA0", "\xA0", "\xEF\xBF\xBD"},
       {"FD FE FF", "\xFD\xFE\xFF", "\xFD\xFE\xFF", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},

@@ -8,12 +8,12 @@
 using namespace platform;
 
 TEST(Codepage, ProgramTextsHaveTheirCodePageBytes) {
-  const struct { const char* utf8; const char* hex; } kCases[] = {
-      {"一言", "88 EA 8C BE"},
-      {"ﾌｫﾙﾀﾞ", "CC AB D9 C0 DE"},  // half-width katakana are single bytes
-      {"ソ", "83 5C"},
-      {"趣味　=", "8E EF 96 A1 81 40 3D"},
-      {"\\~", "5C 7E"},
+  const struct {
+    const char* utf8;
+    const char* hex;
+  } kCases[] = {
+      {"一言", "88 EA 8C BE"}, {"ﾌｫﾙﾀﾞ", "CC AB D9 C0 DE"},  // half-width katakana are single bytes
+      {"ソ", "83 5C"},         {"趣味　=", "8E EF 96 A1 81 40 3D"}, {"\\~", "5C 7E"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.utf8);
@@ -32,8 +32,15 @@ TEST(Codepage, UndecodableBytesSurviveTheRoundTrip) {
 
 TEST(Codepage, LeadByteRuleCountsTheRunBefore) {
   // Bytes: 83 5C 41 83 83 83 5C
-  const std::string s = "\x83\x5C" "A" "\x83\x83\x83\x5C";
-  const struct { size_t i; bool lead; bool single; } kCases[] = {
+  const std::string s =
+      "\x83\x5C"
+      "A"
+      "\x83\x83\x83\x5C";
+  const struct {
+    size_t i;
+    bool lead;
+    bool single;
+  } kCases[] = {
       {0, true, false},   // first byte in the lead range
       {1, false, false},  // 5C after one lead byte: second byte
       {2, false, true},   // A after a second byte... run before it is 5C: even (0)
@@ -64,12 +71,21 @@ TEST(ShortString, WritesLengthTextAndZeroTail) {
 // The one-pass conversion of log texts gives what converting whole and splitting gives.
 TEST(Codepage, LogLinesInOnePassAreTheWholeTextConvertedAndSplit) {
   const std::string kCases[] = {
-      "", "ascii only", "a\r\nb\rc\nd\r\n", Ansi("#12 SYSOP 秋葉原に行ってきました"),
-      Ansi("一言\r\n趣味　=\\~ﾌｫﾙﾀﾞ"), "A\x85\x40Z\xFF", "lead at the end \x88", "lead before CR \x88\r\nx",
+      "",
+      "ascii only",
+      "a\r\nb\rc\nd\r\n",
+      Ansi("#12 SYSOP 秋葉原に行ってきました"),
+      Ansi("一言\r\n趣味　=\\~ﾌｫﾙﾀﾞ"),
+      "A\x85\x40Z\xFF",
+      "lead at the end \x88",
+      "lead before CR \x88\r\nx",
       "\x81\x7F\x81\x40\xA0\xFD\x80",
       // ASCII runs of eight and more, broken by line ends, tabs, DEL and lead bytes
       Ansi("#12345 SYSOP Re:8)おすすめのBGMは？ and some ASCII text\r\n\tafter a tab ~\\ 0123456789\r"),
-      "1234567\x88\x9f" "12345678\x7f" "12345678\n12345678\r\n", "exactly8",
+      "1234567\x88\x9f"
+      "12345678\x7f"
+      "12345678\n12345678\r\n",
+      "exactly8",
   };
   for (const std::string& text : kCases) {
     SCOPED_TRACE(Hex(text));

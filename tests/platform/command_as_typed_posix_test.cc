@@ -1,9 +1,8 @@
 // How the hints name the program: its name alone when PATH finds this very program,
 // otherwise the path it was started by.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>

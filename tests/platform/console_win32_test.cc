@@ -1,9 +1,8 @@
 // Text for a Windows console: read back from the console's own screen buffer, the
 // Japanese of UTF-8 and of code page 932 texts shows as its characters whatever the
 // console's code page, and only whole lines appear before a flush.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 
@@ -25,8 +24,8 @@ class Console : public ::testing::Test {
     SetStdHandle(STD_OUTPUT_HANDLE, screen_);
   }
   static HANDLE OpenScreen() {
-    const HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE h = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                 OPEN_EXISTING, 0, nullptr);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (h != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(h, &info)) return h;
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);

@@ -11,9 +11,11 @@
 using namespace platform;
 
 TEST(StrToInt, TakesSignedDecimalWithin32Bits) {
-  const struct { const char* text; int32_t want; } kCases[] = {
-      {"0", 0}, {"5", 5}, {"+7", 7}, {"-12", -12}, {"007", 7},
-      {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
+  const struct {
+    const char* text;
+    int32_t want;
+  } kCases[] = {
+      {"0", 0}, {"5", 5}, {"+7", 7}, {"-12", -12}, {"007", 7}, {"2147483647", 2147483647}, {"-2147483648", INT32_MIN},
   };
   for (const auto& c : kCases) EXPECT_EQ(StrToInt(c.text), c.want) << c.text;
 }
@@ -44,9 +46,12 @@ TEST(ZeroPad, FormatsAsPrintfPrecision) {
 
 // The number writers give what printf gives, and write nothing past their room.
 TEST(WriteDecimal, GivesPrintfPrecisionWithinItsRoom) {
-  const struct { uint64_t value; int digits; } kCases[] = {
-      {0, 1}, {0, 6}, {7, 6}, {123456, 6}, {1234567, 6}, {9, 1}, {10, 1}, {99999, 1},
-      {UINT64_MAX, 1}, {UINT64_MAX, 20}, {42, 20},
+  const struct {
+    uint64_t value;
+    int digits;
+  } kCases[] = {
+      {0, 1},  {0, 6},     {7, 6},          {123456, 6},      {1234567, 6}, {9, 1},
+      {10, 1}, {99999, 1}, {UINT64_MAX, 1}, {UINT64_MAX, 20}, {42, 20},
   };
   for (const auto& c : kCases) {
     char buf[kMaxDecimal + 2];

@@ -3,14 +3,13 @@
 // one after the other give. Each script runs twice, with the copies announced and
 // without, and both runs must answer alike and leave the same files.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/disk.h"
 #include "platform/file_services.h"
@@ -63,17 +62,17 @@ Outcome RunScript(const std::vector<Step>& steps, const std::vector<std::pair<st
         case Step::kCopy: {
           PathInfo made;
           const OsError err = CurrentDisk().CopyFile(path(step.a), path(step.b), &made);
-          out.answers.push_back("copy " + step.b + ": " + std::to_string(err) +
-                                (err == 0 ? " size " + std::to_string(made.size) + " time " +
-                                                std::to_string(made.modified)
-                                          : ""));
+          out.answers.push_back(
+              "copy " + step.b + ": " + std::to_string(err) +
+              (err == 0 ? " size " + std::to_string(made.size) + " time " + std::to_string(made.modified) : ""));
           break;
         }
         case Step::kDelete:
           out.answers.push_back("delete " + step.a + ": " + std::to_string(CurrentDisk().DeleteFile(path(step.a))));
           break;
         case Step::kType:
-          out.answers.push_back("type " + step.a + ": " + std::to_string(static_cast<int>(CurrentDisk().TypeOf(path(step.a)))));
+          out.answers.push_back("type " + step.a + ": " +
+                                std::to_string(static_cast<int>(CurrentDisk().TypeOf(path(step.a)))));
           break;
         case Step::kEndSpan:
           span.reset();
@@ -102,8 +101,8 @@ Outcome RunScript(const std::vector<Step>& steps, const std::vector<std::pair<st
 
 TEST(CopyAheadPosix, WhateverComesBetweenTheCopiesSeesThemMadeOneByOne) {
   using P = std::pair<std::string, std::string>;
-  const std::vector<P> kFour = {{"src/A.BIN", "dst/001.A"}, {"src/B.BIN", "dst/002.B"},
-                                {"src/C.BIN", "dst/003.C"}, {"src/D.TXT", "dst/B.TXT"}};
+  const std::vector<P> kFour = {
+      {"src/A.BIN", "dst/001.A"}, {"src/B.BIN", "dst/002.B"}, {"src/C.BIN", "dst/003.C"}, {"src/D.TXT", "dst/B.TXT"}};
   struct Case {
     const char* name;
     std::vector<P> announced;

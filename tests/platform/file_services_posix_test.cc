@@ -1,6 +1,7 @@
 // What a name is, inside a stable span (answered from the folders' listings) and outside
 // one (a look at the name itself): links, special files and folders that cannot be
 // searched need POSIX.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "platform/disk.h"
 #include "platform/file_services.h"
@@ -34,7 +33,10 @@ TEST(FileServicesPosix, ListingsTellFilesAsALookAtEachNameDoes) {
   const bool root = geteuid() == 0;
 
   const AnsiString d = dir.Ansi();
-  const struct { AnsiString path; bool file; } kCases[] = {
+  const struct {
+    AnsiString path;
+    bool file;
+  } kCases[] = {
       {d + "Board\\Mess\\MESS0001.TXT", true},
       {d + "BOARD\\MESS\\mess0001.txt", true},   // every level found without regard to case
       {d + "Board\\Mess\\MESS0002.TXT", true},   // a link to a file

@@ -15,7 +15,7 @@ TEST(FileServices, ExistsMatchesFilesWithoutRegardToCase) {
   EXPECT_TRUE(FileExists(d + "Files01.bbs"));
   EXPECT_TRUE(FileExists(d + "FILES01.BBS"));
   EXPECT_TRUE(FileExists(d + "files01.bbs"));
-  EXPECT_FALSE(FileExists(d + "GAME"));   // a folder is not a file
+  EXPECT_FALSE(FileExists(d + "GAME"));  // a folder is not a file
   EXPECT_FALSE(FileExists(d + "game\\"));
   EXPECT_FALSE(FileExists(d + "Files02.bbs"));
   dir.Write("a/Bb/cC.txt", "x");
@@ -42,9 +42,9 @@ TEST(FileServices, CreateDirMakesOneLevel) {
   TempDir dir;
   const AnsiString d = dir.Ansi();
   EXPECT_TRUE(CreateDir(d + "MES\\"));
-  EXPECT_FALSE(CreateDir(d + "MES\\"));   // exists
-  EXPECT_FALSE(CreateDir(d + "mes"));     // exists in another case
-  EXPECT_FALSE(CreateDir(d + "a\\b"));    // parent missing
+  EXPECT_FALSE(CreateDir(d + "MES\\"));  // exists
+  EXPECT_FALSE(CreateDir(d + "mes"));    // exists in another case
+  EXPECT_FALSE(CreateDir(d + "a\\b"));   // parent missing
   EXPECT_TRUE(CreateDir(d + "MES\\sub"));
   EXPECT_EQ(dir.List(), (std::vector<std::string>{"MES/", "MES/sub/"}));
 }

@@ -40,8 +40,7 @@ TEST(ReadAheadPosix, TheNextReadSeesTheFileAsItIsThen) {
   };
   const Case cases[] = {
       {"nothing between", 1000, 5000, true, nullptr},
-      {"up to past the end", kSize - 100, 500, true,
-       [](DiskFile&, std::string& expected) { expected.resize(kSize); }},
+      {"up to past the end", kSize - 100, 500, true, [](DiskFile&, std::string& expected) { expected.resize(kSize); }},
       {"another read between", 0, 4096, true,
        [](DiskFile& file, std::string&) {
          std::string other(4096, '?');

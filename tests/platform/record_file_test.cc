@@ -84,8 +84,7 @@ TEST(RecordFile, WriteBitsClearMeanReadOnlyEvenForRoot) {
   dir.SetReadOnly("ro.bbs");
   RecordFile f;
   EXPECT_FALSE(f.TryOpenExisting(dir.Ansi() + "ro.bbs", 1));
-  EXPECT_EQ(IoErrorOf([&] { f.OpenExisting(dir.Ansi() + "ro.bbs", 1); }),
-            dir.Native() + "ro.bbs: " + os_text::kDenied);
+  EXPECT_EQ(IoErrorOf([&] { f.OpenExisting(dir.Ansi() + "ro.bbs", 1); }), dir.Native() + "ro.bbs: " + os_text::kDenied);
   EXPECT_EQ(IoErrorOf([&] { f.Create(dir.Ansi() + "ro.bbs", 1); }), dir.Native() + "ro.bbs: " + os_text::kDenied);
   EXPECT_EQ(dir.Read("ro.bbs"), "data");
 }

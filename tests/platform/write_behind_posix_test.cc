@@ -86,7 +86,7 @@ TEST(WriteBehindTest, EveryLaterOperationSeesTheWritesInPlace) {
     ASSERT_EQ(disk.Create(dir.Ansi() + "out.dat", &file), 0);
     int64_t done = 0;
     ASSERT_EQ(file->WriteAt(0, "0123456789", 10, &done), 0);  // done in place, then written over
-    std::vector<std::string> chunks;  // each kept as it was lent
+    std::vector<std::string> chunks;                          // each kept as it was lent
     for (int i = 0; i < 40; ++i) chunks.push_back(Chunk(static_cast<char>('a' + i % 26)));
     chunks.push_back(Chunk('R'));
     std::string expected;

@@ -73,7 +73,9 @@ class ReadOnlyFolder : public platform::ForwardingDisk {
   }
 
  private:
-  bool Inside(const AnsiString& path) { return Slashed(below().NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0; }
+  bool Inside(const AnsiString& path) {
+    return Slashed(below().NativePath(path)).rfind(Slashed(native_) + "/", 0) == 0;
+  }
   static std::string Slashed(std::string path) {
     for (char& c : path)
       if (c == '\\') c = '/';
@@ -92,9 +94,7 @@ int64_t JsonNumber(const std::string& json, const std::string& key) {
 
 class CliChecks : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sample_ = new TestSample("small-seed7");
-  }
+  static void SetUpTestSuite() { sample_ = new TestSample("small-seed7"); }
   static void TearDownTestSuite() {
     delete sample_;
     sample_ = nullptr;
@@ -340,7 +340,8 @@ TEST_F(CliChecks, ASecondRunOfTheSameConversionIsRefusedUnlessAgain) {
   const std::string refusal_tail =
       " from the same sources.\nA second run would add every entry, upload, message and note again.\n"
       "  take that run back first: orvane2pellux-cli --undo " +
-      platform::ShellQuoted(work.PathOf("target")) + "\n  or add the same sources a second time: add --again\nnothing was written.\n";
+      platform::ShellQuoted(work.PathOf("target")) +
+      "\n  or add the same sources a second time: add --again\nnothing was written.\n";
   const struct {
     const char* name;
     std::vector<std::string> args;

@@ -16,8 +16,8 @@
 #include "platform/file_services.h"
 #include "programs/program_steps.h"
 #include "sample_generator.h"
-#include "support/target_checks.h"
 #include "support/native_form.h"
+#include "support/target_checks.h"
 #include "support/temp_dir.h"
 #include "support/test_samples.h"
 
@@ -32,7 +32,8 @@ int64_t DeletedInIndexes(const std::string& mes_folder) {
     if (entry.path().extension() != ".IDX") continue;
     std::ifstream in(entry.path(), std::ios::binary);
     const std::string idx((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (size_t at = 0; at + mes_idx::kSize <= idx.size(); at += mes_idx::kSize) deleted += idx[at + mes_idx::kDeleted] != 0;
+    for (size_t at = 0; at + mes_idx::kSize <= idx.size(); at += mes_idx::kSize)
+      deleted += idx[at + mes_idx::kDeleted] != 0;
   }
   return deleted;
 }
@@ -204,8 +205,7 @@ TEST_F(CliRun, TheProgressLineCountsTheRecordsAndBoardsTheRunReads) {
     SCOPED_TRACE(c.step);
     const std::string drawn = LastDrawing(err, c.step);
     std::smatch m;
-    ASSERT_TRUE(std::regex_search(drawn, m, std::regex("^[a-z]+ ([0-9]+)/([0-9]+) .*  ([0-9,]+) items  ")))
-        << drawn;
+    ASSERT_TRUE(std::regex_search(drawn, m, std::regex("^[a-z]+ ([0-9]+)/([0-9]+) .*  ([0-9,]+) items  "))) << drawn;
     EXPECT_EQ(m[1], m[2]);
     EXPECT_EQ(m[2], std::to_string(c.boards));
     EXPECT_EQ(m[3], Thousands(c.records));
@@ -334,9 +334,9 @@ TEST_F(CliRun, TheExitStatusOfRealRuns) {
   EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg")}), 2);
   EXPECT_EQ(err, "orvane2pellux-cli: --home " + bare.PathOf("home") +
                      ": no IDS.BBS in this folder (expected ORVANE's member file there)\nnothing was written.\n");
-  EXPECT_EQ(Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg"),
-                 "--no-checks"}),
-            4);
+  EXPECT_EQ(
+      Run({"--home", bare.PathOf("home"), "--target", bare.PathOf("target"), "--messages", Src("msg"), "--no-checks"}),
+      4);
   EXPECT_EQ(Count(out, "IDS.BBSファイルがねぇから変換中止ね\n"), written_->message_boards);
   // A file board whose folder name cannot be used.
   bare.MakeDir("files");

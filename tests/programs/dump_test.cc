@@ -14,8 +14,8 @@
 #include "platform/little_endian.h"
 #include "programs/program_steps.h"
 #include "support/json_check.h"
-#include "support/test_samples.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -80,8 +80,7 @@ class Dump : public ::testing::Test {
     std::string out, err;
     const int code = RunCommandLine(
         {"--home", Src("home/"), "--target", work_->PathOf("target/"), "--notes", work_->PathOf("notes/"), "--members",
-         "--messages", Src("msg/"),
-         "--files", Src("files/"), "--no-journal"},
+         "--messages", Src("msg/"), "--files", Src("files/"), "--no-journal"},
         [&out](std::string_view s) { out += s; }, [&err](std::string_view s) { err += s; }, &ProgramSteps::Make);
     ASSERT_TRUE(code == 0 || code == 4) << err;
   }
@@ -128,30 +127,51 @@ TEST_F(Dump, EveryKindGivesOneObjectARecordWithItsLayoutsFields) {
     int record_size;
     std::vector<std::string> keys;
   } kCases[] = {
-      {Src("home/IDS.BBS"), 345,
-       {"record", "id", "last_login", "last_login_value", "last_news", "last_news_value", "last_file_news",
-        "last_file_news_value", "password", "level", "other_text", "memo", "flags", "sign_on", "sign_on_text",
-        "telegram_bell", "hobby", "address", "phone", "birthday", "handle"}},
+      {Src("home/IDS.BBS"), 345, {"record",         "id",
+                                  "last_login",     "last_login_value",
+                                  "last_news",      "last_news_value",
+                                  "last_file_news", "last_file_news_value",
+                                  "password",       "level",
+                                  "other_text",     "memo",
+                                  "flags",          "sign_on",
+                                  "sign_on_text",   "telegram_bell",
+                                  "hobby",          "address",
+                                  "phone",          "birthday",
+                                  "handle"}},
       {Src("msg/BOARDS.CFG"), 129, {"record", "title", "read_level", "write_level", "name", "sig_op"}},
-      {FirstFile(Src("msg"), "MESSNN.BBS"), 96,
+      {FirstFile(Src("msg"), "MESSNN.BBS"),
+       96,
        {"record", "number", "author", "delete_mark", "title", "date_text", "date_text_text", "reply_to", "text_pos"}},
       {Src("files/FBOARDS.CFG"), 129, {"record", "title", "read_level", "write_level", "path"}},
-      {FirstFile(Src("files"), "FILESNN.BBS"), 81,
+      {FirstFile(Src("files"), "FILESNN.BBS"),
+       81,
        {"record", "file_name", "uploader", "date", "date_text", "file_size", "downloads", "description"}},
-      {Target("User.dat"), 608,
-       {"record", "id", "password", "handle", "level", "address", "other_text", "phone", "hobby", "birthday", "preset1",
-        "preset_zero", "last_login", "last_login_value", "last_news", "last_news_value", "memo", "sign_on",
-        "sign_on_value", "preset_flag", "flags", "preset2", "last_file_news", "last_file_news_value", "telegram_bell",
-        "preset3"}},
-      {Target("Boards.Dat"), 204,
+      {Target("User.dat"), 608, {"record",         "id",
+                                 "password",       "handle",
+                                 "level",          "address",
+                                 "other_text",     "phone",
+                                 "hobby",          "birthday",
+                                 "preset1",        "preset_zero",
+                                 "last_login",     "last_login_value",
+                                 "last_news",      "last_news_value",
+                                 "memo",           "sign_on",
+                                 "sign_on_value",  "preset_flag",
+                                 "flags",          "preset2",
+                                 "last_file_news", "last_file_news_value",
+                                 "telegram_bell",  "preset3"}},
+      {Target("Boards.Dat"),
+       204,
        {"record", "visible", "name", "title", "read_level", "write_level", "sig_op", "last_date", "last_date_value",
         "last_number"}},
-      {Target("FBoards.Dat"), 204,
+      {Target("FBoards.Dat"),
+       204,
        {"record", "visible", "name", "title", "read_level", "write_level", "sig_op", "last_date", "last_date_value",
         "last_number"}},
-      {FirstFile(Target("MES"), "MESNN.IDX"), 112,
+      {FirstFile(Target("MES"), "MESNN.IDX"),
+       112,
        {"record", "deleted", "id", "handle", "title", "date", "date_value", "text_offset", "text_length", "flags"}},
-      {FirstFile(Target("File"), "FILES.IDX"), 112,
+      {FirstFile(Target("File"), "FILES.IDX"),
+       112,
        {"record", "deleted", "one", "id", "description", "date", "date_value", "file_name", "file_size", "downloads"}},
   };
   for (const auto& c : kCases) {
@@ -187,8 +207,8 @@ TEST_F(Dump, AConvertedMemberHoldsTheFieldsOfItsSource) {
   for (size_t k = 0; k < source.size(); ++k) {
     SCOPED_TRACE(source[k] + "\n" + target[k]);
     std::map<std::string, std::string> from = Members(source[k]), to = Members(target[k]);
-    for (const char* same : {"record", "id", "handle", "level", "last_login", "last_news", "last_file_news",
-                             "sign_on", "flags", "other_text", "phone"})
+    for (const char* same : {"record", "id", "handle", "level", "last_login", "last_news", "last_file_news", "sign_on",
+                             "flags", "other_text", "phone"})
       EXPECT_EQ(from[same], to[same]) << same;
     // The stored date-times are the days the source's values stand for.
     EXPECT_NE(to["last_login"], "null");

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <string>
@@ -18,9 +18,9 @@
 
 #include "boards/board_rec.h"
 #include "disk_layers/journal_format.h"
-#include "support/test_samples.h"
 #include "support/target_checks.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -140,7 +140,10 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
        {"--lang", "en", "--target", "t\" --members", "--members"},
        2,
        "orvane2pellux-cli: --target: 't\" --members' holds the options that followed it"},
-      {kC, {"--undo", "t\" --run 2", "--lang", "ja"}, 2, "orvane2pellux-cli: --undo: 't\" --run 2' 後に続くオプションまで"},
+      {kC,
+       {"--undo", "t\" --run 2", "--lang", "ja"},
+       2,
+       "orvane2pellux-cli: --undo: 't\" --run 2' 後に続くオプションまで"},
       // The operating system's reason in the language of the message around it.
       {kJapanese,
        {"--messages", dir.Native(), "--no-checks", "--log-file", under_file},
@@ -170,9 +173,7 @@ TEST(Language, ComplaintsAndTheSystemsOwnReasonsSpeakTheSameLanguage) {
 // its own target, then taken back.
 class LanguageRun : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sample_ = new TestSample("small-seed3");
-  }
+  static void SetUpTestSuite() { sample_ = new TestSample("small-seed3"); }
   static void TearDownTestSuite() { delete sample_; }
 
   Result Convert(const std::string& name, const std::vector<std::string>& env, std::vector<std::string> extra = {}) {
@@ -307,9 +308,9 @@ TEST_F(LanguageRun, AnUndoOfADamagedJournalSpeaksJapaneseWithAndWithoutForce) {
   const Result first = Convert("ja", kJapanese);
   ASSERT_EQ(first.code, 4) << first.err;
   const std::string target = work.PathOf("ja/target/");
-  const std::vector<std::string> again = {"--home", work.PathOf("ja/home/"), "--target", target, "--members",
-                                          "--messages", sample_->PathOf("msg/"), "--files",
-                                          sample_->PathOf("files/"), "--again"};
+  const std::vector<std::string> again = {
+      "--home",  work.PathOf("ja/home/"),   "--target", target, "--members", "--messages", sample_->PathOf("msg/"),
+      "--files", sample_->PathOf("files/"), "--again"};
   const Result second = RunCli(work, kJapanese, again);
   ASSERT_EQ(second.code, 4) << second.err;
   // The runs listed in Japanese, their steps in the progress line's words.

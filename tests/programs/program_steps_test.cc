@@ -39,8 +39,8 @@ class ProgramRun : public ::testing::Test {
 
 // The refusal of a run into a missing target: its journal cannot be started.
 std::string NoJournal(const std::string& target) {
-  return "orvane2pellux-cli: no journal can be kept in " + target + ": " + target.substr(0, target.size() - 1) +
-         ": " + os_text::kNoPath + "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n";
+  return "orvane2pellux-cli: no journal can be kept in " + target + ": " + target.substr(0, target.size() - 1) + ": " +
+         os_text::kNoPath + "\nnothing was written. Without a journal (the run cannot be undone): add --no-journal\n";
 }
 
 TEST_F(ProgramRun, AMissingTargetFailsAtTheFirstWriteAfterRetry) {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cli/progress_line.h"
-#include "support/test_samples.h"
 #include "support/temp_dir.h"
+#include "support/test_samples.h"
 
 namespace fs = std::filesystem;
 
@@ -96,9 +96,7 @@ std::vector<std::string> FinalLines(const std::string& err) {
 
 class ProgressLineOnATerminal : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    sample_ = new TestSample("small-seed3");
-  }
+  static void SetUpTestSuite() { sample_ = new TestSample("small-seed3"); }
   static void TearDownTestSuite() {
     delete sample_;
     sample_ = nullptr;
@@ -109,7 +107,7 @@ class ProgressLineOnATerminal : public ::testing::Test {
   }
   std::vector<std::string> RunArgs(std::vector<std::string> extra = {}) const {
     std::vector<std::string> args = {
-        "--home",     work.PathOf("home/"),      "--target", work.PathOf("target/"),     "--members",
+        "--home",     work.PathOf("home/"),    "--target", work.PathOf("target/"),   "--members",
         "--messages", sample_->PathOf("msg/"), "--files",  sample_->PathOf("files/")};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;

@@ -233,8 +233,9 @@ TEST_F(Report, EveryRunKeepsItsWholeLogAndItsReportInItsRunFolder) {
   EXPECT_EQ(Run({"--members", "--again", "-n"}), 0) << err;
   EXPECT_EQ(OnlyRunFolder(work), run);
   std::string undo_out, undo_err;
-  EXPECT_EQ(RunCommandLine({"--undo", work.PathOf("target")}, [&](std::string_view s) { undo_out += s; },
-                           [&](std::string_view s) { undo_err += s; }, &ProgramSteps::Make),
+  EXPECT_EQ(RunCommandLine(
+                {"--undo", work.PathOf("target")}, [&](std::string_view s) { undo_out += s; },
+                [&](std::string_view s) { undo_err += s; }, &ProgramSteps::Make),
             0)
       << undo_err;
   EXPECT_EQ(OnlyRunFolder(work), "");

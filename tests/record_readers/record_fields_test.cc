@@ -111,10 +111,10 @@ TEST(DecodeRecord, ReadsAMemberAsTheConversionDoesInBothLayouts) {
     SCOPED_TRACE(extended);
     const std::vector<uint8_t> bytes = IdsRecord(extended ? ids::kExtendedExtra : 0);
     const std::vector<Field> fields = DecodeRecord(RecordKind::kIds, extended, bytes.data());
-    EXPECT_EQ(Names(fields), (std::vector<std::string>{"id", "last_login", "last_news", "last_file_news", "password",
-                                                        "level", "other_text", "memo", "flags", "sign_on",
-                                                        "telegram_bell", "hobby", "address", "phone", "birthday",
-                                                        "handle"}));
+    EXPECT_EQ(Names(fields),
+              (std::vector<std::string>{"id", "last_login", "last_news", "last_file_news", "password", "level",
+                                        "other_text", "memo", "flags", "sign_on", "telegram_bell", "hobby", "address",
+                                        "phone", "birthday", "handle"}));
     EXPECT_EQ(Named(fields, "id").text, "MEMBER01");
     const Field& login = Named(fields, "last_login");
     EXPECT_EQ(login.type, FieldType::kDosDateTime);
@@ -143,7 +143,7 @@ TEST(DecodeRecord, ReadsAMessageIndexRecord) {
   platform::StoreLe32(r.data() + mess::kTextPos, 0xFFFFFFFF);
   const std::vector<Field> fields = DecodeRecord(RecordKind::kMess, false, r.data());
   EXPECT_EQ(Names(fields), (std::vector<std::string>{"number", "author", "delete_mark", "title", "date_text",
-                                                      "reply_to", "text_pos"}));
+                                                     "reply_to", "text_pos"}));
   EXPECT_EQ(Named(fields, "number").integer, 12);
   EXPECT_EQ(Named(fields, "delete_mark").integer, 0xFFFF);
   EXPECT_EQ(Named(fields, "title").text, "Hello");

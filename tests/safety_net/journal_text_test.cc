@@ -107,7 +107,8 @@ TEST(JournalText, ARunAsALineOfTheList) {
   run.undo_begun = false;
   run.empty = true;
   run.outcome = platform::journal::Outcome::kNone;
-  EXPECT_EQ(RunListLine(run), "run 2  started 2026-12-17 06:50:00  steps none  unfinished (changed nothing)  journal 512 bytes");
+  EXPECT_EQ(RunListLine(run),
+            "run 2  started 2026-12-17 06:50:00  steps none  unfinished (changed nothing)  journal 512 bytes");
 }
 
 TEST(JournalText, AnUndosOutcomeWithoutTheFrontEndsAdvice) {
@@ -127,8 +128,8 @@ TEST(JournalText, AnUndosOutcomeWithoutTheFrontEndsAdvice) {
   } kCases[] = {
       {Status::kUndone, false, "undid " + run + " in T: 3 changes put back, 7 files and folders removed\n"},
       {Status::kUndone, true,
-       "undid " + run + " in T: 3 changes put back, 7 files and folders removed\nwhat the journal could not put back:\n" +
-           lines},
+       "undid " + run +
+           " in T: 3 changes put back, 7 files and folders removed\nwhat the journal could not put back:\n" + lines},
       {Status::kNoFolder, false, "no such folder: T\n"},
       {Status::kNoRuns, false, "no journal in T\n"},
       {Status::kNotFound, false, "no run 9 is recorded in T\n"},

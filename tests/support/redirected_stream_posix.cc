@@ -1,7 +1,7 @@
-#include "support/redirected_stream.h"
-
 #include <fcntl.h>
 #include <unistd.h>
+
+#include "support/redirected_stream.h"
 
 RedirectedStream::RedirectedStream(platform::StandardStream::Which which, const std::string& native_path)
     : which_(which) {

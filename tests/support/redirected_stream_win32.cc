@@ -1,6 +1,6 @@
-#include "support/redirected_stream.h"
-
 #include <windows.h>
+
+#include "support/redirected_stream.h"
 
 namespace {
 DWORD StdId(platform::StandardStream::Which which) {

@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/codepage.h"
 

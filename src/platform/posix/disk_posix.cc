@@ -194,8 +194,8 @@ class PosixFile : public DiskFile {
   }
 
   int fd_;
-  int64_t size_;       // the file's length as this program has made it
-  bool lent_ = false;  // the last write's bytes were lent and may not be written yet
+  int64_t size_;                // the file's length as this program has made it
+  bool lent_ = false;           // the last write's bytes were lent and may not be written yet
   ReadAhead::Read ahead_;       // the read begun ahead
   bool reading_ahead_ = false;  // ahead_ is queued or being made
 };
@@ -257,7 +257,7 @@ class PosixDisk : public Disk {
     // An existing file (in any letter case) is emptied, unless it is read-only.
     int fd = OpenCaseless(native, O_RDWR);
     if (fd >= 0) {
-      struct stat st{};
+      struct stat st {};
       if (fstat(fd, &st) != 0 || ReadOnly(st) || ftruncate(fd, 0) != 0) {
         const int err = ReadOnly(st) ? EACCES : errno;
         ::close(fd);
@@ -507,7 +507,8 @@ class PosixDisk : public Disk {
     const std::string native = FindExisting(path, &st);
     if (native.empty()) return ENOENT;
     if (chmod(native.c_str(), static_cast<mode_t>(mode & 07777)) != 0) return errno;
-    const timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(modified / 1000000000), static_cast<long>(modified % 1000000000)}};
+    const timespec times[2] = {{0, UTIME_OMIT},
+                               {static_cast<time_t>(modified / 1000000000), static_cast<long>(modified % 1000000000)}};
     if (utimensat(AT_FDCWD, native.c_str(), times, 0) != 0) return errno;
     return 0;
   }
@@ -526,33 +527,51 @@ Disk& NativeDisk() {
 
 ErrorKind KindOf(OsError err) {
   switch (err) {
-    case ENOENT: return ErrorKind::kNotFound;
+    case ENOENT:
+      return ErrorKind::kNotFound;
     case EACCES:
     case EPERM:
-    case EROFS: return ErrorKind::kAccessDenied;
-    case EEXIST: return ErrorKind::kExists;
-    case EINVAL: return ErrorKind::kInvalid;
-    case EIO: return ErrorKind::kIo;
+    case EROFS:
+      return ErrorKind::kAccessDenied;
+    case EEXIST:
+      return ErrorKind::kExists;
+    case EINVAL:
+      return ErrorKind::kInvalid;
+    case EIO:
+      return ErrorKind::kIo;
     case ENOSPC:
     case EFBIG:
-    case EDQUOT: return ErrorKind::kNoSpace;
-    case EISDIR: return ErrorKind::kIsFolder;
-    case EWOULDBLOCK: return ErrorKind::kBusy;
-    default: return ErrorKind::kOther;
+    case EDQUOT:
+      return ErrorKind::kNoSpace;
+    case EISDIR:
+      return ErrorKind::kIsFolder;
+    case EWOULDBLOCK:
+      return ErrorKind::kBusy;
+    default:
+      return ErrorKind::kOther;
   }
 }
 
 OsError ErrorOf(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::kNotFound: return ENOENT;
-    case ErrorKind::kAccessDenied: return EACCES;
-    case ErrorKind::kExists: return EEXIST;
-    case ErrorKind::kInvalid: return EINVAL;
-    case ErrorKind::kIo: return EIO;
-    case ErrorKind::kNoSpace: return ENOSPC;
-    case ErrorKind::kIsFolder: return EISDIR;
-    case ErrorKind::kBusy: return EWOULDBLOCK;
-    case ErrorKind::kOther: break;
+    case ErrorKind::kNotFound:
+      return ENOENT;
+    case ErrorKind::kAccessDenied:
+      return EACCES;
+    case ErrorKind::kExists:
+      return EEXIST;
+    case ErrorKind::kInvalid:
+      return EINVAL;
+    case ErrorKind::kIo:
+      return EIO;
+    case ErrorKind::kNoSpace:
+      return ENOSPC;
+    case ErrorKind::kIsFolder:
+      return EISDIR;
+    case ErrorKind::kBusy:
+      return EWOULDBLOCK;
+    case ErrorKind::kOther:
+      break;
   }
   return EIO;
 }

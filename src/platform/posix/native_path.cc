@@ -59,7 +59,7 @@ using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>
 
 struct FolderEntry {
   timespec mtime{};
-  ino_t ino = 0;  // 0: the stamp is not known (the program changed the folder meanwhile)
+  ino_t ino = 0;         // 0: the stamp is not known (the program changed the folder meanwhile)
   uint64_t checked = 0;  // the stable span in which the folder was last checked
   // Whether the names' types can stand for a stat of each: the folder lets this
   // process look at what it holds (a folder it may list but not search would fail
@@ -249,8 +249,10 @@ std::string ToNative(const AnsiString& path) {
       if (p[j] == '\\') p[j] = '/';
   }
   for (; ascii && i < n; ++i) {
-    if (static_cast<unsigned char>(p[i]) >= 0x80) ascii = false;
-    else if (p[i] == '\\') p[i] = '/';
+    if (static_cast<unsigned char>(p[i]) >= 0x80)
+      ascii = false;
+    else if (p[i] == '\\')
+      p[i] = '/';
   }
   if (ascii) return native;
   native = Cp932ToUtf8(path);
@@ -285,12 +287,12 @@ struct Found {
   Found(const Found&) = delete;
   Found& operator=(const Found&) = delete;
 
-  bool special = false;            // the last name is missing, "." or ".."; only *exists is set
-  bool trailing = false;           // the path ends in a separator
-  bool exists = false;             // the last name exists (in some case)
-  std::string_view folder;         // resolved, or as given when it does not exist
-  std::string_view name;           // as the folder holds it, or as given
-  std::string owned_folder;        // a folder found in another letter case
+  bool special = false;                // the last name is missing, "." or ".."; only *exists is set
+  bool trailing = false;               // the path ends in a separator
+  bool exists = false;                 // the last name exists (in some case)
+  std::string_view folder;             // resolved, or as given when it does not exist
+  std::string_view name;               // as the folder holds it, or as given
+  std::string owned_folder;            // a folder found in another letter case
   const FolderEntry* entry = nullptr;  // the folder's listing; nullptr when there is none
   const Listed* listed = nullptr;      // the name's entry in it; nullptr when there is none
 };

@@ -1,6 +1,6 @@
-#include "platform/process.h"
-
 #include <unistd.h>
+
+#include "platform/process.h"
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif

@@ -69,8 +69,8 @@ class WriteBehind {
   // Called with worker_.mutex held.
   int OwedLocked(int fd, bool changes);
 
-  WorkerThread worker_;  // its lock keeps what follows
-  std::deque<Job> jobs_;  // the front one is being written
+  WorkerThread worker_;                   // its lock keeps what follows
+  std::deque<Job> jobs_;                  // the front one is being written
   int failure_ = 0;                       // refuses changes while files are owed it
   std::unordered_map<int, int> owed_;     // fd -> error
   std::unordered_map<int, int> pending_;  // fd -> queued writes

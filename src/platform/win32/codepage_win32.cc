@@ -1,8 +1,6 @@
 // Code page 932 conversions through the Win32 API, with UTF-16 between the two sides.
-#include "platform/win32/windows_api.h"
-
-
 #include "platform/codepage.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
@@ -77,14 +75,22 @@ std::string Decode(std::string_view cp932, OnBad bad) {
 // bytes for the same text.
 wchar_t LookAlike(wchar_t c) {
   switch (c) {
-    case L'\u301C': return L'\uFF5E';  // wave dash: 81 60
-    case L'\u2016': return L'\u2225';  // double vertical line: 81 61
-    case L'\u2212': return L'\uFF0D';  // minus sign: 81 7C
-    case L'\u2014': return L'\u2015';  // em dash: 81 5C
-    case L'\u00A2': return L'\uFFE0';  // cent sign: 81 91
-    case L'\u00A3': return L'\uFFE1';  // pound sign: 81 92
-    case L'\u00AC': return L'\uFFE2';  // not sign: 81 CA
-    default: return c;
+    case L'\u301C':
+      return L'\uFF5E';  // wave dash: 81 60
+    case L'\u2016':
+      return L'\u2225';  // double vertical line: 81 61
+    case L'\u2212':
+      return L'\uFF0D';  // minus sign: 81 7C
+    case L'\u2014':
+      return L'\u2015';  // em dash: 81 5C
+    case L'\u00A2':
+      return L'\uFFE0';  // cent sign: 81 91
+    case L'\u00A3':
+      return L'\uFFE1';  // pound sign: 81 92
+    case L'\u00AC':
+      return L'\uFFE2';  // not sign: 81 CA
+    default:
+      return c;
   }
 }
 

@@ -2,8 +2,6 @@
 // W entry points, which give the native rules themselves (case-blind names, the
 // read-only attribute, "\" and "/" between names); a long absolute path goes in the
 // "\\?\" form (long_path.h).
-#include "platform/win32/windows_api.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
@@ -11,6 +9,7 @@
 #include "platform/disk.h"
 #include "platform/win32/long_path.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 namespace {
@@ -91,9 +90,7 @@ class Win32File : public DiskFile {
 
 // A read-only file refuses writing. The attribute is looked at here as well, because
 // the system lets a process with the right to override it (Wine run as root) write.
-bool ReadOnly(const BY_HANDLE_FILE_INFORMATION& info) {
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-}
+bool ReadOnly(const BY_HANDLE_FILE_INFORMATION& info) { return (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0; }
 
 // Why CreateFileW failed: a folder refuses access, and is said to be a folder.
 OsError OpenError(const std::wstring& path) {
@@ -196,9 +193,9 @@ class Win32Disk : public Disk {
   OsError CreateNew(const AnsiString& path, std::unique_ptr<DiskFile>* file) override {
     // CREATE_NEW refuses any name that is there, a reparse point included, which it
     // does not follow; names are matched without regard to case by the system itself.
-    const HANDLE h = CreateFileW(win32::ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+    const HANDLE h =
+        CreateFileW(win32::ApiPath(path).c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return LastError();
     *file = std::make_unique<Win32File>(h);
     return 0;
@@ -292,8 +289,9 @@ class Win32Disk : public Disk {
   }
 
   OsError Rename(const AnsiString& from, const AnsiString& to) override {
-    return MoveFileExW(win32::ApiPath(from).c_str(), win32::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) ? 0
-                                                                                                      : LastError();
+    return MoveFileExW(win32::ApiPath(from).c_str(), win32::ApiPath(to).c_str(), MOVEFILE_REPLACE_EXISTING)
+               ? 0
+               : LastError();
   }
 
   std::string NativePath(const AnsiString& path) override {
@@ -394,15 +392,24 @@ ErrorKind KindOf(OsError err) {
 
 OsError ErrorOf(ErrorKind kind) {
   switch (kind) {
-    case ErrorKind::kNotFound: return ERROR_FILE_NOT_FOUND;
-    case ErrorKind::kAccessDenied: return ERROR_ACCESS_DENIED;
-    case ErrorKind::kExists: return ERROR_FILE_EXISTS;
-    case ErrorKind::kInvalid: return ERROR_INVALID_PARAMETER;
-    case ErrorKind::kIo: return ERROR_IO_DEVICE;
-    case ErrorKind::kNoSpace: return ERROR_DISK_FULL;
-    case ErrorKind::kIsFolder: return win32::kErrorDirectoryNotSupported;
-    case ErrorKind::kBusy: return ERROR_BUSY;
-    case ErrorKind::kOther: break;
+    case ErrorKind::kNotFound:
+      return ERROR_FILE_NOT_FOUND;
+    case ErrorKind::kAccessDenied:
+      return ERROR_ACCESS_DENIED;
+    case ErrorKind::kExists:
+      return ERROR_FILE_EXISTS;
+    case ErrorKind::kInvalid:
+      return ERROR_INVALID_PARAMETER;
+    case ErrorKind::kIo:
+      return ERROR_IO_DEVICE;
+    case ErrorKind::kNoSpace:
+      return ERROR_DISK_FULL;
+    case ErrorKind::kIsFolder:
+      return win32::kErrorDirectoryNotSupported;
+    case ErrorKind::kBusy:
+      return ERROR_BUSY;
+    case ErrorKind::kOther:
+      break;
   }
   return ERROR_GEN_FAILURE;
 }

@@ -29,8 +29,8 @@ AnsiString SystemReason(DWORD err) {
   std::wstring text(buffer, n);
   // Texts the program relies on that not every system carries.
   if (n == 0 && err == win32::kErrorDirectoryNotSupported) text = L"An operation is not supported on a directory";
-  while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' ||
-                           text.back() == L'.' || text.back() == L'\x3002'))
+  while (!text.empty() && (text.back() == L' ' || text.back() == L'\r' || text.back() == L'\n' || text.back() == L'.' ||
+                           text.back() == L'\x3002'))
     text.pop_back();
   if (text.empty()) return "Windows error " + std::to_string(err);
   return win32::Narrow(text);

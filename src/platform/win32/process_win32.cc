@@ -1,11 +1,8 @@
-#include "platform/process.h"
-
-#include "platform/win32/windows_api.h"
-
 #include <shellapi.h>
 
-
+#include "platform/process.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform {
 

@@ -1,9 +1,8 @@
-#include "platform/win32/windows_api.h"
-
 #include <string>
 
 #include "platform/standard_stream_os.h"
 #include "platform/win32/wide.h"
+#include "platform/win32/windows_api.h"
 
 namespace platform::os {
 namespace {

@@ -1,8 +1,8 @@
 #include "platform/win32/wide.h"
 
-#include "platform/win32/windows_api.h"
-
 #include <climits>
+
+#include "platform/win32/windows_api.h"
 
 namespace platform::win32 {
 namespace {
@@ -22,8 +22,8 @@ AnsiString Narrow(std::wstring_view utf16) {
   if (utf16.empty()) return {};
   const int in = static_cast<int>(utf16.size());
   AnsiString out(utf16.size() * 2, '\0');  // at most two bytes a UTF-16 unit
-  const int n = WideCharToMultiByte(kCodePage, 0, utf16.data(), in, out.data(), static_cast<int>(out.size()),
-                                    nullptr, nullptr);
+  const int n =
+      WideCharToMultiByte(kCodePage, 0, utf16.data(), in, out.data(), static_cast<int>(out.size()), nullptr, nullptr);
   out.resize(n > 0 ? n : 0);
   return out;
 }

@@ -1,8 +1,8 @@
 // orvane2pellux.exe: the converter's native window. Looks at no command-line argument.
 // The Win32 types of the entry point come with the window's own header.
 #include "app/main_form.h"
-#include "programs/program_steps.h"
 #include "platform/process.h"
+#include "programs/program_steps.h"
 #include "ui/win32/form_window.h"
 #include "ui/win32/win32_application.h"
 

@@ -1,8 +1,7 @@
 #include "ui/qt/caption_fit.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
+#include <algorithm>
 
 namespace ui::qt {
 namespace {

@@ -1,8 +1,5 @@
 #include "ui/qt/form_window.h"
 
-#include <algorithm>
-#include <functional>
-
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -14,6 +11,8 @@
 #include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
+#include <functional>
 
 #include "ui/qt/caption_fit.h"
 #include "ui/qt/group_frame.h"

@@ -5,13 +5,12 @@
 // stays the one truth: a change to it shows in the widgets; a click or typing goes to the
 // model, clicks through the application's dispatch. The log pane shows its lines in the
 // shared batches of ui/log_batch.h.
-#include <string>
-#include <unordered_map>
-#include <vector>
-
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QWidget>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/ansi_string.h"
 #include "ui/controls.h"

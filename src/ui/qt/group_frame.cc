@@ -1,10 +1,9 @@
 #include "ui/qt/group_frame.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 namespace ui::qt {
 namespace {

@@ -1,11 +1,10 @@
 #include "ui/qt/qt_text.h"
 
+#include <QList>
+#include <QStringList>
 #include <algorithm>
 #include <optional>
 #include <string_view>
-
-#include <QList>
-#include <QStringList>
 
 #include "platform/codepage.h"
 #include "ui/code_page_rule.h"

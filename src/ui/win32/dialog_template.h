@@ -12,12 +12,10 @@ namespace ui::win32 {
 class DialogTemplate {
  public:
   // The header. DS_SETFONT is added: the dialog's font follows the caption.
-  DialogTemplate(DWORD style, std::wstring_view caption, WORD point_size, std::wstring_view face, short cx,
-                 short cy);
+  DialogTemplate(DWORD style, std::wstring_view caption, WORD point_size, std::wstring_view face, short cx, short cy);
 
   // One control of a predefined class (0x0080 button, 0x0081 edit, 0x0082 static).
-  void AddItem(DWORD style, WORD window_class, WORD id, std::wstring_view text, short x, short y, short cx,
-               short cy);
+  void AddItem(DWORD style, WORD window_class, WORD id, std::wstring_view text, short x, short y, short cx, short cy);
 
   // Valid until the next AddItem.
   const DLGTEMPLATE* Get() const { return reinterpret_cast<const DLGTEMPLATE*>(words_.data()); }

@@ -17,7 +17,7 @@ constexpr wchar_t kFormClass[] = L"OrvaneForm";
 constexpr wchar_t kContainerClass[] = L"OrvaneContainer";
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 constexpr DWORD kFormExStyle = WS_EX_CONTROLPARENT;
-constexpr WORD kFirstId = 100;  // above IDOK, IDCANCEL, ... that the dialog manager sends
+constexpr WORD kFirstId = 100;        // above IDOK, IDCANCEL, ... that the dialog manager sends
 constexpr INT_PTR kFrameId = 0xFFFF;  // a group box's frame: no model control
 constexpr UINT_PTR kLogTimerId = 1;
 constexpr WORD kProgramIconId = 1;  // the program's ICON resource, when it has one
@@ -300,8 +300,7 @@ void FormWindow::Mirror(Control& control) {
     SetTextIfChanged(native.shown, text);
   }
   if (control.kind() == Kind::kCheckBox)
-    SendMessageW(native.shown, BM_SETCHECK, static_cast<CheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED,
-                 0);
+    SendMessageW(native.shown, BM_SETCHECK, static_cast<CheckBox&>(control).Checked() ? BST_CHECKED : BST_UNCHECKED, 0);
   if (const int room = CaptionRoom(control); room > 0) FitCaption(control, native.shown, room);
   mirroring_ = false;
 }

@@ -29,11 +29,11 @@
 #include <QToolTip>
 
 #include "app/main_form.h"
-#include "support/recording_steps.h"
-#include "ui/window_scenarios.h"
 #include "platform/errors.h"
+#include "support/recording_steps.h"
 #include "ui/qt/qt_application.h"
 #include "ui/qt/qt_text.h"
+#include "ui/window_scenarios.h"
 
 // Under LeakSanitizer: fontconfig keeps patterns that Qt's font matching made, past the
 // program's end; they are not the program's.
@@ -360,25 +360,39 @@ TEST_F(Window, EditingAFieldKeepsCursorAndSelectionAndTheModelFollows) {
     const char* refused;  // the character the note names; nullptr: nothing refused
   } kCases[] = {
       {"typed in the middle", {Q("/tmp/abc/"), 2, 2}, Keys("Y"), {Q("/tYmp/abc/"), 3, 3}, nullptr},
-      {"Home, two to the right, then typed", {Q("/tmp/abc/"), 9, 9},
+      {"Home, two to the right, then typed",
+       {Q("/tmp/abc/"), 9, 9},
        [](QLineEdit* e) { Key(Qt::Key_Home)(e), Key(Qt::Key_Right, 2)(e), Keys("ソ")(e); },
-       {Q("/tソmp/abc/"), 3, 3}, nullptr},
+       {Q("/tソmp/abc/"), 3, 3},
+       nullptr},
       {"a character the code page lacks", {Q("/tmp/abc/"), 2, 2}, Keys("é"), {Q("/tmp/abc/"), 2, 2}, "é"},
       {"the euro sign", {Q("/tmp/abc/"), 9, 9}, Keys("€"), {Q("/tmp/abc/"), 9, 9}, "€"},
       {"one outside the basic plane", {Q("/tmp/abc/"), 4, 4}, Keys("😀"), {Q("/tmp/abc/"), 4, 4}, "😀"},
       {"refused over a selection, which stays", {Q("/tmp/abc/"), 1, 4}, Keys("é"), {Q("/tmp/abc/"), 1, 4}, "é"},
-      {"the wave dash comes back as the code page gives it", {Q("/tmp/abc/"), 2, 2}, Keys("〜"),
-       {Q("/t～mp/abc/"), 3, 3}, nullptr},
+      {"the wave dash comes back as the code page gives it",
+       {Q("/tmp/abc/"), 2, 2},
+       Keys("〜"),
+       {Q("/t～mp/abc/"), 3, 3},
+       nullptr},
       {"a selection typed over", {Q("/tmp/abc/"), 5, 8}, Keys("ソフト"), {Q("/tmp/ソフト/"), 8, 8}, nullptr},
-      {"a selection made backwards", {Q("/tmp/abc/"), 4, 4}, Key(Qt::Key_Left, 2, Qt::ShiftModifier),
-       {Q("/tmp/abc/"), 4, 2}, nullptr},
+      {"a selection made backwards",
+       {Q("/tmp/abc/"), 4, 4},
+       Key(Qt::Key_Left, 2, Qt::ShiftModifier),
+       {Q("/tmp/abc/"), 4, 2},
+       nullptr},
       {"backspace in the middle", {Q("/tmp/abc/"), 4, 4}, Key(Qt::Key_Backspace), {Q("/tm/abc/"), 3, 3}, nullptr},
       {"delete in the middle", {Q("/tmp/abc/"), 1, 1}, Key(Qt::Key_Delete, 3), {Q("//abc/"), 1, 1}, nullptr},
-      {"a paste goes in at the cursor", {Q("/tmp/abc/"), 5, 5}, Paste("ソフト\\"), {Q("/tmp/ソフト\\abc/"), 9, 9},
+      {"a paste goes in at the cursor",
+       {Q("/tmp/abc/"), 5, 5},
+       Paste("ソフト\\"),
+       {Q("/tmp/ソフト\\abc/"), 9, 9},
        nullptr},
       {"a paste replaces the selection", {Q("/tmp/abc/"), 8, 5}, Paste("x〜y"), {Q("/tmp/x～y/"), 8, 8}, nullptr},
-      {"a paste with one character the code page lacks is refused whole", {Q("/tmp/abc/"), 5, 5},
-       Paste("新しい€フォルダ"), {Q("/tmp/abc/"), 5, 5}, "€"},
+      {"a paste with one character the code page lacks is refused whole",
+       {Q("/tmp/abc/"), 5, 5},
+       Paste("新しい€フォルダ"),
+       {Q("/tmp/abc/"), 5, 5},
+       "€"},
   };
   auto* edit = static_cast<QLineEdit*>(W("Edit1"));
   edit->setFocus();

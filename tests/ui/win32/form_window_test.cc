@@ -4,9 +4,8 @@
 // 144 (ORVANE_EXPECT_DPI tells which).
 #include "ui/win32/form_window.h"
 
-#include <gtest/gtest.h>
-
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -17,15 +16,15 @@
 #include <vector>
 
 #include "app/main_form.h"
+#include "platform/errors.h"
 #include "support/recording_steps.h"
 #include "ui/dpi_scale.h"
 #include "ui/utf.h"
-#include "ui/window_scenarios.h"
-#include "platform/errors.h"
 #include "ui/win32/code_page_edit.h"
 #include "ui/win32/win32_application.h"
 #include "ui/win32/win32_text.h"
 #include "ui/win32/window_driver.h"
+#include "ui/window_scenarios.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "app/main_form.h"
-#include "programs/program_steps.h"
 #include "platform/file_services.h"
+#include "programs/program_steps.h"
 #include "sample_generator.h"
 #include "support/temp_dir.h"
 #include "ui/win32/form_window.h"
@@ -112,7 +112,8 @@ TEST(WindowOnSampleData, ConvertsThroughTheRealControlsAndAnswersTheDialogs) {
     EXPECT_TRUE(root.Exists(written)) << written;
   int message_indexes = 0;
   for (const std::string& path : root.List())
-    message_indexes += path.rfind("pellux/MES/MES", 0) == 0 && path.size() > 4 && path.substr(path.size() - 4) == ".IDX";
+    message_indexes +=
+        path.rfind("pellux/MES/MES", 0) == 0 && path.size() > 4 && path.substr(path.size() - 4) == ".IDX";
   EXPECT_GT(message_indexes, 0);
   EXPECT_TRUE(IsWindowEnabled(window.WindowOf("Button1")));
   EXPECT_FALSE(app.Ended());
