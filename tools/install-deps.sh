@@ -10,6 +10,7 @@
 #     sanitize  clang and its sanitizer runtimes (the sanitizer and fuzzing builds)
 #     package   what tools/package.sh needs to make the Debian package
 #     bench     strace and time (bench/run.sh)
+#     format    clang-format (tools/check-format.sh)
 #     windows   the mingw-w64 cross compilers, Wine (its 32-bit loader too: the i386
 #               architecture is added to dpkg for it), zip, and what the Windows tests need
 #   Without a PART: tests and window.
@@ -27,12 +28,13 @@ for part in "${parts[@]}"; do
     sanitize) packages+=(clang libclang-rt-14-dev) ;;
     package) packages+=(help2man dpkg-dev file) ;;
     bench) packages+=(strace time valgrind) ;;
+    format) packages+=(clang-format) ;;
     windows | --windows)
       packages+=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
                  binutils-mingw-w64-x86-64 googletest wine wine64 wine32:i386 fonts-wine locales file
                  fonts-ipafont-gothic xvfb imagemagick icoutils zip unzip)
       japanese_locale=1 ;;
-    *) echo "tools/install-deps.sh: unknown part '$part' (build, tests, window, sanitize, package, bench, windows)" >&2
+    *) echo "tools/install-deps.sh: unknown part '$part' (build, tests, window, sanitize, package, bench, format, windows)" >&2
        exit 2 ;;
   esac
 done
