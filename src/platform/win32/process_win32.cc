@@ -1,8 +1,12 @@
-#include <shellapi.h>
-
 #include "platform/process.h"
-#include "platform/win32/wide.h"
+
+// <shellapi.h> needs <windows.h> before it.
+// clang-format off
 #include "platform/win32/windows_api.h"
+#include <shellapi.h>
+// clang-format on
+
+#include "platform/win32/wide.h"
 
 namespace platform {
 
