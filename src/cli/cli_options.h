@@ -51,7 +51,7 @@ struct CliRequest {
 };
 
 // The outcome of parsing: the request, or the complaint about the arguments. The
-// complaint is made when asked for (Text), so that it speaks the language that --lang
+// complaint is made when called, so that it speaks the language that --lang
 // chose, wherever --lang stands.
 struct ParsedArguments {
   CliRequest request;
