@@ -221,7 +221,10 @@ TEST_F(Journal, ACraftedRecordNeverReachesOutsideTheTargetAndTheNoteFiles) {
   dir.MakeDir("elsewhere");
   dir.Write("elsewhere/victim.txt", "not the run's");
   dir.Write("home/other.txt", "the operator's file beside the notes");
-  fs::create_directory_symlink(dir.PathOf("elsewhere"), dir.PathOf("t/link"));
+  // Where the file system makes no links (Windows without the right to), that case is
+  // left out.
+  std::error_code no_link;
+  fs::create_directory_symlink(dir.PathOf("elsewhere"), dir.PathOf("t/link"), no_link);
   const struct {
     const char* name;
     std::string notes;  // a notes record appended; empty: none
@@ -238,6 +241,7 @@ TEST_F(Journal, ACraftedRecordNeverReachesOutsideTheTargetAndTheNoteFiles) {
   ASSERT_EQ(NativeDisk().CanonicalPath(target, &canonical), 0);
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
+    if (no_link && c.path.find("link") != std::string::npos) continue;
     const auto before = Tree();
     Run([&] { Append(target + "log.txt", "abc"); });
     const AnsiString path = Recorded(c.path);

@@ -262,15 +262,24 @@ TEST_F(CliChecks, TheWritabilityCheckNeverOpensANameThatIsThere) {
   work.Write("home/.orvane2pellux-probe", "the operator's own file");
   const struct {
     const char* name;
-    std::string link_to;  // where target/.orvane2pellux-probe leads
+    std::string link_to;  // where target/.orvane2pellux-probe leads; empty: it is a file
   } kCases[] = {
       {"a link to a file outside", "../outside/victim.txt"},
       {"a link to nowhere", "../outside/missing.txt"},
+      {"the operator's own file", ""},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
     fs::remove(work.PathOf("target/.orvane2pellux-probe"));
-    fs::create_symlink(c.link_to, work.PathOf("target/.orvane2pellux-probe"));
+    if (c.link_to.empty()) {
+      work.Write("target/.orvane2pellux-probe", "the operator's own file");
+    } else {
+      // Where the file system makes no links (Windows without the right to), the link
+      // cases are left out.
+      std::error_code no_link;
+      fs::create_symlink(c.link_to, work.PathOf("target/.orvane2pellux-probe"), no_link);
+      if (no_link) continue;
+    }
     for (const char* dry : {"--dry-run", ""}) {
       SCOPED_TRACE(dry);
       const auto before = Trees();
@@ -285,7 +294,10 @@ TEST_F(CliChecks, TheWritabilityCheckNeverOpensANameThatIsThere) {
       EXPECT_EQ(code, 0) << err;
       EXPECT_EQ(work.Read("outside/victim.txt"), "the victim's bytes");
       EXPECT_FALSE(work.Exists("outside/missing.txt"));
-      EXPECT_EQ(fs::read_symlink(work.PathOf("target/.orvane2pellux-probe")), fs::path(c.link_to));
+      if (c.link_to.empty())
+        EXPECT_EQ(work.Read("target/.orvane2pellux-probe"), "the operator's own file");
+      else
+        EXPECT_EQ(fs::read_symlink(work.PathOf("target/.orvane2pellux-probe")), fs::path(c.link_to));
       EXPECT_EQ(work.Read("home/.orvane2pellux-probe"), "the operator's own file");
       for (const char* left : {"target/.orvane2pellux-probe-2", "home/.orvane2pellux-probe-2"})
         EXPECT_FALSE(work.Exists(left)) << left;
