@@ -169,7 +169,8 @@ TEST(DecodeRecord, TakesAStoredDateTimeAndTellsOneThatIsNone) {
     SCOPED_TRACE(c.name);
     std::array<uint8_t, user::kSize> r{};
     platform::StoreDouble(r.data() + user::kLastLogin, c.value);
-    const Field& f = Named(DecodeRecord(RecordKind::kUserDat, false, r.data()), "last_login");
+    const std::vector<Field> fields = DecodeRecord(RecordKind::kUserDat, false, r.data());
+    const Field& f = Named(fields, "last_login");
     EXPECT_EQ(f.type, FieldType::kDateTime);
     EXPECT_EQ(f.is_date, c.is_date);
     EXPECT_EQ(IsoDateTime(f.date_time).has_value(), c.is_date);
