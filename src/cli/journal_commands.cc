@@ -262,6 +262,14 @@ int PrepareJournaledRun(TForm1& form, ui::HeadlessApplication& app, bool force, 
                shown, RunText(run), OutcomeText(run.outcome), undo));
     return kExitUsage;
   }
+  if (latest && latest->undo_begun && !force) {
+    err(kProgram + Format(_("an undo of %s in %s was begun and did not complete; a run over it would convert the "
+                            "same data twice.\n"
+                            "  complete the undo first: %s\n"
+                            "  or go on anyway:         add --force (its journal is kept)\n"),
+                          RunText(*latest), shown, undo));
+    return kExitUsage;
+  }
   form.RunLayer = RunDiskLayerFactory();  // a dry run keeps no journal
   // A run that cannot keep its journal is refused before it writes anything.
   if (!dry_run)

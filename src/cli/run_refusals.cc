@@ -90,23 +90,30 @@ std::vector<std::string> Check(const CliRequest& request, const RunTexts& texts)
   return CheckWritableFiles(written);
 }
 
-// The refusal of a run that repeats the newest finished run in its target: one of its
-// steps again from the same source folder. nullopt when the run may go on.
+// The refusal of a run that repeats a finished run recorded in its target (the newest
+// such): one of its steps again from the same source folder. nullopt when the run may
+// go on.
 std::optional<std::string> RepeatedRun(const CliRequest& request, const RunTexts& texts, const AnsiString& target) {
-  const std::optional<platform::RecordedRun> last = platform::NewestFinishedRun(platform::CurrentDisk(), target);
-  if (!last) return std::nullopt;
   const std::pair<const char*, std::optional<AnsiString>> kSteps[] = {
       {RunStepWord(RunStep::kMembers), request.members ? std::optional(platform::ProgramFolder()) : std::nullopt},
       {RunStepWord(RunStep::kMessages), texts.messages},
       {RunStepWord(RunStep::kFiles), texts.files},
   };
+  // Every finished run the journal holds counts, newest first: an earlier run of these
+  // steps is in the target as much as the newest.
+  const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::CurrentDisk(), target);
+  const platform::RecordedRun* last = nullptr;
   std::string repeated;
-  for (size_t i = 0; i < last->steps.size(); ++i)
-    for (const auto& [step, source] : kSteps) {
-      if (!source || last->steps[i] != step) continue;
-      if (const AnsiString was = last->SourceOf(step); !was.empty() && !SameFolder(was, *source)) continue;
-      repeated += (repeated.empty() ? "" : ", ") + StepText(step);
-    }
+  for (auto run = runs.rbegin(); run != runs.rend() && repeated.empty(); ++run) {
+    if (run->outcome != platform::journal::Outcome::kFinished || run->undo_begun) continue;
+    for (size_t i = 0; i < run->steps.size(); ++i)
+      for (const auto& [step, source] : kSteps) {
+        if (!source || run->steps[i] != step) continue;
+        if (const AnsiString was = run->SourceOf(step); !was.empty() && !SameFolder(was, *source)) continue;
+        repeated += (repeated.empty() ? "" : ", ") + StepText(step);
+      }
+    last = &*run;
+  }
   if (repeated.empty()) return std::nullopt;
   return std::string(kProgram) +
          Format(_("%s holds a finished run of the same conversion: run %d (started %s) converted %s from the same "

@@ -9,6 +9,7 @@
 #include <regex>
 
 #include "cli/command_line.h"
+#include "disk_layers/journal_format.h"
 #include "disk_layers/undo.h"
 #include "file_boards/files_idx_record.h"
 #include "members/user_dat_record.h"
@@ -402,6 +403,39 @@ TEST_F(CliChecks, ARunOfOtherStepsOrFromAfterAnUndoIsNotRefused) {
   ASSERT_EQ(Run({"--undo", t}), 0) << err;
   ASSERT_EQ(Run({"--undo", t}), 0) << err;
   EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--messages", Src("msg")}), 0) << err;
+}
+
+// A repeat of any finished run the journal holds is refused, not only of the newest;
+// and a run over an undo that was begun and did not complete.
+TEST_F(CliChecks, ARepeatOfAnEarlierRunOrARunOverAHalfDoneUndoIsRefused) {
+  const std::string t = work.PathOf("target/");
+  const std::vector<std::string> files = {"--home", work.PathOf("home"), "--target", t, "--files", Src("files")};
+  const std::vector<std::string> members = {"--home", work.PathOf("home"), "--target", t, "--members"};
+  ASSERT_EQ(Run(files), 4) << err;  // the sample lacks an upload on purpose
+  ASSERT_EQ(Run(members), 0) << err;
+  auto before = Trees();
+  EXPECT_EQ(Run(files), 2);
+  EXPECT_NE(err.find(" holds a finished run of the same conversion: run 1 (started "), std::string::npos) << err;
+  EXPECT_NE(err.find(") converted files from the same sources."), std::string::npos) << err;
+  EXPECT_TRUE(Trees() == before);
+
+  // The newest run's undo begun (its mark recorded) and stopped there.
+  const std::vector<platform::RecordedRun> runs = platform::ListRuns(platform::NativeDisk(), work.Ansi() + "target/");
+  ASSERT_EQ(runs.size(), 2u);
+  {
+    std::ofstream journal(work.PathOf("target/.orvane2pellux/") + runs[1].name + "/journal",
+                          std::ios::app | std::ios::binary);
+    journal << platform::journal::EncodeEntry({platform::journal::Kind::kUndo, {}, {}});
+  }
+  before = Trees();
+  EXPECT_EQ(Run(members), 2);
+  EXPECT_NE(err.find("an undo of run 2 (started " + runs[1].StartText() + ") in " + t +
+                     " was begun and did not complete; a run over it would convert the same data twice.\n"),
+            std::string::npos)
+      << err;
+  EXPECT_TRUE(Trees() == before);
+  EXPECT_EQ(Run({"--undo", t}), 0) << err;
+  EXPECT_EQ(Run(members), 0) << err;
 }
 
 TEST_F(CliChecks, ARunIntoACopiedTreeIsRefusedWhileItHoldsTheOriginalsJournal) {
