@@ -1,9 +1,12 @@
 #include "cli/run_refusals.h"
 
+#include <tuple>
+
 #include "boards/pellux_files.h"
 #include "boards/run_status.h"
 #include "cli/journal_commands.h"
 #include "cli/output_file.h"
+#include "disk_layers/journal_paths.h"
 #include "disk_layers/journal_reader.h"
 #include "members/note_files.h"
 #include "orvane/orvane_files.h"
@@ -143,6 +146,68 @@ std::optional<std::string> JournalCannotStart(const AnsiString& target, bool dry
                 platform::Cp932ToUtf8(target), why);
 }
 
+// A path as the run's paths are compared: its folder made canonical where it exists
+// (links and "." or ".." resolved), then folded as the journal folds names (letter case
+// and separators).
+AnsiString Compared(const AnsiString& path) {
+  std::string_view parent, name;
+  if (!platform::journal::SplitLast(path, &parent, &name)) return platform::journal::Folded(path);
+  AnsiString folder(parent), canonical;
+  if (platform::CurrentDisk().CanonicalPath(folder, &canonical) == 0) folder = canonical + "\\";
+  return platform::journal::Folded(folder + AnsiString(name));
+}
+
+// The refusal of an output file (--log-file, --report) that would write over what the
+// run reads or writes: a file that is there in a source folder, the member file, a list
+// or note file the run writes, anything in its message or file store or in the journal,
+// or the other output file.
+std::optional<std::string> OutputOntoInput(const CliRequest& request, const RunTexts& texts) {
+  const AnsiString home = platform::ProgramFolder();
+  const AnsiString target = texts.target.value_or(home);
+  const AnsiString notes = texts.notes.value_or(home);
+  // Folders the run writes anything inside of, folders whose existing files it reads,
+  // and single files.
+  const std::vector<AnsiString> written = {target + pellux_files::kMessageFolder, target + pellux_files::kFileFolder,
+                                           platform::journal::JournalRoot(target) + "\\"};
+  std::vector<AnsiString> read;
+  for (const std::optional<AnsiString>* source : {&texts.messages, &texts.files})
+    if (*source) read.push_back(**source);
+  std::vector<AnsiString> files = ListFiles(request, target);
+  files.push_back(home + orvane_files::kMembers);
+  if (request.members)
+    for (NoteFile note : kNoteFiles) files.push_back(NotePath(notes, note));
+
+  std::string complaints;
+  std::optional<AnsiString> first;  // the first output file, as compared
+  for (const auto& [option, given, path] : {std::tuple{"--log-file", &request.log_file, &texts.log_file},
+                                            std::tuple{"--report", &request.report, &texts.report}}) {
+    if (!*path) continue;
+    const AnsiString mine = Compared(**path);
+    std::optional<AnsiString> clash;
+    const bool exists = platform::CurrentDisk().Stat(**path).type != platform::PathInfo::Type::kNone;
+    for (const auto& [folders, only_existing] :
+         {std::pair{&written, false}, std::pair{static_cast<const std::vector<AnsiString>*>(&read), true}})
+      for (const AnsiString& folder : *folders) {
+        const AnsiString inside = Compared(WithoutFinalSeparators(folder) + "\\x");
+        const AnsiString root = inside.substr(0, inside.size() - 1);  // ending in its separator
+        if (mine.compare(0, root.size(), root) == 0 && (exists || !only_existing))
+          clash = WithoutFinalSeparators(folder);
+      }
+    for (const AnsiString& file : files)
+      if (mine == Compared(file)) clash = file;
+    if (clash)
+      complaints += kProgram +
+                    Format(_("%s %s: would write over %s, which the run reads or writes (name a file elsewhere)"),
+                           option, **given, platform::Cp932ToUtf8(*clash)) +
+                    "\n";
+    else if (first && *first == mine)
+      complaints += kProgram + Format(_("--log-file and --report name the same file: %s"), **given) + "\n";
+    first = mine;
+  }
+  if (complaints.empty()) return std::nullopt;
+  return complaints + _("nothing was written.\n");
+}
+
 }  // namespace
 
 std::optional<std::string> ConvertRunTexts(const CliRequest& request, RunTexts* texts) {
@@ -178,6 +243,7 @@ std::vector<AnsiString> ListFiles(const CliRequest& request, const AnsiString& t
 
 std::optional<std::string> RefuseRun(const CliRequest& request, const RunTexts& texts) {
   const AnsiString target = texts.target.value_or(platform::ProgramFolder());
+  if (auto refusal = OutputOntoInput(request, texts)) return refusal;
   if (!request.no_checks) {
     const std::vector<std::string> complaints = Check(request, texts);
     if (!complaints.empty()) {

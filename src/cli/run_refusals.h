@@ -1,8 +1,8 @@
 #pragma once
 // What the command line refuses before a run writes anything: arguments the program's
-// code page cannot hold, failed checks, a run that repeats a finished one, and a journal
-// that cannot be kept in the target. Each refusal is the text for stderr; nothing is
-// written by any of them.
+// code page cannot hold, output files over its inputs, failed checks, a run that repeats
+// a finished one, and a journal that cannot be kept in the target. Each refusal is the
+// text for stderr; nothing is written by any of them.
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,8 +24,10 @@ std::optional<std::string> ConvertRunTexts(const CliRequest& request, RunTexts* 
 // FBoards.Dat as the steps asked for.
 std::vector<AnsiString> ListFiles(const CliRequest& request, const AnsiString& target);
 
-// The refusal of the run, checks first (unless --no-checks), then a repeat of a finished
-// run (unless --again), then a journal that cannot be started or is not the target's
+// The refusal of the run: an output file (--log-file, --report) that would write over a
+// file the run reads or writes, in a source folder, in the journal or over the other
+// output file; the checks (unless --no-checks); a repeat of a finished run (unless
+// --again); then a journal that cannot be started or is not the target's
 // own (unless --no-journal); nullopt when the run may go on. The program's folder is
 // the home folder the run reads.
 std::optional<std::string> RefuseRun(const CliRequest& request, const RunTexts& texts);

@@ -520,3 +520,56 @@ TEST(DryRunOnSharedFolders, SaysExactlyWhatTheRealRunSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// An output file named over what the run reads or writes is refused before anything is
+// written, in a dry run too.
+TEST_F(CliChecks, AnOutputFileOverTheRunsInputsOrOutputsIsRefused) {
+  const std::string t = work.PathOf("target/");
+  ASSERT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--members"}), 0) << err;
+  const std::string journal_file =
+      work.PathOf("target/.orvane2pellux/") +
+      fs::directory_iterator(work.PathOf("target/.orvane2pellux"))->path().filename().string() + "/journal";
+  const struct {
+    const char* name;
+    std::vector<std::string> outputs;
+    std::string clash;  // what the complaint names
+  } kCases[] = {
+      {"the member file", {"--report", work.PathOf("home/IDS.BBS")}, work.PathOf("home/IDS.BBS")},
+      {"the member file, another case", {"--report", work.PathOf("home/ids.bbs")}, work.PathOf("home/IDS.BBS")},
+      {"a message source", {"--log-file", Src("msg/MESS01.BBS")}, Src("msg")},
+      {"a list the run writes", {"--report", t + "User.dat"}, t + "User.dat"},
+      {"inside the message store", {"--log-file", t + "MES/run.log"}, t + "MES"},
+      {"inside the journal", {"--report", journal_file}, t + ".orvane2pellux"},
+      {"a note file", {"--log-file", work.PathOf("home/住所.txt")}, work.PathOf("home/住所.txt")},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (const char* dry : {"--dry-run", "--again"}) {
+      const auto before = Trees();
+      std::vector<std::string> args = {"--home",    work.PathOf("home"), "--target", t,
+                                       "--members", "--messages",        Src("msg"), dry};
+      args.insert(args.end(), c.outputs.begin(), c.outputs.end());
+      EXPECT_EQ(Run(args), 2);
+      EXPECT_NE(err.find(": would write over " + c.clash + ", which the run reads or writes"), std::string::npos)
+          << err;
+      EXPECT_NE(err.find("nothing was written.\n"), std::string::npos) << err;
+      EXPECT_TRUE(Trees() == before);
+    }
+  }
+  const std::string same = work.PathOf("run.txt");
+  EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--members", "--again", "-n", "--log-file", same,
+                 "--report", same}),
+            2);
+  EXPECT_NE(err.find("--log-file and --report name the same file: " + same), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(same));
+  // Beside the sources and the target: written.
+  EXPECT_EQ(Run({"--home", work.PathOf("home"), "--target", t, "--members", "--again", "--report",
+                 work.PathOf("run.json"), "--log-file", t + "run.log"}),
+            0)
+      << err;
+  EXPECT_TRUE(fs::exists(work.PathOf("run.json")));
+}
+
+}  // namespace
