@@ -260,6 +260,12 @@ const CliOption* Find(const std::string& name) {
   return nullptr;
 }
 
+// Whether an argument is one of the options ("--files", "--files=x", "-q").
+bool NamesAnOption(const std::string& arg) {
+  if (arg.size() < 2 || arg[0] != '-') return false;
+  return Find(arg.substr(0, arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos)) != nullptr;
+}
+
 // A count given to an option: digits only.
 bool ParseCount(const std::string& text, int64_t* value) {
   if (text.empty() || text.size() > 12) return false;
@@ -330,6 +336,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args) {
     if (option->value) {
       if (equals != std::string::npos) {
         value = arg.substr(equals + 1);
+      } else if (i + 1 < args.size() && option->take == Take::kText && NamesAnOption(args[i + 1])) {
+        // The value was left out and the next option follows: that option is read as
+        // itself, and the complaint names the one that lacks its value.
+        if (!usage)
+          usage = Said(std::string(option->value) == "DIR" ? N_("%s needs a folder") : N_("%s needs a value"),
+                       option->name);
+        continue;
       } else if (i + 1 < args.size()) {
         value = args[++i];
       } else {

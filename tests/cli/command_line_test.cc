@@ -297,6 +297,9 @@ TEST_F(CommandLine, BadUsageExitsWith2AndRunsNothing) {
       {{"--members", "--verbose"}, "unknown option '--verbose'"},
       {{"--members", "extra"}, "unexpected argument 'extra'"},
       {{"--members", "--target"}, "--target needs a value"},
+      // A value left out before the next option: the option is not taken as the value.
+      {{"--messages", "--files", "s/files"}, "--messages needs a folder"},
+      {{"--members", "--min-level", "--members"}, "--min-level needs a value"},
       {{"--members", "--on-folder-failure", "ignore"}, "--on-folder-failure takes retry or abort, not 'ignore'"},
       {{"--members", "--target", ""}, "--target needs a folder"},
       {{"--members", "--target", "d\xF0\x9F\x98\x80"},
