@@ -32,17 +32,6 @@ namespace {
 
 const char kProgram[] = "orvane2pellux-cli: ";
 
-// The runs recorded in a target: one folder each in its journal folder. Counted from the
-// listing alone, without reading the journals.
-size_t JournalFolders(const AnsiString& target) { return platform::RunFolders(platform::NativeDisk(), target).size(); }
-
-// The newest run's journal folder name in a target ("000003-20261217-065000"); empty
-// when none is recorded.
-AnsiString NewestJournalFolder(const AnsiString& target) {
-  const auto folders = platform::RunFolders(platform::NativeDisk(), target);
-  return folders.empty() ? AnsiString() : folders.back().second;
-}
-
 // The lines, each followed by "\n". A text is converted to UTF-8 whole and split
 // afterwards: CR and LF mean the same in both encodings and occur inside neither's
 // characters.
@@ -251,7 +240,6 @@ struct RunOutcome {
   int code = kExitError;
   std::chrono::system_clock::time_point started_at;
   double seconds = 0;
-  size_t runs_before = 0;  // runs recorded in the target before this one
 };
 
 // The summary on err, the report in its file and in the run folder (made through base);
@@ -265,11 +253,12 @@ int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form,
   const AnsiString target = form.Edit1->Text();
 
   RunFacts facts;
-  const bool journal_kept = !request.dry_run && JournalFolders(target) > outcome.runs_before;
+  // The run folder the run's journal keeps, as the form was told it ("...\\"), when it
+  // kept one.
+  const bool journal_kept = !form.RunFolder().empty();
   if (journal_kept) {
-    const AnsiString newest = NewestJournalFolder(target);
-    facts.run_number = platform::journal::SequenceOf(newest);
-    facts.journal = platform::journal::RunFolderPath(target, newest);
+    facts.journal = form.RunFolder().substr(0, form.RunFolder().size() - 1);
+    facts.run_number = platform::journal::SequenceOf(facts.journal.substr(facts.journal.rfind('\\') + 1));
   }
   facts.exit_status = code;
   facts.dry_run = request.dry_run;
@@ -298,7 +287,7 @@ int Finish(const CliRequest& request, const RunTexts& texts, const TForm1& form,
   if (log.KeptLogProblem()) problems += kProgram + *log.KeptLogProblem() + "\n";
   if (auto c = files.kept_log.Close()) problems += kProgram + *c + "\n";
   // The run's own report beside its log, in its run folder.
-  if (!form.RunFolder().empty()) {
+  if (journal_kept) {
     const AnsiString path = form.RunFolder() + platform::journal::kReportName;
     OutputFile kept_report;
     if (auto c =
@@ -370,7 +359,6 @@ int RunConversion(const CliRequest& request, CommandIo& io, const TForm1::StepsF
     return refused;
   if (request.dry_run || request.no_journal) form.RunLayer = nullptr;  // a dry run keeps no journal
   RunOutcome outcome;
-  outcome.runs_before = JournalFolders(form.Edit1->Text());
   outcome.started_at = std::chrono::system_clock::now();
   const auto started = std::chrono::steady_clock::now();
   outcome.code = ClickStart(form, app);
