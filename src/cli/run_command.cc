@@ -110,6 +110,7 @@ class RunLog {
     }
     app.OnDialog = [this](const ui::ShownDialog& dialog) {
       if (io_.log_behind) io_.log_behind->Settle();
+      OpenKeptLogOnce();
       Keep(JoinLines(ui::SplitDialogLines(platform::Cp932ToUtf8(dialog.text))));
       io_.out(Shown(dialog.text, true));
     };
@@ -117,6 +118,7 @@ class RunLog {
       if (io_.log_behind) io_.log_behind->Settle();
       error_text_ = text;
       const std::string utf8 = platform::Cp932ToUtf8(text) + '\n';
+      OpenKeptLogOnce();
       Keep(utf8);
       io_.err(utf8);
     };
@@ -138,17 +140,20 @@ class RunLog {
   const std::optional<std::string>& KeptLogProblem() const { return kept_log_problem_; }
 
  private:
+  // Makes the run's own log at the first text, on the run's thread: the disk's file
+  // services are not the log thread's to call.
+  void OpenKeptLogOnce() {
+    if (kept_log_tried_) return;
+    kept_log_tried_ = true;
+    const AnsiString& folder = form_.RunFolder();
+    if (!folder.empty())
+      kept_log_problem_ =
+          kept_log_.Create("log.txt", platform::Cp932ToUtf8(folder + platform::journal::kLogName),
+                           folder + platform::journal::kLogName, OutputFile::Form::kTextForPeople, &base_);
+  }
   // Lines (UTF-8, each ending in "\n") for the log file and the run's own log.
   void Keep(std::string_view lines) {
     if (log_file_.IsOpen()) log_file_.Append(lines);
-    if (!kept_log_tried_) {
-      kept_log_tried_ = true;
-      const AnsiString& folder = form_.RunFolder();
-      if (!folder.empty())
-        kept_log_problem_ =
-            kept_log_.Create("log.txt", platform::Cp932ToUtf8(folder + platform::journal::kLogName),
-                             folder + platform::journal::kLogName, OutputFile::Form::kTextForPeople, &base_);
-    }
     kept_log_.Append(lines);
   }
   // A text as the operator reads it: UTF-8 lines, or its own bytes with --raw-log.
@@ -158,6 +163,7 @@ class RunLog {
     return JoinLines(dialog ? ui::SplitDialogLines(utf8) : ui::SplitLines(utf8));
   }
   void Text(const AnsiString& text) {
+    OpenKeptLogOnce();
     if (io_.log_behind) {
       io_.log_behind->Add(text);  // which keeps the last text
       return;
